@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Colours.h"
+#include "platform/DateTime.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+using platform::TColor;
+using platform::TDateTime;
+
+// One appointment.
+struct TDayPlan
+{
+    QString Caption;
+    TDateTime StartDate; // only the date part counts
+    TDateTime StartTime; // only the time of day counts; it decides the planner row
+    TDateTime EndTime;
+    QStringList Description;
+    bool Completed = false;
+    TColor Color = 0;
+};
+
+// One contact.
+struct TAddress
+{
+    QString FirstName;
+    QString LastName;
+    QString NickName;
+    TDateTime Birthday; // 0 when none is given
+    QString Address;
+    QString City;
+    QString State;
+    QString Zip;
+    QString HomePhone;
+    QString MobilePhone;
+    QString EMail1;
+    QString EMail2;
+    QString EMail3;
+    QString EMail4;
+    QString WEB;
+    QString WorkAddress;
+    QString WorkPhone;
+    QString WorkFax;
+    QString Company;
+    QString Profession;
+    QString WorkEMail;
+    QString WorkSite;
+    QString NetAddr;
+    QStringList Notes;
+    bool Remind = false;
+    std::optional<QImage> Photo; // held as a bitmap whatever it was imported from
+};
+
+// One note's header and its rich-text body.
+struct TNote
+{
+    qint32 ImageIndex = 0;
+    QString Caption;
+    QString Category;
+    QByteArray Content; // RTF bytes
+};

@@ -1,0 +1,84 @@
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QDialog>
+
+namespace testsupport {
+
+namespace {
+
+template <typename T> std::optional<T> takeFront(std::deque<T>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+    T value = std::move(queue.front());
+    queue.pop_front();
+    return value;
+}
+
+} // namespace
+
+int ScriptedPrompts::messageBox(const QString& text, const QString& caption, Icon icon, int buttons)
+{
+    messages.push_back({text, caption, icon, buttons});
+    if (auto answer = takeFront(messageAnswers))
+        return *answer;
+    for (int button : {Ok, Yes, No, Cancel}) {
+        if (buttons & button)
+            return button;
+    }
+    return Ok;
+}
+
+std::optional<QString> ScriptedPrompts::inputQuery(const QString& caption, const QString&, const QString&)
+{
+    inputCaptions << caption;
+    if (auto answer = takeFront(inputAnswers))
+        return *answer;
+    return std::nullopt;
+}
+
+QString ScriptedPrompts::openFileName(const QString& caption, const QString&)
+{
+    fileCaptions << caption;
+    return takeFront(fileAnswers).value_or(QString());
+}
+
+QString ScriptedPrompts::saveFileName(const QString& caption, const QString&)
+{
+    fileCaptions << caption;
+    return takeFront(fileAnswers).value_or(QString());
+}
+
+bool ScriptedPrompts::printDialog(QPrinter&)
+{
+    ++printDialogs;
+    return takeFront(printAnswers).value_or(false);
+}
+
+std::optional<QColor> ScriptedPrompts::colorDialog(const QColor&)
+{
+    if (auto answer = takeFront(colorAnswers))
+        return *answer;
+    return std::nullopt;
+}
+
+std::optional<QFont> ScriptedPrompts::fontDialog(const QFont&)
+{
+    if (auto answer = takeFront(fontAnswers))
+        return *answer;
+    return std::nullopt;
+}
+
+int ScriptedPrompts::showModal(QDialog& dialog)
+{
+    modalWindows << dialog.objectName();
+    if (auto handler = takeFront(modalAnswers)) {
+        const int result = (*handler)(dialog);
+        dialog.setResult(result);
+        return result;
+    }
+    dialog.setResult(QDialog::Rejected);
+    return QDialog::Rejected;
+}
+
+} // namespace testsupport

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/Prompts.h"
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+
+namespace testsupport {
+
+// Prompts that answer from a script and record what was asked, for widget tests.
+// With no answer queued a message box answers Ok (or the first button offered),
+// every other prompt answers "cancelled".
+class ScriptedPrompts : public platform::Prompts
+{
+public:
+    struct Message
+    {
+        QString text;
+        QString caption;
+        Icon icon;
+        int buttons;
+    };
+
+    // Answers, consumed in order of the calls of their kind.
+    std::deque<int> messageAnswers;
+    std::deque<std::optional<QString>> inputAnswers;
+    std::deque<QString> fileAnswers;
+    std::deque<bool> printAnswers;
+    std::deque<std::optional<QColor>> colorAnswers;
+    std::deque<std::optional<QFont>> fontAnswers;
+    // Each modal window shown runs the next handler, which may fill its fields and returns
+    // QDialog::Accepted or QDialog::Rejected. With none left the window is rejected.
+    std::deque<std::function<int(QDialog&)>> modalAnswers;
+
+    // What was asked.
+    std::vector<Message> messages;
+    QStringList inputCaptions;
+    QStringList fileCaptions;
+    QStringList modalWindows; // object names of the windows shown
+    int printDialogs = 0;
+
+    int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) override;
+    std::optional<QString> inputQuery(const QString& caption, const QString& prompt, const QString& initial) override;
+    QString openFileName(const QString& caption, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& filter) override;
+    bool printDialog(QPrinter& printer) override;
+    std::optional<QColor> colorDialog(const QColor& initial) override;
+    std::optional<QFont> fontDialog(const QFont& initial) override;
+    int showModal(QDialog& dialog) override;
+};
+
+} // namespace testsupport
