@@ -1,0 +1,242 @@
+#include "addressbook/AddressBook.h"
+
+#include "addressbook/PersonPages.h"
+#include "addressbook/TEditAddressForm.h"
+#include "platform/ErrorBox.h"
+#include "platform/Prompts.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLocale>
+#include <QTabBar>
+#include <QTreeWidget>
+
+using platform::Prompts;
+
+AddressBook::AddressBook(const AddressBookWidgets& widgets, const AddressCommands& commands, TAddressList& addressList,
+                         Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
+                         const ShortDateFormat& dates, QObject* parent)
+    : QObject(parent), m_widgets(widgets), m_commands(commands), m_addressList(addressList), m_prompts(prompts),
+      m_editForm(editForm), m_dates(dates), m_pages(new PersonPages(*widgets.PersonPageControl, dates))
+{
+    m_editForm.setSelectDateForm(selectDateForm);
+    setUpList();
+    setUpAlphabet();
+}
+
+AddressBook::~AddressBook() = default;
+
+void AddressBook::setUpList()
+{
+    QTreeWidget* list = m_widgets.lwAddresses;
+    list->setColumnCount(StoredIndexColumn + 1);
+    list->setHeaderLabels({QStringLiteral("First name"), QStringLiteral("Last name"), QStringLiteral("E-mail"),
+                           QStringLiteral("WEB address"), QStringLiteral("Home phone"), QStringLiteral("Mibile Phone"),
+                           QString()});
+    list->setColumnHidden(StoredIndexColumn, true);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setMouseTracking(true);
+    list->viewport()->setCursor(Qt::PointingHandCursor);
+    list->setStyleSheet(QStringLiteral("QTreeView::item:hover { text-decoration: underline; }"));
+
+    QHeaderView* header = list->header();
+    header->setSectionsClickable(false);
+    header->setStretchLastSection(false);
+    const int widths[] = {150, 150, 110, 0, 100, 100};
+    for (int column = 0; column < 6; ++column) {
+        if (widths[column] == 0) {
+            header->setSectionResizeMode(column, QHeaderView::Stretch); // the web address takes what is left
+        } else {
+            header->setSectionResizeMode(column, QHeaderView::Interactive);
+            header->resizeSection(column, widths[column]);
+        }
+    }
+
+    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
+        platform::ErrorBox(m_prompts).run([&] { lwAddressesChange(current); });
+    });
+    list->viewport()->installEventFilter(this);
+}
+
+void AddressBook::setUpAlphabet()
+{
+    QTabBar* tabs = m_widgets.AlphabetTabSet;
+    tabs->setObjectName(QStringLiteral("AlphabetTabSet"));
+    tabs->addTab(QStringLiteral("All"));
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        tabs->addTab(QStringLiteral(" %1 ").arg(QLatin1Char(letter)));
+    tabs->setCurrentIndex(0);
+    connect(tabs, &QTabBar::currentChanged, this,
+            [this] { platform::ErrorBox(m_prompts).run([this] { AlphabetTabSetClick(); }); });
+}
+
+bool AddressBook::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double click anywhere on the list edits, even on its empty part.
+    if (watched == m_widgets.lwAddresses->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        platform::ErrorBox(m_prompts).run([this] { lwAddressesDblClick(); });
+    return QObject::eventFilter(watched, event);
+}
+
+bool AddressBook::passesFilter(const QString& tabText, const QString& firstName)
+{
+    const QString letter = tabText.trimmed();
+    if (letter == QLatin1String("All"))
+        return true;
+    // The first character, whole even when it lies outside the basic plane.
+    const qsizetype length = !firstName.isEmpty() && firstName.front().isHighSurrogate() ? 2 : 1;
+    return QLocale().toUpper(firstName.left(length)).trimmed() == letter;
+}
+
+void AddressBook::RefreshAddressList()
+{
+    QTreeWidget* list = m_widgets.lwAddresses;
+    const int tab = m_widgets.AlphabetTabSet->currentIndex();
+    const QString tabText = tab <= 0 ? QStringLiteral("All") : m_widgets.AlphabetTabSet->tabText(tab);
+
+    // One batch: the list repaints once, and rebuilding is no item change for the detail pages.
+    const QSignalBlocker quiet(list);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < m_addressList.count(); ++i) {
+        const TAddress& rec = m_addressList.at(i);
+        if (!passesFilter(tabText, rec.FirstName))
+            continue;
+        auto* item = new QTreeWidgetItem(QStringList{rec.FirstName, rec.LastName, rec.EMail1, rec.WEB, rec.HomePhone,
+                                                     rec.MobilePhone, QString::number(i)});
+        item->setIcon(0, m_widgets.contactIcon);
+        items.append(item);
+    }
+    list->addTopLevelItems(items);
+    list->setUpdatesEnabled(true);
+}
+
+void AddressBook::AlphabetTabSetClick()
+{
+    RefreshAddressList();
+}
+
+int AddressBook::storedIndex(const QTreeWidgetItem* item, int count)
+{
+    if (!item || item->columnCount() <= StoredIndexColumn)
+        return -1;
+    bool ok = false;
+    const int index = item->text(StoredIndexColumn).toInt(&ok);
+    return ok && index >= 0 && index < count ? index : -1;
+}
+
+void AddressBook::lwAddressesChange(QTreeWidgetItem* item)
+{
+    if (!item) {
+        EnableAddressCommands(false);
+        return;
+    }
+    const int index = storedIndex(item, m_addressList.count());
+    if (index < 0)
+        return;
+    const TAddress& rec = m_addressList.at(index);
+    EnableAddressCommands(true);
+    if (rec.NetAddr.isEmpty())
+        m_commands.NETMessageAction->setEnabled(false);
+    if (rec.WEB.isEmpty())
+        m_commands.PersonHomePageAction->setEnabled(false);
+    if (rec.WorkSite.isEmpty())
+        m_commands.PersonWorkPageAction->setEnabled(false);
+    m_pages->show(rec);
+}
+
+void AddressBook::EnableAddressCommands(bool enabled)
+{
+    for (QAction* action :
+         {m_commands.EditAddressAction, m_commands.DeleteAddressAction, m_commands.PersonHomePageAction,
+          m_commands.PersonWorkPageAction, m_commands.SendEMailAction, m_commands.NETMessageAction})
+        action->setEnabled(enabled);
+}
+
+void AddressBook::lwAddressesDblClick()
+{
+    EditAddressActionExecute();
+}
+
+int AddressBook::selectedIndex() const
+{
+    const QList<QTreeWidgetItem*> selected = m_widgets.lwAddresses->selectedItems();
+    return selected.isEmpty() ? -1 : storedIndex(selected.front(), m_addressList.count());
+}
+
+int AddressBook::requireSelection()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        m_prompts.messageBox(QStringLiteral("Have not selected contact"), QStringLiteral("Error"),
+                             Prompts::Icon::Error);
+    return index;
+}
+
+void AddressBook::AddAddressActionExecute()
+{
+    m_editForm.clear();
+    if (m_prompts.showModal(m_editForm) != QDialog::Accepted)
+        return;
+    TAddress rec;
+    ReadAddressForm(rec);
+    m_addressList.append(std::move(rec));
+    RefreshAddressList();
+}
+
+void AddressBook::EditAddressActionExecute()
+{
+    const int index = requireSelection();
+    if (index < 0)
+        return;
+    m_editForm.fill(m_addressList.at(index));
+    if (m_prompts.showModal(m_editForm) != QDialog::Accepted)
+        return;
+    ReadAddressForm(m_addressList.at(index));
+    RefreshAddressList();
+}
+
+void AddressBook::DeleteAddressActionExecute()
+{
+    const int index = requireSelection();
+    if (index < 0)
+        return;
+    const QString text =
+        QStringLiteral("Are you really want to delete the selected address: ") + m_addressList.at(index).FirstName;
+    if (m_prompts.messageBox(text, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
+                             Prompts::Ok | Prompts::Cancel) != Prompts::Ok)
+        return;
+    m_addressList.removeAt(index);
+    RefreshAddressList();
+}
+
+void AddressBook::ReadAddressForm(TAddress& rec)
+{
+    // Filled aside and put in place at the end: the warning's message loop may run a timed
+    // save, which must not find the record half read.
+    TAddress read = rec;
+    m_editForm.readTextFields(read);
+    // An emptied input clears the birthday, as an empty one is shown for none.
+    const QString birthday = m_editForm.birthdayText().trimmed();
+    if (birthday.isEmpty()) {
+        read.Birthday = {};
+    } else if (const std::optional<platform::TDateTime> date = m_dates.parse(birthday)) {
+        read.Birthday = *date;
+    } else {
+        m_prompts.messageBox(QStringLiteral("Birthday date have wrong format"), QStringLiteral("Warning!!!"),
+                             Prompts::Icon::Information);
+    }
+    read.Notes = m_editForm.notesLines();
+    read.Remind = m_editForm.remind();
+    const QImage& picture = m_editForm.picture();
+    read.Photo = picture.width() == 0 ? std::nullopt : std::optional<QImage>(picture);
+    rec = std::move(read);
+}

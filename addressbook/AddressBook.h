@@ -1,0 +1,91 @@
+#pragma once
+
+#include "addressbook/ShortDateFormat.h"
+#include "model/RecordList.h"
+
+#include <QIcon>
+#include <QObject>
+
+class PersonPages;
+class QAction;
+class QTabBar;
+class QTabWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TEditAddressForm;
+class TSelectDateForm;
+
+namespace platform {
+class Prompts;
+}
+
+// The widgets of the "Address book" page, created by the main window.
+struct AddressBookWidgets
+{
+    QTreeWidget* lwAddresses;
+    QTabWidget* PersonPageControl; // empty; the five detail pages are built here
+    QTabBar* AlphabetTabSet;       // empty; the 27 letter tabs are added here
+    QIcon contactIcon;             // every contact item's image
+};
+
+// The contact commands, in the order their enabled state is set.
+struct AddressCommands
+{
+    QAction* AddAddressAction;
+    QAction* EditAddressAction;
+    QAction* DeleteAddressAction;
+    QAction* PersonHomePageAction;
+    QAction* PersonWorkPageAction;
+    QAction* SendEMailAction;
+    QAction* NETMessageAction;
+};
+
+// The "Address book" page: the filtered contact list, the detail pages of the contact the list
+// reported last, and the add, edit and delete commands.
+class AddressBook : public QObject
+{
+    Q_OBJECT
+public:
+    // Column of the hidden stored index: the record's position in AddressList.
+    static constexpr int StoredIndexColumn = 6;
+
+    AddressBook(const AddressBookWidgets& widgets, const AddressCommands& commands, TAddressList& addressList,
+                platform::Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
+                const ShortDateFormat& dates, QObject* parent = nullptr);
+    ~AddressBook() override;
+
+    // Whether a contact with this first name is listed under the tab with this text.
+    static bool passesFilter(const QString& tabText, const QString& firstName);
+
+    void RefreshAddressList();
+    void AlphabetTabSetClick();
+    void lwAddressesChange(QTreeWidgetItem* item);
+    void EnableAddressCommands(bool enabled);
+    void lwAddressesDblClick();
+
+    void AddAddressActionExecute();
+    void EditAddressActionExecute();
+    void DeleteAddressActionExecute();
+    void ReadAddressForm(TAddress& rec);
+
+    // The position in AddressList of the selected contact; -1 when none is selected.
+    int selectedIndex() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpList();
+    void setUpAlphabet();
+    static int storedIndex(const QTreeWidgetItem* item, int count);
+    // Shows "Have not selected contact" when nothing is selected.
+    int requireSelection();
+
+    AddressBookWidgets m_widgets;
+    AddressCommands m_commands;
+    TAddressList& m_addressList;
+    platform::Prompts& m_prompts;
+    TEditAddressForm& m_editForm;
+    ShortDateFormat m_dates;
+    PersonPages* m_pages;
+};

@@ -1,0 +1,111 @@
+#include "addressbook/PersonPages.h"
+
+#include "addressbook/PictureBox.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int RowHeight = 24;
+
+std::function<QString(const TAddress&)> field(QString TAddress::*member)
+{
+    return [member](const TAddress& rec) { return rec.*member; };
+}
+
+QLabel* captionLabel(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    QFont underlined = label->font();
+    underlined.setUnderline(true);
+    label->setFont(underlined);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Qt::blue);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
+    : QObject(&pageControl), m_dates(std::move(dates))
+{
+    const auto birthday = [this](const TAddress& rec) {
+        return rec.Birthday.isZero() ? QString() : m_dates.format(rec.Birthday);
+    };
+    pageControl.addTab(textPage({{"Firs name", "lbFirstName", field(&TAddress::FirstName)},
+                                 {"Last Name", "lbLastName", field(&TAddress::LastName)},
+                                 {"Nickname", "lbNickName", field(&TAddress::NickName)},
+                                 {"Birthday", "lbBirthday", birthday},
+                                 {"Address", "lbAddress", field(&TAddress::Address)},
+                                 {"City", "lbCity", field(&TAddress::City)},
+                                 {"State", "lbState", field(&TAddress::State)},
+                                 {"ZIP", "lbZip", field(&TAddress::Zip)},
+                                 {"Home Phone", "lbHomePhone", field(&TAddress::HomePhone)},
+                                 {"Mobile Phone", "lbMobilePhone", field(&TAddress::MobilePhone)}}),
+                       QStringLiteral("General"));
+    pageControl.addTab(textPage({{"E-mail 1", "lbEMail1", field(&TAddress::EMail1)},
+                                 {"E-mail 2", "lbEMail2", field(&TAddress::EMail2)},
+                                 {"E-mail 3", "lbEMail3", field(&TAddress::EMail3)},
+                                 {"E-mail 4", "lbEMail4", field(&TAddress::EMail4)},
+                                 {"WEB address", "lbWEB", field(&TAddress::WEB)},
+                                 {"Network", "lbNetAddr", field(&TAddress::NetAddr)}}),
+                       QStringLiteral("WEB"));
+    pageControl.addTab(textPage({{"Company", "lbCompany", field(&TAddress::Company)},
+                                 {"Profession", "lbProfession", field(&TAddress::Profession)},
+                                 {"Work Phone", "lbWorkPhone", field(&TAddress::WorkPhone)},
+                                 {"Work Fax", "lbWorkFax", field(&TAddress::WorkFax)},
+                                 {"Address", "lbWorkAddress", field(&TAddress::WorkAddress)},
+                                 {"WEB address", "lbWorkSite", field(&TAddress::WorkSite)},
+                                 {"E-mail", "lbWorkEMail", field(&TAddress::WorkEMail)}}),
+                       QStringLiteral("Work"));
+
+    m_notes = new QPlainTextEdit;
+    m_notes->setObjectName(QStringLiteral("mmNotes"));
+    m_notes->setReadOnly(true);
+    pageControl.addTab(m_notes, QStringLiteral("Notes"));
+
+    m_photo = new PictureBox;
+    m_photo->setObjectName(QStringLiteral("imPhoto"));
+    pageControl.addTab(m_photo, QStringLiteral("Photo"));
+}
+
+QWidget* PersonPages::textPage(const std::vector<Row>& rows)
+{
+    auto* scroll = new QScrollArea;
+    auto* inner = new QWidget;
+    inner->setAutoFillBackground(true);
+    QPalette white = inner->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    inner->setPalette(white);
+    auto* grid = new QGridLayout(inner);
+    grid->setVerticalSpacing(0);
+    for (const auto& [caption, name, value] : rows) {
+        const int row = grid->rowCount();
+        auto* valueLabel = new QLabel(QStringLiteral(" "), inner);
+        valueLabel->setObjectName(QLatin1String(name));
+        valueLabel->setTextFormat(Qt::PlainText); // contact data is never markup
+        valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        grid->addWidget(captionLabel(caption, inner), row, 0);
+        grid->addWidget(valueLabel, row, 1);
+        grid->setRowMinimumHeight(row, RowHeight);
+        m_rows.push_back({valueLabel, value});
+    }
+    grid->setRowStretch(grid->rowCount(), 1);
+    grid->setColumnStretch(1, 1);
+    scroll->setWidget(inner);
+    scroll->setWidgetResizable(true);
+    return scroll;
+}
+
+void PersonPages::show(const TAddress& rec)
+{
+    for (const ValueRow& row : m_rows)
+        row.label->setText(row.value(rec));
+    m_notes->setPlainText(rec.Notes.join(QLatin1Char('\n')));
+    m_photo->setPicture(rec.Photo.value_or(QImage()));
+}

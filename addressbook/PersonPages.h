@@ -1,0 +1,40 @@
+#pragma once
+
+#include "addressbook/ShortDateFormat.h"
+#include "model/Records.h"
+
+#include <QObject>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+class PictureBox;
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+
+// The five detail pages of one contact ("General", "WEB", "Work", "Notes", "Photo"), built into
+// the main window's page control. They change only when a contact is shown.
+class PersonPages : public QObject
+{
+    Q_OBJECT
+public:
+    PersonPages(QTabWidget& pageControl, ShortDateFormat dates);
+
+    void show(const TAddress& rec);
+
+private:
+    struct ValueRow
+    {
+        QLabel* label;
+        std::function<QString(const TAddress&)> value;
+    };
+    using Row = std::tuple<QString, const char*, std::function<QString(const TAddress&)>>;
+
+    QWidget* textPage(const std::vector<Row>& rows);
+
+    ShortDateFormat m_dates;
+    std::vector<ValueRow> m_rows;
+    QPlainTextEdit* m_notes;
+    PictureBox* m_photo;
+};

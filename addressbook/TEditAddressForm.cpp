@@ -1,0 +1,338 @@
+#include "addressbook/TEditAddressForm.h"
+
+#include "addressbook/PictureBox.h"
+#include "addressbook/PictureFile.h"
+#include "addressbook/TSelectDateForm.h"
+#include "platform/ErrorBox.h"
+#include "platform/Prompts.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int InputWidth = 225;
+constexpr int InputWidthBesideButton = 201;
+
+// A page's top: a 32 by 32 icon, the bold heading in the active-caption colour, a line
+// under both. Returns the page's layout for the rows below.
+QVBoxLayout* pageWithHeading(QWidget* page, QStyle::StandardPixmap icon, const QString& heading,
+                             QWidget* topRight = nullptr)
+{
+    auto* layout = new QVBoxLayout(page);
+    auto* top = new QHBoxLayout;
+    auto* iconLabel = new QLabel(page);
+    iconLabel->setPixmap(page->style()->standardIcon(icon).pixmap(32, 32));
+    iconLabel->setFixedSize(32, 32);
+    auto* title = new QLabel(heading, page);
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
+    title->setPalette(palette);
+    top->addWidget(iconLabel);
+    top->addWidget(title, 1);
+    if (topRight)
+        top->addWidget(topRight);
+    layout->addLayout(top);
+    auto* line = new QFrame(page);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    layout->addWidget(line);
+    return layout;
+}
+
+QGridLayout* rowsUnder(QVBoxLayout* layout)
+{
+    auto* grid = new QGridLayout;
+    grid->setVerticalSpacing(8);
+    grid->setColumnMinimumWidth(0, 70);
+    layout->addLayout(grid);
+    layout->addStretch();
+    return grid;
+}
+
+QPushButton* photoButton(QWidget* parent, const QString& caption, const char* name)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setMinimumSize(88, 25);
+    return button;
+}
+
+} // namespace
+
+TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, ShortDateFormat dates, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_dates(std::move(dates))
+{
+    setObjectName(QStringLiteral("EditAddressForm"));
+    setWindowTitle(QStringLiteral("Edit address"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("EditAddressPageControl"));
+    m_pages->setMinimumSize(323, 305);
+    m_pages->addTab(buildGeneralPage(), QStringLiteral("General"));
+    m_pages->addTab(buildAddressPage(), QStringLiteral("Address"));
+    m_pages->addTab(buildInternetPage(), QStringLiteral("Internet"));
+    m_pages->addTab(buildWorkPage(), QStringLiteral("Work"));
+    m_pages->addTab(buildNotesPage(), QStringLiteral("Notes"));
+    m_pages->addTab(buildPhotoPage(), QStringLiteral("Photo"));
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_pages, 1);
+    layout->addLayout(buttons);
+    setFindComputer({});
+}
+
+QToolButton* TEditAddressForm::dotsButton(const char* name)
+{
+    auto* button = new QToolButton(this);
+    button->setObjectName(QLatin1String(name));
+    button->setText(QStringLiteral("..."));
+    button->setFixedSize(25, 25);
+    return button;
+}
+
+QLineEdit* TEditAddressForm::addTextRow(QGridLayout* grid, const QString& caption, const char* name,
+                                        QString TAddress::*member, QToolButton* button)
+{
+    const int row = grid->rowCount();
+    auto* edit = new QLineEdit(grid->parentWidget());
+    edit->setObjectName(QLatin1String(name));
+    edit->setMinimumWidth(button ? InputWidthBesideButton : InputWidth);
+    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
+    grid->addWidget(edit, row, 1);
+    if (button)
+        grid->addWidget(button, row, 2);
+    if (member)
+        m_textFields.push_back({edit, member});
+    return edit;
+}
+
+QWidget* TEditAddressForm::buildGeneralPage()
+{
+    auto* page = new QWidget;
+    QGridLayout* grid = rowsUnder(pageWithHeading(page, QStyle::SP_FileDialogInfoView, "General information"));
+    m_firstName = addTextRow(grid, "First Name", "edFirstName", &TAddress::FirstName);
+    addTextRow(grid, "Last Name", "edLastName", &TAddress::LastName);
+    addTextRow(grid, "Nickname", "edNickName", &TAddress::NickName);
+    addTextRow(grid, "Home phone", "edHomePhone", &TAddress::HomePhone);
+    addTextRow(grid, "Mobile phone", "edMobilePhone", &TAddress::MobilePhone);
+    QToolButton* selectDate = dotsButton("SelectDateButton");
+    connect(selectDate, &QToolButton::clicked, this, [this] { runHandler([this] { SelectDateButtonClick(); }); });
+    m_birthday = addTextRow(grid, "Birthday", "edBirthday", nullptr, selectDate);
+    m_remindMe = new QCheckBox(QStringLiteral("Remind me when birthday come"), page);
+    m_remindMe->setObjectName(QStringLiteral("cbRemindMe"));
+    grid->addWidget(m_remindMe, grid->rowCount(), 0, 1, 3);
+    return page;
+}
+
+QWidget* TEditAddressForm::buildAddressPage()
+{
+    auto* page = new QWidget;
+    QGridLayout* grid = rowsUnder(pageWithHeading(page, QStyle::SP_DirHomeIcon, "Home address information"));
+    addTextRow(grid, "Address", "edAddress", &TAddress::Address);
+    addTextRow(grid, "City (Country)", "edCity", &TAddress::City);
+    addTextRow(grid, "State", "edState", &TAddress::State);
+    addTextRow(grid, "Zip code", "edZip", &TAddress::Zip);
+    return page;
+}
+
+QWidget* TEditAddressForm::buildInternetPage()
+{
+    auto* page = new QWidget;
+    QGridLayout* grid = rowsUnder(pageWithHeading(page, QStyle::SP_DriveNetIcon, "personal internet information"));
+    addTextRow(grid, "E-mail 1", "edEMail1", &TAddress::EMail1);
+    addTextRow(grid, "E-mail 2", "edEMail2", &TAddress::EMail2);
+    addTextRow(grid, "E-mail 3", "edEMail3", &TAddress::EMail3);
+    addTextRow(grid, "E-mail 4", "edEMail4", &TAddress::EMail4);
+    m_findCompButton = dotsButton("FindCompButton");
+    connect(m_findCompButton, &QToolButton::clicked, this, [this] { runHandler([this] { FindCompButtonClick(); }); });
+    m_networkAddress = addTextRow(grid, "Network addr", "edNetworkAddress", &TAddress::NetAddr, m_findCompButton);
+    addTextRow(grid, "WEB Address", "edWEBaddress", &TAddress::WEB);
+    return page;
+}
+
+QWidget* TEditAddressForm::buildWorkPage()
+{
+    auto* page = new QWidget;
+    QGridLayout* grid = rowsUnder(pageWithHeading(page, QStyle::SP_ComputerIcon, "Information about work"));
+    addTextRow(grid, "Company", "edCompany", &TAddress::Company);
+    addTextRow(grid, "Address", "edWorkAddress", &TAddress::WorkAddress);
+    addTextRow(grid, "E-mail", "edWorkEMail", &TAddress::WorkEMail);
+    addTextRow(grid, "Fax", "edWorkFax", &TAddress::WorkFax);
+    addTextRow(grid, "Phone", "edWorkPhone", &TAddress::WorkPhone);
+    addTextRow(grid, "Profession", "edWorkProffession", &TAddress::Profession);
+    addTextRow(grid, "WEB Address", "edWorkWEBAddr", &TAddress::WorkSite);
+    return page;
+}
+
+QWidget* TEditAddressForm::buildNotesPage()
+{
+    auto* page = new QWidget;
+    QVBoxLayout* layout = pageWithHeading(page, QStyle::SP_FileDialogContentsView, "Notes");
+    m_notes = new QPlainTextEdit(page);
+    m_notes->setObjectName(QStringLiteral("mmNotes"));
+    m_notes->setMinimumSize(297, 217);
+    layout->addWidget(m_notes, 1);
+    return page;
+}
+
+QWidget* TEditAddressForm::buildPhotoPage()
+{
+    auto* page = new QWidget;
+    auto* stretch = new QCheckBox(QStringLiteral("Stretch"), page);
+    stretch->setObjectName(QStringLiteral("cbStretch"));
+    QVBoxLayout* layout = pageWithHeading(page, QStyle::SP_DesktopIcon, "Photo", stretch);
+    m_photo = new PictureBox(page);
+    m_photo->setObjectName(QStringLiteral("imPhoto"));
+    m_photo->setMinimumSize(297, 185);
+    connect(stretch, &QCheckBox::toggled, m_photo, &PictureBox::setStretch);
+    layout->addWidget(m_photo, 1);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* import = photoButton(page, QStringLiteral("Import"), "btnImportimage");
+    QPushButton* exportButton = photoButton(page, QStringLiteral("Export"), "bnExportImage");
+    QPushButton* clearButton = photoButton(page, QStringLiteral("Clear"), "bnClearImage");
+    connect(import, &QPushButton::clicked, this, [this] { runHandler([this] { btnImportimageClick(); }); });
+    connect(exportButton, &QPushButton::clicked, this, [this] { runHandler([this] { bnExportImageClick(); }); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { runHandler([this] { bnClearImageClick(); }); });
+    buttons->addWidget(import);
+    buttons->addWidget(exportButton);
+    buttons->addWidget(clearButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    return page;
+}
+
+void TEditAddressForm::runHandler(const std::function<void()>& handler)
+{
+    platform::ErrorBox(m_prompts).run(handler);
+}
+
+void TEditAddressForm::setFindComputer(std::function<std::optional<QString>()> findComputer)
+{
+    m_findComputer = std::move(findComputer);
+    m_findCompButton->setEnabled(bool(m_findComputer));
+}
+
+void TEditAddressForm::clear()
+{
+    for (const TextField& field : m_textFields)
+        field.edit->clear();
+    m_birthday->clear();
+    m_remindMe->setChecked(false);
+    m_notes->clear();
+    m_photo->clear();
+}
+
+void TEditAddressForm::fill(const TAddress& rec)
+{
+    for (const TextField& field : m_textFields)
+        field.edit->setText(rec.*field.member);
+    m_birthday->setText(rec.Birthday.isZero() ? QString() : m_dates.format(rec.Birthday));
+    m_notes->setPlainText(rec.Notes.join(QLatin1Char('\n')));
+    m_remindMe->setChecked(rec.Remind);
+    m_photo->setPicture(rec.Photo.value_or(QImage()));
+}
+
+void TEditAddressForm::readTextFields(TAddress& rec) const
+{
+    for (const TextField& field : m_textFields)
+        rec.*field.member = field.edit->text();
+}
+
+QString TEditAddressForm::birthdayText() const
+{
+    return m_birthday->text();
+}
+
+QStringList TEditAddressForm::notesLines() const
+{
+    const QString text = m_notes->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+}
+
+bool TEditAddressForm::remind() const
+{
+    return m_remindMe->isChecked();
+}
+
+const QImage& TEditAddressForm::picture() const
+{
+    return m_photo->picture();
+}
+
+void TEditAddressForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TEditAddressForm::FormShow()
+{
+    m_pages->setCurrentIndex(0);
+    m_firstName->setFocus();
+}
+
+void TEditAddressForm::SelectDateButtonClick()
+{
+    if (m_selectDateForm && m_prompts.showModal(*m_selectDateForm) == QDialog::Accepted)
+        m_birthday->setText(m_dates.format(platform::TDateTime::fromDate(m_selectDateForm->date())));
+}
+
+void TEditAddressForm::FindCompButtonClick()
+{
+    if (!m_findComputer)
+        return;
+    if (const std::optional<QString> computer = m_findComputer())
+        m_networkAddress->setText(*computer);
+}
+
+void TEditAddressForm::btnImportimageClick()
+{
+    const QString path = m_prompts.openFileName(
+        QStringLiteral("Open"),
+        QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
+    if (!path.isEmpty())
+        m_photo->setPicture(PictureFile::load(path));
+}
+
+void TEditAddressForm::bnExportImageClick()
+{
+    if (m_photo->picture().isNull())
+        throw platform::OrganizerError(QStringLiteral("There is no picture to export"));
+    const QString path = m_prompts.saveFileName(QStringLiteral("Save As"), QStringLiteral("Bitmaps (*.bmp)"));
+    if (!path.isEmpty())
+        PictureFile::saveBitmap(m_photo->picture(), path);
+}
+
+void TEditAddressForm::bnClearImageClick()
+{
+    m_photo->clear();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "addressbook/ShortDateFormat.h"
+#include "model/Records.h"
+
+#include <QDialog>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class PictureBox;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTabWidget;
+class QToolButton;
+class TSelectDateForm;
+
+namespace platform {
+class Prompts;
+}
+
+// The contact editor, created once and refilled by every add and edit. It holds the photo
+// as a decoded bitmap, so what it shows, exports and hands back is always the same picture.
+class TEditAddressForm : public QDialog
+{
+    Q_OBJECT
+public:
+    TEditAddressForm(platform::Prompts& prompts, ShortDateFormat dates, QWidget* parent = nullptr);
+
+    void setSelectDateForm(TSelectDateForm& form) { m_selectDateForm = &form; }
+    // Picks a computer name from the network; nullopt when the user cancels. Without one the
+    // "..." button beside the network address is disabled.
+    void setFindComputer(std::function<std::optional<QString>()> findComputer);
+
+    // Every input emptied, the check box cleared, no picture.
+    void clear();
+    // Every input from the record.
+    void fill(const TAddress& rec);
+
+    // What the user entered, for the command that reads the window.
+    void readTextFields(TAddress& rec) const;
+    QString birthdayText() const;
+    QStringList notesLines() const;
+    bool remind() const;
+    const QImage& picture() const;
+
+    void FormShow();
+    void SelectDateButtonClick();
+    void FindCompButtonClick();
+    void btnImportimageClick();
+    void bnExportImageClick();
+    void bnClearImageClick();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    struct TextField
+    {
+        QLineEdit* edit;
+        QString TAddress::*member;
+    };
+
+    QWidget* buildGeneralPage();
+    QWidget* buildAddressPage();
+    QWidget* buildInternetPage();
+    QWidget* buildWorkPage();
+    QWidget* buildNotesPage();
+    QWidget* buildPhotoPage();
+    QLineEdit* addTextRow(class QGridLayout* grid, const QString& caption, const char* name, QString TAddress::*member,
+                          QToolButton* button = nullptr);
+    QToolButton* dotsButton(const char* name);
+    void runHandler(const std::function<void()>& handler);
+
+    platform::Prompts& m_prompts;
+    ShortDateFormat m_dates;
+    TSelectDateForm* m_selectDateForm = nullptr;
+    std::function<std::optional<QString>()> m_findComputer;
+
+    QTabWidget* m_pages = nullptr;
+    std::vector<TextField> m_textFields;
+    QLineEdit* m_firstName = nullptr;
+    QLineEdit* m_birthday = nullptr;
+    QLineEdit* m_networkAddress = nullptr;
+    QToolButton* m_findCompButton = nullptr;
+    QCheckBox* m_remindMe = nullptr;
+    QPlainTextEdit* m_notes = nullptr;
+    PictureBox* m_photo = nullptr;
+};

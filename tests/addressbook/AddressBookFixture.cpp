@@ -1,0 +1,91 @@
+#include "AddressBookFixture.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+
+ShortDateFormat usShortDate()
+{
+    return {[](platform::TDateTime value) {
+                const QDate date = value.date();
+                return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year());
+            },
+            [](const QString& text) -> std::optional<platform::TDateTime> {
+                static const QRegularExpression form(QStringLiteral("^(\\d{1,2})/(\\d{1,2})/(\\d{4})$"));
+                const QRegularExpressionMatch m = form.match(text);
+                const QDate date =
+                    m.hasMatch() ? QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()) : QDate();
+                if (!date.isValid())
+                    return std::nullopt;
+                return platform::TDateTime::fromDate(date);
+            }};
+}
+
+AddressBookFixture::AddressBookFixture()
+    : list(new QTreeWidget(&window)), pages(new QTabWidget(&window)), tabs(new QTabBar(&window)),
+      selectDateForm(QDate(2026, 12, 13)), editForm(prompts, usShortDate())
+{
+    list->setObjectName(QStringLiteral("lwAddresses"));
+    QAction** targets[] = {&commands.AddAddressAction,     &commands.EditAddressAction,
+                           &commands.DeleteAddressAction,  &commands.PersonHomePageAction,
+                           &commands.PersonWorkPageAction, &commands.SendEMailAction,
+                           &commands.NETMessageAction};
+    const char* names[] = {"AddAddressAction",     "EditAddressAction", "DeleteAddressAction", "PersonHomePageAction",
+                           "PersonWorkPageAction", "SendEMailAction",   "NETMessageAction"};
+    for (int i = 0; i < 7; ++i) {
+        *targets[i] = new QAction(&window);
+        (*targets[i])->setObjectName(QLatin1String(names[i]));
+    }
+    book = std::make_unique<AddressBook>(AddressBookWidgets{list, pages, tabs, QIcon()}, commands, addressList, prompts,
+                                         editForm, selectDateForm, usShortDate());
+}
+
+TAddress& AddressBookFixture::add(const QString& firstName, const QString& lastName)
+{
+    TAddress rec;
+    rec.FirstName = firstName;
+    rec.LastName = lastName;
+    return addressList.at(addressList.append(std::move(rec)));
+}
+
+void AddressBookFixture::selectTab(const QString& text)
+{
+    for (int i = 0; i < tabs->count(); ++i) {
+        if (tabs->tabText(i) == text) {
+            tabs->setCurrentIndex(i);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << text.toStdString();
+}
+
+void AddressBookFixture::selectRow(int row)
+{
+    list->setCurrentItem(list->topLevelItem(row));
+}
+
+QStringList AddressBookFixture::listedFirstNames() const
+{
+    QStringList names;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
+QString AddressBookFixture::shown(const char* label) const
+{
+    const auto* found = pages->findChild<QLabel*>(QLatin1String(label));
+    EXPECT_NE(found, nullptr) << label;
+    return found ? found->text() : QString();
+}
+
+QAction* AddressBookFixture::action(const char* name) const
+{
+    return window.findChild<QAction*>(QLatin1String(name));
+}
+
+QLineEdit* AddressBookFixture::input(QDialog& form, const char* name)
+{
+    auto* edit = form.findChild<QLineEdit*>(QLatin1String(name));
+    EXPECT_NE(edit, nullptr) << name;
+    return edit;
+}
