@@ -1,0 +1,231 @@
+#include "AddressBookFixture.h"
+#include "JpegWriter.h"
+#include "addressbook/PictureBox.h"
+
+#include <QAbstractButton>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QFile>
+#include <QTemporaryDir>
+
+using platform::Prompts;
+using namespace testpictures;
+
+namespace {
+
+const QRgb Red = qRgb(220, 30, 30);
+const QRgb Green = qRgb(30, 200, 40);
+const QRgb Blue = qRgb(30, 40, 210);
+
+QImage sample()
+{
+    return blockPicture({{Red, Green}, {Blue, Red}});
+}
+
+void click(QDialog& form, const char* button)
+{
+    auto* found = form.findChild<QAbstractButton*>(QLatin1String(button));
+    ASSERT_NE(found, nullptr) << button;
+    found->click();
+}
+
+QImage shownPicture(QDialog& form)
+{
+    return form.findChild<PictureBox*>("imPhoto")->picture();
+}
+
+class PhotoTest : public AddressBookFixture
+{
+protected:
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+
+    static QByteArray bitmap(const QImage& picture)
+    {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        return bytes;
+    }
+
+    // Adds a contact whose window runs the step and closes with the given result.
+    void addWith(const std::function<void(QDialog&)>& step, int result = QDialog::Accepted)
+    {
+        prompts.modalAnswers.push_back([step, result](QDialog& form) {
+            step(form);
+            return result;
+        });
+        book->AddAddressActionExecute();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(PhotoTest, ImportedPicturesBecomeTheContactsBitmap)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool colour;
+    } cases[] = {
+        {"baseline.jpg", writeJpeg(sample(), JpegKind::Baseline), true},
+        {"progressive.JPEG", writeJpeg(sample(), JpegKind::Progressive), true},
+        {"grey.jpg", writeJpeg(sample(), JpegKind::Greyscale), false},
+        {"cmyk.jpeg", writeJpeg(sample(), JpegKind::Cmyk), true},
+        {"picture.bmp", bitmap(sample()), true},
+    };
+    for (const auto& c : cases) {
+        prompts.fileAnswers.push_back(file(QLatin1String(c.name), c.bytes));
+        addWith([](QDialog& form) { click(form, "btnImportimage"); });
+        ASSERT_TRUE(addressList.at(addressList.count() - 1).Photo.has_value()) << c.name;
+        const QImage photo = *addressList.at(addressList.count() - 1).Photo;
+        ASSERT_EQ(photo.size(), sample().size()) << c.name;
+        for (QPoint p : {QPoint(4, 4), QPoint(12, 4), QPoint(4, 12)}) {
+            QRgb expected = sample().pixel(p);
+            if (!c.colour)
+                expected = qRgb(qGray(expected), qGray(expected), qGray(expected));
+            EXPECT_TRUE(near(photo.pixel(p), expected)) << c.name << " at " << p.x() << "," << p.y();
+        }
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.fileCaptions.value(0), "Open");
+}
+
+TEST_F(PhotoTest, ExportWritesTheDecodedPictureUnderTheChosenName)
+{
+    prompts.fileAnswers.push_back(file("photo.jpg", writeJpeg(sample(), JpegKind::Progressive)));
+    const QString target = dir.filePath("exported.picture");
+    prompts.fileAnswers.push_back(target);
+    QImage imported;
+    addWith(
+        [&](QDialog& form) {
+            click(form, "btnImportimage");
+            imported = shownPicture(form);
+            click(form, "bnExportImage");
+        },
+        QDialog::Rejected);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(prompts.fileCaptions, (QStringList{"Open", "Save As"}));
+    QFile written(target);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QByteArray bytes = written.readAll();
+    EXPECT_TRUE(bytes.startsWith("BM"));
+    EXPECT_FALSE(QFile::exists(target + ".bmp"));
+    const QImage back = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(back, imported.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(addressList.count(), 0);
+}
+
+TEST_F(PhotoTest, ClearTakesThePhotoAwayOnlyOnOk)
+{
+    TAddress& anna = add("Anna");
+    anna.Photo = sample();
+    book->RefreshAddressList();
+    for (int result : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
+        selectRow(0);
+        bool shownBefore = false;
+        prompts.modalAnswers.push_back([&](QDialog& form) {
+            shownBefore = shownPicture(form) == sample();
+            click(form, "bnClearImage");
+            EXPECT_TRUE(shownPicture(form).isNull());
+            return result;
+        });
+        book->EditAddressActionExecute();
+        EXPECT_TRUE(shownBefore);
+        EXPECT_EQ(anna.Photo.has_value(), result == QDialog::Rejected);
+    }
+}
+
+TEST_F(PhotoTest, UnreadableFilesAreReportedAndChangeNothing)
+{
+    const QByteArray jpeg = writeJpeg(sample(), JpegKind::Baseline);
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        sample().save(&buffer, "PNG");
+    }
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {file("cut.jpg", jpeg.left(jpeg.size() * 2 / 3)), "Premature end of JPEG file"},
+        {file("words.jpg", "just some words, no picture"), "Not a JPEG file: starts with 0x6a 0x75"},
+        {file("words.bmp", "just some words, no picture"), "The file is not a readable Windows bitmap"},
+        {file("picture.png", png), "Unknown picture file extension \"png\""},
+    };
+    TAddress& anna = add("Anna");
+    anna.Photo = sample();
+    book->RefreshAddressList();
+    for (const auto& c : cases) {
+        prompts.messages.clear();
+        prompts.fileAnswers.push_back(c.path);
+        selectRow(0);
+        prompts.modalAnswers.push_back([](QDialog& form) {
+            click(form, "btnImportimage");
+            EXPECT_EQ(shownPicture(form), sample());
+            return int(QDialog::Accepted);
+        });
+        book->EditAddressActionExecute();
+        ASSERT_EQ(prompts.messages.size(), 1u) << c.path.toStdString();
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Cannot read the picture \"%1\": %2").arg(c.path, c.reason));
+        EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Error);
+        ASSERT_TRUE(anna.Photo.has_value());
+        EXPECT_EQ(*anna.Photo, sample());
+    }
+}
+
+TEST_F(PhotoTest, ExportFailuresAreReported)
+{
+    const QString missingFolder = dir.filePath("no/such/folder/photo.bmp");
+    prompts.fileAnswers.push_back(missingFolder);
+    addWith(
+        [](QDialog& form) {
+            click(form, "bnExportImage"); // nothing to export yet
+            form.findChild<PictureBox*>("imPhoto")->setPicture(sample());
+            click(form, "bnExportImage");
+        },
+        QDialog::Rejected);
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[0].text, "There is no picture to export");
+    EXPECT_TRUE(
+        prompts.messages[1].text.startsWith(QStringLiteral("Cannot write the picture \"%1\": ").arg(missingFolder)))
+        << prompts.messages[1].text.toStdString();
+    EXPECT_FALSE(QFile::exists(missingFolder));
+}
+
+TEST_F(PhotoTest, StretchScalesThePreviewOnly)
+{
+    PictureBox box;
+    box.resize(300, 200);
+    const QImage wide(100, 50, QImage::Format_RGB32);
+    box.setPicture(wide);
+    EXPECT_EQ(box.pictureRect(), QRect(100, 75, 100, 50));
+    box.setStretch(true);
+    EXPECT_EQ(box.pictureRect(), QRect(0, 25, 300, 150));
+    const QImage tall(20, 400, QImage::Format_RGB32);
+    box.setPicture(tall);
+    EXPECT_EQ(box.pictureRect(), QRect(145, 0, 10, 200));
+    EXPECT_EQ(box.picture().size(), QSize(20, 400));
+
+    // The window's check box drives its preview; the contact gets the picture as it was.
+    prompts.fileAnswers.push_back(file("big.bmp", bitmap(QImage(600, 30, QImage::Format_RGB32))));
+    addWith([](QDialog& form) {
+        click(form, "btnImportimage");
+        form.findChild<QCheckBox*>("cbStretch")->setChecked(true);
+        EXPECT_TRUE(form.findChild<PictureBox*>("imPhoto")->stretch());
+    });
+    ASSERT_TRUE(addressList.at(0).Photo.has_value());
+    EXPECT_EQ(addressList.at(0).Photo->size(), QSize(600, 30));
+}
+
+} // namespace
