@@ -10,3 +10,6 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 cd "$build"
 ctest --output-on-failure
+# Every fuzz target for a bounded time (QOV_FUZZ_SECONDS each).
+cd ..
+fuzz/run.sh
