@@ -11,5 +11,5 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 cd "$build"
 ctest --output-on-failure
 # Every fuzz target for a bounded time (QOV_FUZZ_SECONDS each).
-cd ..
+cd "$OLDPWD"
 fuzz/run.sh
