@@ -1,0 +1,25 @@
+#pragma once
+
+#include "model/RecordList.h"
+#include "model/StickerRecord.h"
+
+#include <QString>
+#include <vector>
+
+// Everything the three database files hold.
+struct DatabaseContents
+{
+    OrganizerData data;
+    std::vector<StickerRecord> stickers;
+};
+
+// Why loading stopped: the file at fault and the line of "Database.dat" being read.
+struct LoadError
+{
+    QString file; // "Database.dat", "Photo.dat" or "Notes.dat"
+    int line = 0;
+    QString problem;
+
+    // "Database.dat, line 17: ..." for the user.
+    QString text() const;
+};

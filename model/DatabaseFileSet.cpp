@@ -1,0 +1,172 @@
+#include "model/DatabaseFileSet.h"
+
+#include "platform/ErrorBox.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+using platform::OrganizerError;
+
+const QString DatabaseFileSet::DatabaseName = QStringLiteral("Database.dat");
+const QString DatabaseFileSet::PhotoName = QStringLiteral("Photo.dat");
+const QString DatabaseFileSet::NotesName = QStringLiteral("Notes.dat");
+
+namespace {
+
+const std::array<const QString*, 3> Names = {&DatabaseFileSet::DatabaseName, &DatabaseFileSet::PhotoName,
+                                             &DatabaseFileSet::NotesName};
+
+QString systemError()
+{
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// Flushes the file's bytes to the disk, so the set is complete before it is committed.
+void syncFile(QFile& file)
+{
+    if (!file.flush())
+        throw OrganizerError(QStringLiteral("Writing \"%1\" failed: %2").arg(file.fileName(), file.errorString()));
+#ifdef Q_OS_UNIX
+    if (::fsync(file.handle()) != 0)
+        throw OrganizerError(QStringLiteral("Writing \"%1\" failed: %2").arg(file.fileName(), systemError()));
+#endif
+}
+
+void renameOver(const QString& from, const QString& to)
+{
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(from).toStdString(), QFile::encodeName(to).toStdString(), error);
+    if (error)
+        throw OrganizerError(QStringLiteral("Renaming \"%1\" to \"%2\" failed: %3")
+                                 .arg(from, to, QString::fromLocal8Bit(error.message())));
+}
+
+void removeIfPresent(const QString& path)
+{
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw OrganizerError(QStringLiteral("Removing \"%1\" failed").arg(path));
+}
+
+} // namespace
+
+DatabaseFileSet::DatabaseFileSet(const QString& folder) : m_folder(folder) {}
+
+QString DatabaseFileSet::file(const QString& name) const
+{
+    return QDir(m_folder).filePath(name);
+}
+
+DatabaseFileSet::Paths DatabaseFileSet::paths() const
+{
+    return {file(DatabaseName), file(PhotoName), file(NotesName)};
+}
+
+DatabaseFileSet::Paths DatabaseFileSet::currentPaths() const
+{
+    const bool committed = QFileInfo::exists(marker());
+    const auto current = [&](const QString& name) {
+        return committed && QFileInfo::exists(pending(name)) ? pending(name) : file(name);
+    };
+    return {current(DatabaseName), current(PhotoName), current(NotesName)};
+}
+
+void DatabaseFileSet::syncFolder() const
+{
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw OrganizerError(QStringLiteral("Opening the folder \"%1\" failed: %2").arg(m_folder, systemError()));
+    const int result = ::fsync(folder);
+    ::close(folder);
+    if (result != 0)
+        throw OrganizerError(QStringLiteral("Writing the folder \"%1\" failed: %2").arg(m_folder, systemError()));
+#endif
+}
+
+void DatabaseFileSet::recover() const
+{
+    if (QFileInfo::exists(marker())) {
+        for (const QString* name : Names) {
+            if (QFileInfo::exists(pending(*name)))
+                renameOver(pending(*name), file(*name));
+        }
+        syncFolder();
+        removeIfPresent(marker());
+    } else {
+        for (const QString* name : Names)
+            removeIfPresent(pending(*name));
+    }
+}
+
+void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIODevice&)>& write) const
+{
+    recover();
+    try {
+        QFile database(pending(DatabaseName));
+        QFile photos(pending(PhotoName));
+        QFile notes(pending(NotesName));
+        for (QFile* out : {&database, &photos, &notes}) {
+            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+                throw OrganizerError(
+                    QStringLiteral("Creating \"%1\" failed: %2").arg(out->fileName(), out->errorString()));
+        }
+        write(database, photos, notes);
+        for (QFile* out : {&database, &photos, &notes}) {
+            syncFile(*out);
+            out->close();
+        }
+        QFile commit(marker());
+        if (!commit.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            throw OrganizerError(
+                QStringLiteral("Creating \"%1\" failed: %2").arg(commit.fileName(), commit.errorString()));
+        commit.close();
+        syncFolder();
+    } catch (...) {
+        // The old set is still the current one: drop the new files and the marker, if any.
+        QFile::remove(marker());
+        for (const QString* name : Names)
+            QFile::remove(pending(*name));
+        throw;
+    }
+    // Committed: from here on a start completes the save, so what remains is that completion.
+    recover();
+}
+
+QStringList DatabaseFileSet::copyAside(const QDateTime& now) const
+{
+    const Paths current = currentPaths();
+    const std::array<QString, 3> sources = {current.database, current.photos, current.notes};
+    const QString stamp = QStringLiteral(".damaged-") + now.toString(QStringLiteral("yyyyMMdd-HHmm"));
+    QString suffix = stamp;
+    for (int attempt = 2;; ++attempt) {
+        bool taken = false;
+        for (const QString* name : Names)
+            taken = taken || QFileInfo::exists(file(*name + suffix));
+        if (!taken)
+            break;
+        suffix = stamp + QLatin1Char('-') + QString::number(attempt);
+    }
+    QStringList copies;
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        if (!QFileInfo::exists(sources[i]))
+            continue;
+        const QString copy = file(*Names[i] + suffix);
+        QFile source(sources[i]);
+        if (!source.copy(copy))
+            throw OrganizerError(
+                QStringLiteral("Copying \"%1\" to \"%2\" failed: %3").arg(sources[i], copy, source.errorString()));
+        copies << copy;
+    }
+    syncFolder();
+    return copies;
+}

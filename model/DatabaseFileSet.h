@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QIODevice;
+
+// The three database files as one set. A save writes the new set beside the old one
+// ("Database.dat.new" ...), flushes it to disk, commits it by creating a marker file, then
+// renames each file into place and removes the marker. After a crash at any moment the
+// next start finds the old set (no marker: the new files are dropped) or the new one (marker:
+// the renames are completed).
+class DatabaseFileSet
+{
+public:
+    static const QString DatabaseName; // "Database.dat"
+    static const QString PhotoName;    // "Photo.dat"
+    static const QString NotesName;    // "Notes.dat"
+
+    struct Paths
+    {
+        QString database;
+        QString photos;
+        QString notes;
+    };
+
+    explicit DatabaseFileSet(const QString& folder);
+
+    // Where the files live once any interrupted save is completed or dropped.
+    Paths paths() const;
+    // The files that hold the current set now, without changing anything on disk (the
+    // command-line modes never write): the new files of a committed but unfinished save.
+    Paths currentPaths() const;
+
+    // Completes a committed save or drops an uncommitted one. Throws OrganizerError on failure.
+    void recover() const;
+
+    // Writes a new set through write(database, photos, notes) and puts it in place. On any
+    // failure the previous set stays and OrganizerError says what failed.
+    void save(const std::function<void(QIODevice&, QIODevice&, QIODevice&)>& write) const;
+
+    // Copies the files of the current set, byte for byte, to "<name>.damaged-YYYYMMDD-HHMM"
+    // (with "-2", "-3" ... when such copies exist already); returns the copies made.
+    QStringList copyAside(const QDateTime& now) const;
+
+private:
+    QString file(const QString& name) const;
+    QString pending(const QString& name) const { return file(name) + QStringLiteral(".new"); }
+    QString marker() const { return file(DatabaseName + QStringLiteral(".commit")); }
+    void syncFolder() const;
+
+    QString m_folder;
+};

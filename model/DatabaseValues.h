@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/Colours.h"
+#include "platform/DateTime.h"
+#include "platform/RegionalFormats.h"
+
+#include <QString>
+#include <optional>
+
+// How the database file writes and reads each kind of value.
+class DatabaseValues
+{
+public:
+    // currentYear decides the century of one- and two-digit years.
+    DatabaseValues(const platform::RegionalFormats& formats, int currentYear)
+        : m_formats(formats), m_currentYear(currentYear)
+    {
+    }
+
+    QString writeDate(platform::TDateTime value) const { return m_formats.formatShortDate(value.date()); }
+    QString writeTime(platform::TDateTime value) const { return m_formats.formatLongTime(value.time()); }
+    static QString writeBoolean(bool value) { return value ? QStringLiteral("-1") : QStringLiteral("0"); }
+    static QString writeInteger(qint32 value) { return QString::number(value); }
+    // The identifier when the colour has one, otherwise "$" and eight upper-case hex digits.
+    static QString writeColour(platform::TColor value);
+
+    std::optional<platform::TDateTime> readDate(const QString& text) const;
+    std::optional<platform::TDateTime> readTime(const QString& text) const;
+    // A number (true when not zero), or "True" / "False" in any letter case.
+    static std::optional<bool> readBoolean(const QString& text);
+    // Decimal, or hexadecimal after "$" (up to 32 bits, taken as signed).
+    static std::optional<qint32> readInteger(const QString& text);
+    // An identifier in any letter case, otherwise an integer.
+    static std::optional<platform::TColor> readColour(const QString& text);
+
+private:
+    const platform::RegionalFormats& m_formats;
+    int m_currentYear;
+};

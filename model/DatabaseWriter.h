@@ -1,0 +1,26 @@
+#pragma once
+
+#include "model/DatabaseContents.h"
+#include "model/DatabaseValues.h"
+
+class QIODevice;
+
+// Writes the three database files: "Database.dat" as UTF-8 lines ended by CR LF, the photos as
+// bitmap file images with their sizes, and the note bodies back to back.
+class DatabaseWriter
+{
+public:
+    explicit DatabaseWriter(const platform::RegionalFormats& formats);
+
+    // Throws platform::OrganizerError naming the file when a device refuses the bytes.
+    void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
+               QIODevice& photos, QIODevice& notes) const;
+
+    // The photo as a bitmap file image.
+    static QByteArray bitmapFileImage(const QImage& photo);
+
+private:
+    class Output;
+
+    platform::RegionalFormats m_formats;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/DatabaseContents.h"
+#include "model/DatabaseFileSet.h"
+#include "platform/RegionalFormats.h"
+#include "platform/TextEncoding.h"
+
+class StickerHost;
+
+namespace platform {
+class Clock;
+class Prompts;
+} // namespace platform
+
+// The database files of the data folder as the main window uses them: loading fills the
+// lists and the sticker board, saving writes them back as one crash-safe set, and the user
+// is told through Prompts of anything that went wrong.
+class OrganizerDatabase
+{
+public:
+    OrganizerDatabase(const QString& dataFolder, const platform::RegionalFormats& formats,
+                      const platform::TextEncoding& encoding, const platform::Clock& clock, platform::Prompts& prompts);
+
+    // Appends what the files hold to the lists and creates the stickers on the board. When
+    // loading stops on an error, the files are first copied aside unchanged, the records read
+    // so far stay, and the user is told once where the copies are.
+    void LoadDatabase(OrganizerData& data, StickerHost& board);
+    // Writes the lists and the board; false (the user told) when the previous set was kept.
+    bool SaveDatabase(const OrganizerData& data, const StickerHost& board);
+
+    // The same with plain sticker records, for callers without a board.
+    void load(OrganizerData& data, std::vector<StickerRecord>& stickers);
+    bool save(const OrganizerData& data, const std::vector<StickerRecord>& stickers);
+
+private:
+    void reportLoadError(const LoadError& error);
+    void tell(const QString& text);
+
+    DatabaseFileSet m_files;
+    platform::RegionalFormats m_formats;
+    platform::TextEncoding m_encoding;
+    const platform::Clock& m_clock;
+    platform::Prompts& m_prompts;
+    // Set when damaged files could not be copied aside: saving then would overwrite what
+    // was not read, so it is refused.
+    QString m_saveRefusal;
+};
+
+// Loads the files of a folder without writing anything, as the command-line modes do.
+struct ReadOnlyLoad
+{
+    DatabaseContents contents;
+    std::optional<LoadError> error;
+    bool unreadable = false; // "Database.dat" exists but could not be opened
+
+    static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
+                            const platform::TextEncoding& encoding, int currentYear);
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Colours.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+class StickerHost;
+class TSticker;
+
+// What the database files keep of one sticker: plain values, so the files can be read and
+// written without widgets (the command-line modes have no display).
+struct StickerRecord
+{
+    QString Caption;
+    QStringList Text;
+    int Left = 0;
+    int Top = 0;
+    int Width = 200;
+    int Height = 150;
+    platform::TColor Color = platform::Colours::clBtnFace;
+
+    static StickerRecord fromSticker(const TSticker& sticker);
+    void applyTo(TSticker& sticker) const;
+
+    // The board's stickers in creation order.
+    static std::vector<StickerRecord> fromBoard(const StickerHost& board);
+    // Creates one sticker on the board per record, in order.
+    static void createOnBoard(const std::vector<StickerRecord>& records, StickerHost& board);
+
+    friend bool operator==(const StickerRecord&, const StickerRecord&) = default;
+};

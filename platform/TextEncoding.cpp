@@ -1,0 +1,114 @@
+#include "platform/TextEncoding.h"
+
+#include <QSettings>
+#include <cerrno>
+#include <iconv.h>
+
+namespace platform {
+
+// The code page's converter, or none when the system does not know it (then Latin-1 is used).
+class TextEncoding::Converter
+{
+public:
+    explicit Converter(const QByteArray& codePage)
+        : m_handle(iconv_open(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE", codePage.constData()))
+    {
+    }
+    ~Converter()
+    {
+        if (valid())
+            iconv_close(m_handle);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool valid() const { return m_handle != iconv_t(-1); }
+
+    QString convert(const char* data, qsizetype size) const
+    {
+        QString result(size, Qt::Uninitialized);
+        qsizetype used = 0;
+        char* in = const_cast<char*>(data);
+        size_t inLeft = size_t(size);
+        while (inLeft > 0) {
+            // Each byte of an 8-bit code page gives at most two UTF-16 units.
+            if (result.size() - used < 2 * qsizetype(inLeft) + 2)
+                result.resize(used + 2 * qsizetype(inLeft) + 2);
+            char* out = reinterpret_cast<char*>(result.data() + used);
+            size_t outLeft = size_t(result.size() - used) * 2;
+            const size_t outStart = outLeft;
+            const size_t rc = iconv(m_handle, &in, &inLeft, &out, &outLeft);
+            used += qsizetype((outStart - outLeft) / 2);
+            if (rc == size_t(-1) && errno != E2BIG && inLeft > 0) {
+                result[used++] = QChar(uchar(*in));
+                ++in;
+                --inLeft;
+                iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+            }
+        }
+        result.truncate(used);
+        return result;
+    }
+
+private:
+    iconv_t m_handle;
+};
+
+TextEncoding::TextEncoding(const QString& legacyCodePage)
+    : m_legacyCodePage(legacyCodePage), m_converter(std::make_shared<const Converter>(legacyCodePage.toLatin1()))
+{
+}
+
+TextEncoding TextEncoding::fromSettings()
+{
+    QSettings settings;
+    settings.beginGroup(QStringLiteral("Option"));
+    const QString codePage =
+        settings.value(QStringLiteral("LegacyCodePage"), QString::fromLatin1(DefaultLegacyCodePage)).toString();
+    return TextEncoding(codePage.trimmed().isEmpty() ? QString::fromLatin1(DefaultLegacyCodePage) : codePage);
+}
+
+bool TextEncoding::isValidUtf8(const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    const auto* end = p + size;
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            ++p;
+            continue;
+        }
+        int extra = 0;
+        unsigned int codePoint = 0;
+        if (c >= 0xC2 && c <= 0xDF)
+            extra = 1, codePoint = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF)
+            extra = 2, codePoint = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4)
+            extra = 3, codePoint = c & 0x07;
+        else
+            return false;
+        if (end - p <= extra)
+            return false;
+        for (int i = 1; i <= extra; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            codePoint = (codePoint << 6) | (p[i] & 0x3F);
+        }
+        // Overlong forms, surrogates and values beyond Unicode are not UTF-8.
+        if ((extra == 2 && (codePoint < 0x800 || (codePoint >= 0xD800 && codePoint <= 0xDFFF))) ||
+            (extra == 3 && (codePoint < 0x10000 || codePoint > 0x10FFFF)))
+            return false;
+        p += extra + 1;
+    }
+    return true;
+}
+
+QString TextEncoding::fromLegacy(const char* data, qsizetype size) const
+{
+    if (!m_converter->valid())
+        return QString::fromLatin1(data, size);
+    return m_converter->convert(data, size);
+}
+
+} // namespace platform

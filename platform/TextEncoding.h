@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+
+namespace platform {
+
+// Text files are written in UTF-8. A file that is not valid UTF-8 was written by the earlier
+// program in an 8-bit code page and is read in that legacy code page instead.
+class TextEncoding
+{
+public:
+    static constexpr const char* DefaultLegacyCodePage = "Windows-1252";
+
+    explicit TextEncoding(const QString& legacyCodePage = QString::fromLatin1(DefaultLegacyCodePage));
+
+    // The legacy code page from the settings (group "Option", key "LegacyCodePage").
+    static TextEncoding fromSettings();
+
+    QString legacyCodePage() const { return m_legacyCodePage; }
+
+    static bool isValidUtf8(const char* data, qsizetype size);
+    static QString fromUtf8(const char* data, qsizetype size) { return QString::fromUtf8(data, size); }
+    static QByteArray toUtf8(const QString& text) { return text.toUtf8(); }
+    // Bytes the code page does not define keep their own value as a character, so nothing is dropped.
+    QString fromLegacy(const char* data, qsizetype size) const;
+
+private:
+    class Converter;
+    QString m_legacyCodePage;
+    std::shared_ptr<const Converter> m_converter; // opened once: loading converts line by line
+};
+
+} // namespace platform

@@ -1,0 +1,92 @@
+#include "model/DatabaseValues.h"
+#include "tests/model/DatabaseTestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace databasetest;
+
+TEST(DatabaseRoundTrip, EveryRecordKindAndFieldReadsBackEqual)
+{
+    const OrganizerData data = sampleData();
+    const std::vector<StickerRecord> stickers = sampleStickers();
+    const Loaded loaded = load(save(data, stickers));
+    ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
+    expectEqual(data, loaded.contents.data);
+    EXPECT_EQ(stickers, loaded.contents.stickers);
+}
+
+TEST(DatabaseRoundTrip, PhotosOfSeveralSizesAndFormatsKeepTheirPixels)
+{
+    OrganizerData data;
+    for (const auto& [width, height, format] :
+         {std::tuple{1, 1, QImage::Format_RGB32}, std::tuple{3, 2, QImage::Format_RGB888},
+          std::tuple{97, 41, QImage::Format_RGB32}, std::tuple{256, 300, QImage::Format_RGB32}}) {
+        TAddress contact;
+        contact.Photo = picture(width, height, format);
+        data.AddressList.append(contact);
+    }
+    const Files files = save(data, {});
+    EXPECT_TRUE(files.photos.mid(4, 2) == "BM");
+    const Loaded loaded = load(files);
+    ASSERT_FALSE(loaded.error);
+    expectEqual(data, loaded.contents.data);
+}
+
+TEST(DatabaseRoundTrip, WrittenFileHasTheFixedHeadLinesAndValueForms)
+{
+    const Files files = save(sampleData(), sampleStickers());
+    const QList<QByteArray> fileLines = files.database.split('\n');
+    ASSERT_GT(fileLines.size(), 10);
+    EXPECT_EQ(fileLines[0], "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r");
+    EXPECT_EQ(fileLines[1], "\r");
+    EXPECT_TRUE(fileLines[2].startsWith("<!-- Created by Qov Organizer ("));
+    EXPECT_TRUE(fileLines[2].endsWith(") -->\r"));
+    EXPECT_EQ(fileLines[3], "\r");
+    EXPECT_EQ(fileLines[4], "<ORGANIZER>\r");
+    EXPECT_TRUE(files.database.endsWith("</ORGANIZER>\r\n"));
+    for (const char* expected :
+         {"<START_DATE>8/21/2003</START_DATE>\r\n", "<START_TIME>9:30:00 AM</START_TIME>\r\n",
+          "<END_TIME>1:05:07 PM</END_TIME>\r\n", "<COMPLETED>-1</COMPLETED>\r\n", "<COLOR>clRed</COLOR>\r\n",
+          "<COLOR>$00C08040</COLOR>\r\n", "<BIRTHDAY>12/30/1899</BIRTHDAY>\r\n", "<HAVEPHOTO>0</HAVEPHOTO>\r\n",
+          "<COLOR>clBtnFace</COLOR>\r\n", "<DESCRIPTION>\r\n</DESCRIPTION>\r\n", "<NOTESIZE>0</NOTESIZE>\r\n",
+          "<IMAGEINDEX>-1</IMAGEINDEX>\r\n", "<TEXT>\r\n</TEXT>\r\n"})
+        EXPECT_TRUE(files.database.contains(expected)) << expected;
+    EXPECT_TRUE(files.database.contains(QStringLiteral("<CAPTION>Réunion «budget» 会议 0</CAPTION>").toUtf8()));
+    const OrganizerData data = sampleData();
+    EXPECT_EQ(files.notes, data.NoteList.at(0).Content);
+}
+
+TEST(DatabaseRoundTrip, LineBreaksInsideValuesCannotBreakTheFile)
+{
+    OrganizerData data;
+    TDayPlan plan;
+    plan.Caption = QStringLiteral("two\nlines");
+    plan.Description = {QStringLiteral("a\r\nb")};
+    plan.Color = platform::Colours::clBlue;
+    data.DayPlanList.append(plan);
+    const Loaded loaded = load(save(data, {}));
+    ASSERT_FALSE(loaded.error);
+    ASSERT_EQ(loaded.contents.data.DayPlanList.count(), 1);
+    EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Caption, QStringLiteral("two lines"));
+    EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Description, QStringList({"a", "b"}));
+    EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Color, platform::Colours::clBlue);
+}
+
+TEST(DatabaseRoundTrip, EveryColourIdentifierAndPlainValuesReadBack)
+{
+    const platform::TColor plain[] = {0x00000001, 0x00FFFFFE, 0x12345678, 0xFF000019, 0xFFFFFFFF};
+    for (platform::TColor value : plain) {
+        EXPECT_EQ(DatabaseValues::readColour(DatabaseValues::writeColour(value)), value);
+        EXPECT_TRUE(DatabaseValues::writeColour(value).startsWith(QLatin1Char('$')));
+    }
+    int named = 0;
+    for (platform::TColor value = 0; value < 0x01000000; value += 0x10101) {
+        if (auto id = platform::Colours::identifier(value)) {
+            ++named;
+            EXPECT_EQ(DatabaseValues::writeColour(value), *id);
+        }
+    }
+    EXPECT_GT(named, 0);
+    EXPECT_EQ(DatabaseValues::writeColour(platform::Colours::clBtnFace), QStringLiteral("clBtnFace"));
+    EXPECT_EQ(DatabaseValues::readColour(QStringLiteral("CLBTNFACE")), platform::Colours::clBtnFace);
+}

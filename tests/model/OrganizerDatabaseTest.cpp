@@ -1,0 +1,99 @@
+#include "model/OrganizerDatabase.h"
+
+#include "model/StickerHost.h"
+#include "model/TSticker.h"
+#include "tests/model/DatabaseTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace databasetest;
+
+namespace {
+
+class FakeBoard : public StickerHost
+{
+public:
+    std::vector<TSticker*> stickers() const override
+    {
+        std::vector<TSticker*> all;
+        for (const auto& sticker : m_stickers)
+            all.push_back(sticker.get());
+        return all;
+    }
+    TSticker* createSticker() override { return m_stickers.emplace_back(std::make_unique<TSticker>()).get(); }
+
+private:
+    std::vector<std::unique_ptr<TSticker>> m_stickers;
+};
+
+class OrganizerDatabaseTest : public ::testing::Test
+{
+protected:
+    OrganizerDatabase database() { return OrganizerDatabase(dir.path(), formats, encoding, clock, prompts); }
+    QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
+    QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+
+    QTemporaryDir dir;
+    platform::RegionalFormats formats;
+    platform::TextEncoding encoding;
+    testsupport::FakeClock clock{QDateTime(QDate(2026, 12, 13), QTime(9, 30))};
+    testsupport::ScriptedPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(OrganizerDatabaseTest, FirstStartLoadsNothingSaysNothingAndCreatesNothing)
+{
+    OrganizerData data;
+    FakeBoard board;
+    database().LoadDatabase(data, board);
+    EXPECT_TRUE(data.DayPlanList.isEmpty());
+    EXPECT_TRUE(board.stickers().empty());
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(entries().isEmpty());
+}
+
+TEST_F(OrganizerDatabaseTest, SaveWritesTheThreeFilesThatLoadFillsListsAndBoardFrom)
+{
+    FakeBoard board;
+    StickerRecord::createOnBoard(sampleStickers(), board);
+    ASSERT_TRUE(database().SaveDatabase(sampleData(), board));
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+
+    OrganizerData loaded;
+    FakeBoard loadedBoard;
+    database().LoadDatabase(loaded, loadedBoard);
+    EXPECT_TRUE(prompts.messages.empty());
+    expectEqual(sampleData(), loaded);
+    EXPECT_EQ(StickerRecord::fromBoard(loadedBoard), sampleStickers());
+}
+
+TEST_F(OrganizerDatabaseTest, MissingBinaryFilesReadAsEmptyAndAreNotCreated)
+{
+    writeFiles(dir.path(), {lines({"<ORGANIZER>", "<NOTE>", "<CAPTION>n</CAPTION>", "</NOTE>"}), {}, {}});
+    QFile::remove(path("Photo.dat"));
+    QFile::remove(path("Notes.dat"));
+    OrganizerData data;
+    FakeBoard board;
+    database().LoadDatabase(data, board);
+    ASSERT_EQ(data.NoteList.count(), 1);
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(entries(), QStringList({"Database.dat"}));
+}
+
+TEST_F(OrganizerDatabaseTest, UnreadableDatabaseFileIsReported)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Database.dat")));
+    OrganizerData data;
+    FakeBoard board;
+    database().LoadDatabase(data, board);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Can't read database file!"));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
+    EXPECT_EQ(prompts.messages[0].icon, platform::Prompts::Icon::Information);
+}
