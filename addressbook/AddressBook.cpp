@@ -44,7 +44,10 @@ void AddressBook::setUpList()
     list->setSortingEnabled(false);
     list->setMouseTracking(true);
     list->viewport()->setCursor(Qt::PointingHandCursor);
-    list->setStyleSheet(QStringLiteral("QTreeView::item:hover { text-decoration: underline; }"));
+    // Grid lines between the cells and the hot item underlined, as a report view shows them.
+    list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
+                                       " border-bottom: 1px solid palette(midlight); }"
+                                       "QTreeView::item:hover { text-decoration: underline; }"));
 
     QHeaderView* header = list->header();
     header->setSectionsClickable(false);
