@@ -1,6 +1,7 @@
 // The cost of one clock tick with the second hand shown (compose a frame from the face, draw
 // three hands, copy the frame to the screen) against copying one face bitmap of the same size.
 // Both are measured in the same run; the figure that matters is their ratio.
+#include "Timing.h"
 #include "controls/TQovGraphicClock.h"
 #include "platform/Clock.h"
 
@@ -25,21 +26,6 @@ private:
     QDateTime m_now{QDate(2026, 12, 13), QTime(0, 0)};
 };
 
-// Nanoseconds per run of the step, the median of several rounds.
-double nanosecondsPer(int runs, const std::function<void()>& step)
-{
-    std::vector<double> rounds;
-    for (int round = 0; round < 7; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < runs; ++i)
-            step();
-        rounds.push_back(double(timer.nsecsElapsed()) / runs);
-    }
-    std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
-    return rounds[rounds.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,8 +48,8 @@ int main(int argc, char** argv)
     };
 
     const QImage face = graphicClock.frame().copy();
-    const double copy = nanosecondsPer(runs, [&] { copyToScreen(face); });
-    const double tick = nanosecondsPer(runs, [&] {
+    const double copy = bench::nanosecondsPer(runs, [&] { copyToScreen(face); });
+    const double tick = bench::nanosecondsPer(runs, [&] {
         clock.step();
         graphicClock.ClockTick();
         copyToScreen(graphicClock.frame());

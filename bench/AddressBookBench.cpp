@@ -1,0 +1,102 @@
+// Rebuilding the contact list and decoding a contact photo, each beside a baseline from the
+// same run: making the same list items without a view, and copying the decoded pixels.
+#include "../tests/addressbook/JpegWriter.h"
+#include "Timing.h"
+#include "addressbook/AddressBook.h"
+#include "addressbook/TEditAddressForm.h"
+#include "addressbook/TSelectDateForm.h"
+#include "platform/JpegDecoder.h"
+#include "platform/Prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPainter>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+TAddressList contacts(int count)
+{
+    TAddressList list;
+    for (int i = 0; i < count; ++i) {
+        TAddress rec;
+        rec.FirstName = QStringLiteral("%1name%2").arg(QChar(u'A' + i % 26)).arg(i);
+        rec.LastName = QStringLiteral("Last%1").arg(i);
+        rec.EMail1 = QStringLiteral("person%1@example.org").arg(i);
+        rec.HomePhone = QString::number(5550000 + i);
+        list.append(std::move(rec));
+    }
+    return list;
+}
+
+QImage photo()
+{
+    QImage picture(640, 480, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(picture.rect(), QColor(200, 210, 220));
+    for (int i = 0; i < 40; ++i)
+        painter.fillRect(i * 16, (i * 37) % 480, 64, 64, QColor::fromHsv(i * 9, 200, 200));
+    return picture;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    const int count = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
+
+    platform::QtPrompts prompts;
+    TAddressList list = contacts(count);
+    QWidget window;
+    auto* view = new QTreeWidget(&window);
+    auto* pages = new QTabWidget(&window);
+    auto* tabs = new QTabBar(&window);
+    AddressCommands commands{};
+    for (QAction** slot : {&commands.AddAddressAction, &commands.EditAddressAction, &commands.DeleteAddressAction,
+                           &commands.PersonHomePageAction, &commands.PersonWorkPageAction, &commands.SendEMailAction,
+                           &commands.NETMessageAction})
+        *slot = new QAction(&window);
+    const ShortDateFormat dates{[](platform::TDateTime) { return QString(); },
+                                [](const QString&) { return std::optional<platform::TDateTime>(); }};
+    TSelectDateForm selectDate(QDate(2026, 12, 13));
+    TEditAddressForm editForm(prompts, dates);
+    AddressBook book({view, pages, tabs, QIcon()}, commands, list, prompts, editForm, selectDate, dates);
+    window.resize(800, 600);
+    window.show();
+
+    const double items = bench::nanosecondsPer(5, [&] {
+        QList<QTreeWidgetItem*> made;
+        for (int i = 0; i < list.count(); ++i) {
+            const TAddress& rec = list.at(i);
+            made.append(new QTreeWidgetItem(QStringList{rec.FirstName, rec.LastName, rec.EMail1, rec.WEB, rec.HomePhone,
+                                                        rec.MobilePhone, QString::number(i)}));
+        }
+        qDeleteAll(made);
+    });
+    const double all = bench::nanosecondsPer(5, [&] { book.RefreshAddressList(); });
+    tabs->setCurrentIndex(2);
+    const double letter = bench::nanosecondsPer(5, [&] { book.RefreshAddressList(); });
+
+    const QByteArray jpeg = testpictures::writeJpeg(photo(), testpictures::JpegKind::Progressive);
+    const QImage decoded = platform::JpegDecoder::decode(jpeg);
+    QImage copy(decoded.size(), decoded.format());
+    const double copying = bench::nanosecondsPer(
+        20, [&] { std::memcpy(copy.bits(), decoded.constBits(), std::size_t(decoded.sizeInBytes())); });
+    const double decoding = bench::nanosecondsPer(20, [&] { platform::JpegDecoder::decode(jpeg); });
+
+    std::printf("%d contacts, median of 7 rounds\n", count);
+    std::printf("make and free the items alone:    %12.0f ns\n", items);
+    std::printf("refresh under \"All\":              %12.0f ns  ratio %.1f\n", all, all / items);
+    std::printf("refresh under \" B \" (1 in 26):     %12.0f ns  ratio %.2f\n", letter, letter / items);
+    std::printf("640 x 480 progressive JPEG (%lld bytes)\n", static_cast<long long>(jpeg.size()));
+    std::printf("copy the decoded pixels:          %12.0f ns\n", copying);
+    std::printf("decode:                           %12.0f ns  ratio %.0f\n", decoding, decoding / copying);
+    return 0;
+}
