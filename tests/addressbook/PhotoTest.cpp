@@ -1,6 +1,9 @@
 #include "AddressBookFixture.h"
 #include "JpegWriter.h"
 #include "addressbook/PictureBox.h"
+#include "model/OrganizerDatabase.h"
+#include "platform/JpegDecoder.h"
+#include "tests/support/FakeClock.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -97,6 +100,40 @@ TEST_F(PhotoTest, ImportedPicturesBecomeTheContactsBitmap)
     }
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(prompts.fileCaptions.value(0), "Open");
+}
+
+TEST_F(PhotoTest, ImportedPhotosSurviveASaveAndALoad)
+{
+    const QImage cmyk = platform::JpegDecoder::decode(writeJpeg(sample(), JpegKind::Cmyk));
+    prompts.fileAnswers.push_back(file("first.jpg", writeJpeg(sample(), JpegKind::Progressive)));
+    addWith([](QDialog& form) {
+        input(form, "edFirstName")->setText("Anna");
+        click(form, "btnImportimage");
+    });
+    addWith([](QDialog& form) { input(form, "edFirstName")->setText("Bob"); });
+    prompts.fileAnswers.push_back(file("third.jpeg", writeJpeg(sample(), JpegKind::Cmyk)));
+    addWith([](QDialog& form) { click(form, "btnImportimage"); });
+    ASSERT_EQ(addressList.count(), 3);
+
+    OrganizerData saved;
+    for (const auto& rec : addressList)
+        saved.AddressList.append(*rec);
+    testsupport::FakeClock clock;
+    OrganizerDatabase database(dir.path(), platform::RegionalFormats(), platform::TextEncoding(), clock, prompts);
+    ASSERT_TRUE(database.save(saved, {}));
+    OrganizerData loaded;
+    std::vector<StickerRecord> stickers;
+    database.load(loaded, stickers);
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(loaded.AddressList.count(), 3);
+    for (int i = 0; i < 3; ++i) {
+        const auto& before = saved.AddressList.at(i).Photo;
+        const auto& after = loaded.AddressList.at(i).Photo;
+        ASSERT_EQ(after.has_value(), before.has_value()) << i;
+        if (before)
+            EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before->convertToFormat(QImage::Format_RGB32)) << i;
+    }
+    EXPECT_EQ(*loaded.AddressList.at(2).Photo, cmyk);
 }
 
 TEST_F(PhotoTest, ExportWritesTheDecodedPictureUnderTheChosenName)
