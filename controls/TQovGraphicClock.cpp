@@ -17,6 +17,7 @@ constexpr platform::TColor clBtnHighlight = platform::Colours::clSystem | 20;
 
 TQovGraphicClock::TQovGraphicClock(const platform::Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
 {
+    setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
     resize(50, 50);
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &TQovGraphicClock::ClockTick);
@@ -104,6 +105,8 @@ void TQovGraphicClock::ComputeGeometry()
 
 void TQovGraphicClock::DrawFace()
 {
+    if (m_faceBitmap.isNull())
+        return; // no size, nothing to show
     QPainter painter(&m_faceBitmap);
     if (m_bgBitmap.isNull())
         painter.fillRect(m_faceBitmap.rect(), toQColor(m_clockFaceColor));
@@ -142,8 +145,10 @@ ShiftedClockTime TQovGraphicClock::ShiftedTime(const QTime& timeOfDay) const
 
 void TQovGraphicClock::DrawHands()
 {
-    if (m_faceBitmap.isNull())
-        return; // nothing painted yet: the first painting composes the frame
+    if (m_faceBitmap.isNull()) { // not painted yet, or no size
+        m_frame = QImage();
+        return;
+    }
     QImage frame = m_faceBitmap.copy();
     QPainter painter(&frame);
     const QTime now = m_clock.now().time();
@@ -205,15 +210,10 @@ void TQovGraphicClock::ClockTick()
 
 void TQovGraphicClock::paintEvent(QPaintEvent*)
 {
-    if (m_faceOutdated || m_faceBitmap.size() != size())
+    if (m_faceOutdated || m_faceBitmap.size() != size()) // changed properties or a new size
         Paint();
     QPainter painter(this);
     painter.drawImage(0, 0, m_frame);
-}
-
-void TQovGraphicClock::resizeEvent(QResizeEvent*)
-{
-    m_faceOutdated = true;
 }
 
 } // namespace controls

@@ -298,3 +298,18 @@ TEST_F(ClockFixture, BackgroundBitmapIsStretchedUnderMarksAndHands)
     for (const Case& c : cases)
         EXPECT_EQ(QColor(frame.pixel(c.x, c.y)).name(), c.colour.name()) << c.x << "," << c.y;
 }
+
+TEST_F(ClockFixture, ANewSizeRebuildsTheFaceAndNoSizeDrawsNothing)
+{
+    clock.grab();
+    clock.resize(60, 40);
+    const QImage frame = clock.grab().toImage();
+    EXPECT_EQ(frame.size(), QSize(60, 40));
+    EXPECT_EQ(clock.geometry().centerX(), 30);
+    EXPECT_EQ(clock.geometry().handRadius(), 12); // 20 - (6 + 2)
+
+    clock.resize(0, 0);
+    clock.Paint();
+    clock.ClockTick();
+    EXPECT_TRUE(clock.frame().isNull());
+}
