@@ -1,23 +1,10 @@
 #include "controls/ClockTextFormat.h"
 
 #include <QLocale>
-#include <ctime>
-#include <langinfo.h>
 
 namespace controls {
 
 namespace {
-
-QString strftimeTime(const QTime& time, const QByteArray& pattern)
-{
-    std::tm parts{};
-    parts.tm_hour = time.hour();
-    parts.tm_min = time.minute();
-    parts.tm_sec = time.second();
-    char buffer[128];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, pattern.constData(), &parts);
-    return QString::fromLocal8Bit(buffer, qsizetype(length));
-}
 
 // How many times the character at position i repeats (case-insensitively).
 int runLength(const QString& pattern, int i)
@@ -35,14 +22,12 @@ QString twoDigits(int value)
 
 } // namespace
 
-ClockTextFormat::Regional ClockTextFormat::systemRegional()
+// The short time is the long time without its seconds.
+QString ClockTextFormat::shortTime(const QTime& time) const
 {
-    const QByteArray longTime = nl_langinfo(T_FMT);
-    QByteArray shortTime = longTime;
-    shortTime.replace(":%S", "");
-    return {[longTime](const QTime& t) { return strftimeTime(t, longTime); },
-            [shortTime](const QTime& t) { return strftimeTime(t, shortTime); },
-            [](const QDate& d) { return QStringLiteral("%1/%2/%3").arg(d.month()).arg(d.day()).arg(d.year()); }};
+    QString text = m_regional.formatLongTime(time);
+    const QChar separator = m_regional.format().timeSeparator;
+    return text.remove(text.indexOf(separator, text.indexOf(separator) + 1), 3);
 }
 
 QString ClockTextFormat::format(const QString& pattern, const QDateTime& value) const
@@ -81,15 +66,15 @@ QString ClockTextFormat::format(const QString& pattern, const QDateTime& value) 
         switch (ch.unicode()) {
         case u't':
             used = std::min(n, 2);
-            out += used == 2 ? m_regional.longTime(time) : m_regional.shortTime(time);
+            out += used == 2 ? m_regional.formatLongTime(time) : shortTime(time);
             break;
         case u'c':
             used = 1;
-            out += m_regional.shortDate(date) + QLatin1Char(' ') + m_regional.longTime(time);
+            out += m_regional.formatShortDate(date) + QLatin1Char(' ') + m_regional.formatLongTime(time);
             break;
         case u'd':
             used = std::min(n, 5);
-            out += used == 5   ? m_regional.shortDate(date)
+            out += used == 5   ? m_regional.formatShortDate(date)
                    : used == 4 ? c.dayName(date.dayOfWeek(), QLocale::LongFormat)
                    : used == 3 ? c.dayName(date.dayOfWeek(), QLocale::ShortFormat)
                    : used == 2 ? twoDigits(date.day())

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/RegionalFormats.h"
+
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace controls {
 
@@ -11,23 +12,18 @@ namespace controls {
 class ClockTextFormat
 {
 public:
-    // The user's regional forms the placeholders "tt", "t" and "ddddd" stand for.
-    struct Regional
+    // The regional forms give "tt" (long time), "t" (short time) and "ddddd" (short date).
+    explicit ClockTextFormat(platform::RegionalFormats regional = platform::RegionalFormats::fromSystem())
+        : m_regional(std::move(regional))
     {
-        std::function<QString(const QTime&)> longTime;
-        std::function<QString(const QTime&)> shortTime;
-        std::function<QString(const QDate&)> shortDate;
-    };
-
-    // Times as the C library's LC_TIME gives them; dates numeric month/day/year.
-    static Regional systemRegional();
-
-    explicit ClockTextFormat(Regional regional = systemRegional()) : m_regional(std::move(regional)) {}
+    }
 
     QString format(const QString& pattern, const QDateTime& value) const;
 
 private:
-    Regional m_regional;
+    QString shortTime(const QTime& time) const;
+
+    platform::RegionalFormats m_regional;
 };
 
 } // namespace controls

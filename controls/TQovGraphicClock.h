@@ -65,7 +65,7 @@ public:
     TClockStyle ClockStyle() const { return m_clockStyle; }
     void setClockStyle(TClockStyle style);
     // The regional forms behind "tt", "t" and "ddddd" in DateFormat.
-    void setRegional(const ClockTextFormat::Regional& regional) { m_textFormat = ClockTextFormat(regional); }
+    void setRegional(const platform::RegionalFormats& regional) { m_textFormat = ClockTextFormat(regional); }
 
     // The digital style's text: the unshifted time of day on day zero, in DateFormat.
     QString DigitalText() const;

@@ -6,17 +6,15 @@ using controls::ClockTextFormat;
 
 namespace {
 // The United States forms, pinned so the machine's locale does not matter.
-ClockTextFormat::Regional unitedStates()
+ClockTextFormat unitedStates()
 {
-    return {[](const QTime& t) { return t.toString(QStringLiteral("h:mm:ss AP")); },
-            [](const QTime& t) { return t.toString(QStringLiteral("h:mm AP")); },
-            [](const QDate& d) { return d.toString(QStringLiteral("M/d/yyyy")); }};
+    return ClockTextFormat(platform::RegionalFormats());
 }
 } // namespace
 
 TEST(ClockTextFormat, Placeholders)
 {
-    const ClockTextFormat format(unitedStates());
+    const ClockTextFormat format = unitedStates();
     const QDateTime dayZero(QDate(1899, 12, 30), QTime(21, 5, 7, 42));
     struct Case
     {
@@ -42,9 +40,21 @@ TEST(ClockTextFormat, Placeholders)
         EXPECT_EQ(format.format(QString::fromLatin1(c.pattern), dayZero).toStdString(), c.text) << c.pattern;
 }
 
+TEST(ClockTextFormat, TwentyFourHourRegionalForms)
+{
+    platform::RegionalFormats::Format form;
+    form.twelveHour = false;
+    form.order = platform::RegionalFormats::DateOrder::DayMonthYear;
+    form.dateSeparator = QLatin1Char('.');
+    const ClockTextFormat format{platform::RegionalFormats(form)};
+    const QDateTime value(QDate(1899, 12, 30), QTime(7, 5, 9));
+    EXPECT_EQ(format.format(QStringLiteral("tt"), value).toStdString(), "07:05:09");
+    EXPECT_EQ(format.format(QStringLiteral("t"), value).toStdString(), "07:05");
+    EXPECT_EQ(format.format(QStringLiteral("c"), value).toStdString(), "30.12.1899 07:05:09");
+}
+
 TEST(ClockTextFormat, UnterminatedQuoteRunsToTheEnd)
 {
-    EXPECT_EQ(
-        ClockTextFormat(unitedStates()).format(QStringLiteral("hh 'open"), QDateTime(QDate(2000, 1, 1), QTime(8, 0))),
-        QStringLiteral("08 open"));
+    EXPECT_EQ(unitedStates().format(QStringLiteral("hh 'open"), QDateTime(QDate(2000, 1, 1), QTime(8, 0))),
+              QStringLiteral("08 open"));
 }

@@ -247,9 +247,7 @@ TEST_F(ClockFixture, MinuteHandMovesOnlyWhenTheSecondsWrap)
 
 TEST_F(ClockFixture, DigitalStyleShowsTheUnshiftedTimeCentredWithoutMarks)
 {
-    clock.setRegional({[](const QTime& t) { return t.toString(QStringLiteral("h:mm:ss AP")); },
-                       [](const QTime& t) { return t.toString(QStringLiteral("h:mm AP")); },
-                       [](const QDate& d) { return d.toString(QStringLiteral("M/d/yyyy")); }});
+    clock.setRegional(platform::RegionalFormats()); // the United States forms
     clock.setClockStyle(TClockStyle::scDigital);
     clock.setFontColor(Colours::clBlack);
     time.set(at(9, 30));
