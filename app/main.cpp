@@ -1,12 +1,68 @@
+#include "app/CommandLine.h"
+#include "app/QuitSignals.h"
+#include "app/TOrganizerForm.h"
+#include "platform/Clock.h"
+#include "platform/DataFolder.h"
+#include "platform/Prompts.h"
+
 #include <QApplication>
-#include <QMainWindow>
+#include <cstdio>
+
+namespace {
+
+void setApplicationNames()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Qov"));
+    QCoreApplication::setApplicationName(QStringLiteral("Qov Organizer"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QOV_VERSION));
+}
+
+QStringList rawArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+// The modes that answer on standard output need no display.
+int runConsoleMode(const CommandLine& commandLine)
+{
+    if (!commandLine.isValid()) {
+        std::fprintf(stderr, "%s\n", qPrintable(commandLine.errorText()));
+        return 2;
+    }
+    const QString text = commandLine.helpRequested() ? commandLine.helpText() : CommandLine::versionText() + '\n';
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    return 0;
+}
+
+int runWindow(QApplication& app, const CommandLine& commandLine)
+{
+    const platform::DataFolder dataFolder =
+        platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath());
+    platform::SystemClock clock;
+    platform::QtPrompts prompts;
+    TOrganizerForm form(clock, prompts, dataFolder);
+    QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    QuitSignals quitSignals(form);
+    form.show();
+    return app.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    // Decides whether a window is needed at all before anything touches the display.
+    const CommandLine early(rawArguments(argc, argv));
+    if (early.isConsoleMode()) {
+        QCoreApplication app(argc, argv);
+        setApplicationNames();
+        return runConsoleMode(early);
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Qov Organizer"));
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Qov Organizer"));
-    window.show();
-    return app.exec();
+    setApplicationNames();
+    return runWindow(app, early);
 }

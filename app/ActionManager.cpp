@@ -1,0 +1,150 @@
+#include "app/ActionManager.h"
+
+#include "app/ActionTable.h"
+#include "app/PictureTable.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QLatin1String kSeparator("-");
+
+} // namespace
+
+ActionManager::ActionManager(QWidget* window) : QObject(window)
+{
+    setObjectName(QStringLiteral("ActionManager1"));
+    createActions(window);
+    for (const MenuSpec& spec : popupMenuTable()) {
+        auto* menu = new QMenu(window);
+        menu->setObjectName(QLatin1String(spec.name));
+        fillMenu(*menu, spec.entries);
+        m_popups.insert(menu->objectName(), menu);
+    }
+    for (const ToolBarSpec& spec : toolBarTable())
+        createToolBar(spec, window);
+}
+
+void ActionManager::createActions(QWidget* window)
+{
+    QHash<int, QActionGroup*> groups;
+    for (const ActionSpec& spec : actionTable()) {
+        auto* action = new QAction(window);
+        action->setObjectName(QLatin1String(spec.name));
+        action->setText(QLatin1String(spec.text));
+        action->setStatusTip(QLatin1String(spec.hint));
+        action->setToolTip(QLatin1String(spec.hint));
+        action->setIcon(PictureTable::picture(spec.imageIndex));
+        action->setProperty("category", QLatin1String(spec.category));
+        action->setProperty("imageIndex", spec.imageIndex);
+        if (spec.shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(spec.shortcut)));
+        if (spec.tag >= 0)
+            action->setData(spec.tag);
+        action->setCheckable(spec.checkable);
+        action->setChecked(spec.checked);
+        if (spec.group != 0) {
+            QActionGroup*& group = groups[spec.group];
+            if (!group)
+                group = new QActionGroup(window);
+            group->addAction(action);
+        }
+        action->setEnabled(false);
+        m_actions << action;
+        m_byName.insert(action->objectName(), action);
+    }
+}
+
+QAction* ActionManager::action(const QString& name) const
+{
+    return m_byName.value(name);
+}
+
+QList<QToolBar*> ActionManager::toolBars() const
+{
+    QList<QToolBar*> bars;
+    for (const QString& name : m_toolBarOrder)
+        bars << m_toolBars.value(name);
+    return bars;
+}
+
+void ActionManager::fillMenuBar(QMenuBar& bar) const
+{
+    for (const MenuSpec& spec : mainMenuTable()) {
+        QMenu* menu = bar.addMenu(QLatin1String(spec.title));
+        menu->setObjectName(QLatin1String(spec.name));
+        fillMenu(*menu, spec.entries);
+    }
+}
+
+void ActionManager::fillMenu(QMenu& menu, const std::vector<MenuEntry>& entries) const
+{
+    for (const MenuEntry& entry : entries) {
+        if (entry.submenuTitle) {
+            QMenu* submenu = menu.addMenu(QLatin1String(entry.submenuTitle));
+            for (const char* name : entry.submenu)
+                submenu->addAction(action(QLatin1String(name)));
+        } else if (kSeparator == QLatin1String(entry.action)) {
+            menu.addSeparator();
+        } else {
+            menu.addAction(action(QLatin1String(entry.action)));
+        }
+    }
+}
+
+QToolBar* ActionManager::createToolBar(const ToolBarSpec& spec, QWidget* window)
+{
+    auto* bar = new QToolBar(QLatin1String(spec.title), window);
+    bar->setObjectName(QLatin1String(spec.name));
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    bar->setIconSize(QSize(16, 16));
+    bar->setMovable(false);
+    QStringList entries;
+    for (const ToolEntry& entry : spec.entries) {
+        entries << QLatin1String(entry.action);
+        if (entry.dropDown.empty())
+            continue;
+        auto* dropDown = new QMenu(window);
+        dropDown->setObjectName(QLatin1String(entry.action) + QStringLiteral("DropDown"));
+        for (const char* name : entry.dropDown)
+            dropDown->addAction(action(QLatin1String(name)));
+        m_dropDowns.insert(QLatin1String(entry.action), dropDown);
+    }
+    fillToolBar(*bar, entries);
+    m_toolBars.insert(bar->objectName(), bar);
+    m_toolBarOrder << bar->objectName();
+    return bar;
+}
+
+void ActionManager::fillToolBar(QToolBar& bar, const QStringList& entries) const
+{
+    bar.clear();
+    for (const QString& entry : entries) {
+        if (entry == kSeparator) {
+            bar.addSeparator();
+            continue;
+        }
+        QAction* command = action(entry);
+        if (!command)
+            continue;
+        bar.addAction(command);
+        if (QMenu* dropDown = m_dropDowns.value(entry)) {
+            auto* button = qobject_cast<QToolButton*>(bar.widgetForAction(command));
+            button->setMenu(dropDown);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+        }
+    }
+}
+
+QStringList ActionManager::toolBarEntries(const QToolBar& bar)
+{
+    QStringList entries;
+    for (const QAction* item : bar.actions())
+        entries << (item->isSeparator() ? QString(kSeparator) : item->objectName());
+    return entries;
+}

@@ -1,0 +1,70 @@
+#include "app/ActionTable.h"
+
+const std::vector<ActionSpec>& actionTable()
+{
+    static const std::vector<ActionSpec> table{
+        {"acExit", "File", "&Exit", "Exit", 0, "Alt+F4"},
+        {"AddAppointmentAction", "Day planner", "&Add appointment", "Add appointment", 8},
+        {"EditAppointmentAction", "Day planner", "&Edit appointment", "Edit appointment", 9},
+        {"DeleteAppointmentAction", "Day planner", "&Delete appointment", "Delete appointment", 10},
+        {"PrintDayPlanAction", "Day planner", "&Print day plan", "Print day plan", 13},
+        {"CopyToAction", "Day planner", "&Copy to ...", "Copy to another date or time", 19},
+        {"MoveToAction", "Day planner", "&Move to ...", "Move to another date or time", 20},
+        {"CompletedAction", "Day planner", "Ma&rk as completed", "Mark current line as completed", 30},
+        {"SelectBlackAction", "Select appointment", "&Black", "Select text with black color", 21, nullptr, false, 0,
+         false, 0},
+        {"SelectMaroonAction", "Select appointment", "&Maroon", "Select text with maroon color", 22, nullptr, false, 0,
+         false, 1},
+        {"SelectRedAction", "Select appointment", "&Red", "Select text with red color", 23, nullptr, false, 0, false,
+         2},
+        {"SelectGreenAction", "Select appointment", "&Green", "Select text with green color", 24, nullptr, false, 0,
+         false, 3},
+        {"SelectTealAction", "Select appointment", "&Teal", "Select text with teal color", 25, nullptr, false, 0, false,
+         4},
+        {"SelectNavyAction", "Select appointment", "&Navy", "Select text with navy color", 26, nullptr, false, 0, false,
+         5},
+        {"SelectBlueAction", "Select appointment", "B&lue", "Select text with blue color", 27, nullptr, false, 0, false,
+         6},
+        {"SelectPurpleAction", "Select appointment", "&Purple", "Select text with purple color", 28, nullptr, false, 0,
+         false, 7},
+        {"SelectFuchsiaAction", "Select appointment", "&Fuchsia", "Select text with fuchsia color", 29, nullptr, false,
+         0, false, 8},
+        {"AddAddressAction", "Address", "&Add person", "Add person", 8},
+        {"EditAddressAction", "Address", "&Edit person", "Edit person", 9},
+        {"DeleteAddressAction", "Address", "&Delete person", "Delete person", 10},
+        {"PersonHomePageAction", "Address", "&Go to person home page", "Go to person home page", 3},
+        {"PersonWorkPageAction", "Address", "G&o to person work site", "Go to person work site", 3},
+        {"SendEMailAction", "Address", "Se&nd E-Mail", "Send E-Mail to person", 11},
+        {"NETMessageAction", "Address", "Send NE&T message", "Send NET message", 14},
+        {"ShowAllNotesAction", "Notes", "&Show all", "Show all", 12},
+        {"FindNoteAction", "Notes", "&Find note", "Find note", 18},
+        {"AddNoteAction", "Notes", "&Add note", "Add note", 15},
+        {"EditNoteAction", "Notes", "&Edit note", "Edit selected note", 16},
+        {"DeleteNoteAction", "Notes", "&Delete note", "Delete selected note", 17},
+        {"PrintNoteAction", "Notes", "&Print note", "Print note", 13},
+        {"acNotesCategoryAdd", "Notes", "Add &category", "Add Notes Category", 32},
+        {"acNoteCategoryEdit", "Notes", "Ed&it category", "Edit Category", 47},
+        {"acNoteCategoryDelete", "Notes", "De&lete category", "Delete category", 46},
+        {"acStickerAdd", "Sticker", "&Add sticker", "Add sticker", 15, nullptr, true},
+        {"acDeleteSticker", "Sticker", "&Delete sticker", "Delete sticker", 17},
+        {"acStickerEdit", "Sticker", "Ed&it mode", "Edit sticker mode", 36, nullptr, true, 4, true},
+        {"acDesign", "Sticker", "D&esign mode", "Design sticker mode", 37, nullptr, true, 4},
+        {"acPrintSticker", "Sticker", "&Print sticker", "Print sticker", 13},
+        {"acStickerColor", "Sticker", "&Sticker color", "Sticker color", 38},
+        {"CustomizeActionBars1", "Tools", "&Customize", "Customize toolbar", 6},
+        {"HelpHowUseAction", "Help", "&How to use program", "How to use program", 1},
+        {"HomePageAction", "Help", "H&ome page", "Qov Software Labs home page", 3},
+        {"EMailToUsAction", "Help", "&E-Mail to us", "E-Mail to us", 4},
+        {"AboutAction", "Help", "&About program", "About program", 2},
+    };
+    return table;
+}
+
+const std::vector<const char*>& colourMenuOrder()
+{
+    static const std::vector<const char*> order{
+        "SelectBlackAction", "SelectBlueAction",   "SelectFuchsiaAction", "SelectGreenAction", "SelectMaroonAction",
+        "SelectNavyAction",  "SelectPurpleAction", "SelectRedAction",     "SelectTealAction",
+    };
+    return order;
+}

@@ -1,0 +1,64 @@
+#include "app/CommandLine.h"
+
+#include <QCommandLineParser>
+
+namespace {
+
+// The toolkit's own options ("-platform offscreen"), accepted here so that a wrong command line
+// is reported before any display is needed; the application object takes them out itself.
+void addToolkitOptions(QCommandLineParser& parser)
+{
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    for (const char* name :
+         {"platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "qwindowicon", "qwindowtitle",
+          "display", "geometry", "style", "stylesheet", "session", "name", "title"}) {
+        QCommandLineOption option(QLatin1String(name), QString(), QStringLiteral("value"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+        QCommandLineOption option{QString(QLatin1String(name))};
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+} // namespace
+
+CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_unique<QCommandLineParser>())
+{
+    QCommandLineParser& parser = *m_parser;
+    parser.setApplicationDescription(QStringLiteral("Qov Organizer: day planner, address book, notes and stickers."));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    const QCommandLineOption dataDir(QStringLiteral("data-dir"),
+                                     QStringLiteral("Keep the data files in DIR (created when missing)."),
+                                     QStringLiteral("DIR"));
+    parser.addOption(help);
+    parser.addOption(version);
+    parser.addOption(dataDir);
+    addToolkitOptions(parser);
+    if (!parser.parse(arguments))
+        m_error = parser.errorText();
+    else if (!parser.positionalArguments().isEmpty())
+        m_error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    else if (parser.isSet(dataDir) && parser.value(dataDir).isEmpty())
+        m_error = QStringLiteral("--data-dir needs a folder name.");
+    m_help = parser.isSet(help);
+    m_version = parser.isSet(version);
+    m_dataDir = parser.value(dataDir);
+}
+
+CommandLine::~CommandLine() = default;
+
+QString CommandLine::helpText() const
+{
+    return m_parser->helpText();
+}
+
+QString CommandLine::versionText()
+{
+    return QStringLiteral("Qov Organizer %1").arg(QStringLiteral(QOV_VERSION));
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QCommandLineParser;
+
+// The program's command line. Parsing needs no application object, so modes that print
+// and end run before any window exists.
+class CommandLine
+{
+public:
+    // arguments includes the program name first, as argv.
+    explicit CommandLine(const QStringList& arguments);
+    ~CommandLine();
+
+    bool isValid() const { return m_error.isEmpty(); }
+    QString errorText() const { return m_error; }
+    bool helpRequested() const { return m_help; }
+    bool versionRequested() const { return m_version; }
+    // Modes that print their answer (or the command line's fault) and end without a window.
+    bool isConsoleMode() const { return m_help || m_version || !isValid(); }
+    QString dataDir() const { return m_dataDir; }
+
+    // Needs the application object (it names the program).
+    QString helpText() const;
+    static QString versionText();
+
+private:
+    QString m_error;
+    std::unique_ptr<QCommandLineParser> m_parser;
+    QString m_dataDir;
+    bool m_help = false;
+    bool m_version = false;
+};

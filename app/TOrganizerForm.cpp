@@ -1,0 +1,298 @@
+#include "app/TOrganizerForm.h"
+
+#include "app/ActionManager.h"
+#include "app/MainPages.h"
+#include "app/MakerInfo.h"
+#include "app/PictureTable.h"
+#include "app/SecondaryWindows.h"
+#include "app/TAboutForm.h"
+#include "app/TrayIcon.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
+#include "stickers/StickerBoard.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+constexpr int kTimerInterval = 300000; // five minutes
+constexpr int kStickersPage = 3;
+
+} // namespace
+
+TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompts,
+                               const platform::DataFolder& dataFolder, std::unique_ptr<TrayIcon> tray, QWidget* parent)
+    : QMainWindow(parent), m_clock(clock), m_prompts(prompts), m_dataFolder(dataFolder), m_errorBox(prompts),
+      m_actionManager(new ActionManager(this)), m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()),
+      m_timer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("OrganizerForm"));
+    setWindowTitle(QStringLiteral("Qov Organizer"));
+    setWindowIcon(PictureTable::programIcon());
+    resize(562, 444);
+
+    menuBar()->setObjectName(QStringLiteral("ActionMainMenuBar1"));
+    m_actionManager->fillMenuBar(*menuBar());
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    setCentralWidget(panel);
+    m_widgets = buildMainPages(*panel, *m_actionManager);
+    createStatusBar();
+
+    connect(m_widgets.BodyControl, &QTabWidget::currentChanged, this, &TOrganizerForm::BodyControlChange);
+    m_widgets.Label1->installEventFilter(this);
+    connect(m_tray.get(), &TrayIcon::doubleClicked, this, &TOrganizerForm::CoolTrayIcon1DblClick);
+    bindOwnActions();
+
+    m_timer->setObjectName(QStringLiteral("Timer1"));
+    m_timer->setInterval(kTimerInterval);
+    connect(m_timer, &QTimer::timeout, this, &TOrganizerForm::Timer1Timer);
+    m_timer->start();
+
+    FormCreate();
+    m_windows = std::make_unique<SecondaryWindows>(this);
+    m_prompts.setParentWidget(this);
+}
+
+TOrganizerForm::~TOrganizerForm()
+{
+    m_prompts.setParentWidget(nullptr);
+}
+
+QAction* TOrganizerForm::action(const QString& objectName) const
+{
+    return m_actionManager->action(objectName);
+}
+
+void TOrganizerForm::bindAction(const QString& objectName, std::function<void()> handler)
+{
+    QAction* command = action(objectName);
+    command->setEnabled(true);
+    connect(command, &QAction::triggered, this, [this, handler = std::move(handler)] { m_errorBox.run(handler); });
+}
+
+void TOrganizerForm::bindOwnActions()
+{
+    bindAction(QStringLiteral("acExit"), [this] { acExitExecute(); });
+    bindAction(QStringLiteral("HomePageAction"), [this] { HomePageActionExecute(); });
+    bindAction(QStringLiteral("EMailToUsAction"), [this] { EMailToUsClick(); });
+    bindAction(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
+}
+
+void TOrganizerForm::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    m_widgets.StatusPanel1 = new QLabel(bar);
+    m_widgets.StatusPanel1->setObjectName(QStringLiteral("StatusPanel1"));
+    m_widgets.StatusPanel1->setFixedWidth(100);
+    m_widgets.StatusPanel2 = new QLabel(bar);
+    m_widgets.StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    m_widgets.StatusPanel2->setMinimumWidth(50);
+    bar->addWidget(m_widgets.StatusPanel1);
+    bar->addWidget(m_widgets.StatusPanel2, 1);
+}
+
+void TOrganizerForm::FormCreate()
+{
+    m_widgets.BodyControl->setCurrentIndex(0);
+}
+
+void TOrganizerForm::FormShow()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    static const Step steps[] = {
+        {"CreateLists", &TOrganizerForm::CreateLists},
+        {"LoadDatabase", &TOrganizerForm::LoadDatabase},
+        {"SelectGeneralPage", &TOrganizerForm::SelectGeneralPage},
+        {"InstallHintHandler", &TOrganizerForm::InstallHintHandler},
+        {"SetCustomizationFile", &TOrganizerForm::SetCustomizationFile},
+        {"LoadSettings", &TOrganizerForm::LoadSettings},
+        {"WelcomeMonthCalendarClick", &TOrganizerForm::ShowToday},
+        {"RefreshAddressList", &TOrganizerForm::RefreshAddressList},
+        {"RefreshUncompleted", &TOrganizerForm::RefreshUncompleted},
+        {"LoadCategories", &TOrganizerForm::LoadCategories},
+    };
+    // One error stops the start-up where it happened.
+    m_errorBox.run([this] {
+        for (const Step& step : steps) {
+            m_stepLog << QLatin1String(step.name);
+            (this->*step.run)();
+        }
+    });
+}
+
+void TOrganizerForm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    static const Step steps[] = {
+        {"SaveDatabase", &TOrganizerForm::SaveDatabase},     {"SaveSettings", &TOrganizerForm::SaveSettings},
+        {"SaveCategories", &TOrganizerForm::SaveCategories}, {"LeaveStickersPage", &TOrganizerForm::LeaveStickersPage},
+        {"ReleaseLists", &TOrganizerForm::ReleaseLists},
+    };
+    // A failed step is reported and the later ones still run.
+    for (const Step& step : steps) {
+        m_stepLog << QLatin1String(step.name);
+        m_errorBox.run([this, &step] { (this->*step.run)(); });
+    }
+    m_timer->stop();
+    Q_EMIT closed();
+}
+
+void TOrganizerForm::CreateLists()
+{
+    m_data.clear();
+}
+
+void TOrganizerForm::SelectGeneralPage()
+{
+    m_widgets.PersonPageControl->setCurrentIndex(0);
+}
+
+void TOrganizerForm::InstallHintHandler()
+{
+    m_hintInstalled = true;
+}
+
+void TOrganizerForm::SetCustomizationFile()
+{
+    m_customizationFile = m_dataFolder.file(QStringLiteral("organizer.dat"));
+}
+
+void TOrganizerForm::ShowToday()
+{
+    m_widgets.WelcomeMonthCalendar->setSelectedDate(m_clock.today());
+    WelcomeMonthCalendarClick();
+}
+
+void TOrganizerForm::LeaveStickersPage()
+{
+    if (m_widgets.BodyControl->currentIndex() == kStickersPage)
+        m_widgets.BodyControl->setCurrentIndex(0);
+}
+
+void TOrganizerForm::ReleaseLists()
+{
+    m_data.clear();
+}
+
+void TOrganizerForm::LoadDatabase() {}
+void TOrganizerForm::SaveDatabase() {}
+void TOrganizerForm::LoadSettings() {}
+void TOrganizerForm::SaveSettings() {}
+void TOrganizerForm::WelcomeMonthCalendarClick() {}
+void TOrganizerForm::RefreshAddressList() {}
+void TOrganizerForm::RefreshUncompleted() {}
+void TOrganizerForm::LoadCategories() {}
+void TOrganizerForm::SaveCategories() {}
+
+void TOrganizerForm::ReleaseStickerHandle()
+{
+    m_widgets.stickerBoard->ReleaseStickerHandle();
+}
+
+void TOrganizerForm::Timer1Timer()
+{
+    // Before the start-up and after the closing steps there is no data worth saving.
+    if (!m_started || m_closed)
+        return;
+    m_errorBox.run([this] {
+        RefreshUncompleted();
+        SaveDatabase();
+    });
+}
+
+void TOrganizerForm::BodyControlChange(int)
+{
+    m_errorBox.run([this] { ReleaseStickerHandle(); });
+}
+
+void TOrganizerForm::CoolTrayIcon1DblClick()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TOrganizerForm::acExitExecute()
+{
+    close();
+}
+
+void TOrganizerForm::AboutActionExecute()
+{
+    m_prompts.showModal(*m_windows->AboutForm);
+}
+
+void TOrganizerForm::OpenLink(const QString& target)
+{
+    QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+}
+
+void TOrganizerForm::Label1Click()
+{
+    OpenLink(MakerInfo::homePage());
+}
+
+void TOrganizerForm::HomePageActionExecute()
+{
+    OpenLink(MakerInfo::homePage());
+}
+
+void TOrganizerForm::EMailToUsClick()
+{
+    OpenLink(QStringLiteral("MailTo:") + MakerInfo::mailAddress());
+}
+
+bool TOrganizerForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        if (m_hintInstalled)
+            m_widgets.StatusPanel2->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+bool TOrganizerForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_widgets.Label1 && event->type() == QEvent::MouseButtonRelease)
+        m_errorBox.run([this] { Label1Click(); });
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TOrganizerForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+void TOrganizerForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    event->accept();
+}
+
+void TOrganizerForm::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimised, the window lives in the tray alone; without a tray it stays on the taskbar.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_tray->isAvailable())
+        QTimer::singleShot(0, this, &QWidget::hide);
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "app/MainWidgets.h"
+#include "app/TrayIcon.h"
+#include "model/RecordList.h"
+#include "platform/DataFolder.h"
+#include "platform/ErrorBox.h"
+
+#include <QMainWindow>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class ActionManager;
+class QAction;
+class QTimer;
+
+struct SecondaryWindows;
+
+namespace platform {
+class Clock;
+class Prompts;
+} // namespace platform
+
+// The main window: four pages, the commands with their menus, toolbars and popups, the tray
+// icon, the five-minute timer, and the order in which the program comes up and goes down.
+// Each page's controller is made here from widgets(), the actions, data(), the clock and the
+// prompts; its commands are bound with bindAction, its start-up and closing work is called
+// from the step functions below.
+class TOrganizerForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // tray may be null: the window makes the real one.
+    TOrganizerForm(platform::Clock& clock, platform::Prompts& prompts, const platform::DataFolder& dataFolder,
+                   std::unique_ptr<TrayIcon> tray = nullptr, QWidget* parent = nullptr);
+    ~TOrganizerForm() override;
+
+    QAction* action(const QString& objectName) const;
+    const MainWidgets& widgets() const { return m_widgets; }
+    ActionManager& actionManager() const { return *m_actionManager; }
+    SecondaryWindows& windows() const { return *m_windows; }
+    TrayIcon& trayIcon() const { return *m_tray; }
+    OrganizerData& data() { return m_data; }
+    const platform::DataFolder& dataFolder() const { return m_dataFolder; }
+    QTimer& timer() const { return *m_timer; }
+
+    // The start-up and closing steps in the order they ran, by name.
+    const QStringList& stepLog() const { return m_stepLog; }
+
+    // Enables the action and runs handler on it through the error box.
+    void bindAction(const QString& objectName, std::function<void()> handler);
+
+    // Opens a web or "MailTo:" link with the desktop's opener; reports nothing when it can't.
+    static void OpenLink(const QString& target);
+
+    void FormCreate();
+    void FormShow();
+    void FormClose();
+    void Timer1Timer();
+    void BodyControlChange(int index);
+    void CoolTrayIcon1DblClick();
+    void acExitExecute();
+    void AboutActionExecute();
+    void Label1Click();
+    void HomePageActionExecute();
+    void EMailToUsClick();
+
+Q_SIGNALS:
+    // The closing steps have run; the application may end.
+    void closed();
+
+protected:
+    // The steps that the pages fill in; each does nothing until its page is built.
+    virtual void LoadDatabase();
+    virtual void SaveDatabase();
+    virtual void LoadSettings();
+    virtual void SaveSettings();
+    virtual void WelcomeMonthCalendarClick();
+    virtual void RefreshAddressList();
+    virtual void RefreshUncompleted();
+    virtual void LoadCategories();
+    virtual void SaveCategories();
+    void ReleaseStickerHandle();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    struct Step
+    {
+        const char* name;
+        void (TOrganizerForm::*run)();
+    };
+
+    void CreateLists();
+    void SelectGeneralPage();
+    void InstallHintHandler();
+    void SetCustomizationFile();
+    void ShowToday();
+    void LeaveStickersPage();
+    void ReleaseLists();
+
+    void createStatusBar();
+    void bindOwnActions();
+
+    platform::Clock& m_clock;
+    platform::Prompts& m_prompts;
+    platform::DataFolder m_dataFolder;
+    platform::ErrorBox m_errorBox;
+    OrganizerData m_data;
+    ActionManager* m_actionManager;
+    MainWidgets m_widgets;
+    std::unique_ptr<TrayIcon> m_tray;
+    QTimer* m_timer;
+    std::unique_ptr<SecondaryWindows> m_windows;
+    QStringList m_stepLog;
+    QString m_customizationFile;
+    bool m_started = false;
+    bool m_closed = false;
+    bool m_hintInstalled = false;
+};

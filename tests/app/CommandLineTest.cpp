@@ -1,0 +1,48 @@
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct CommandLineCase
+{
+    QStringList arguments;
+    bool valid;
+    bool consoleMode;
+    QString dataDir;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineCase>
+{
+};
+
+TEST_P(CommandLineTest, ParsesTheOptions)
+{
+    const CommandLineCase& c = GetParam();
+    const CommandLine commandLine(QStringList{"qov-organizer"} + c.arguments);
+    EXPECT_EQ(commandLine.isValid(), c.valid) << commandLine.errorText().toStdString();
+    EXPECT_EQ(commandLine.isConsoleMode(), c.consoleMode);
+    EXPECT_EQ(commandLine.dataDir(), c.dataDir);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(CommandLineCase{{}, true, false, ""},
+                      CommandLineCase{{"--data-dir", "/tmp/a b"}, true, false, "/tmp/a b"},
+                      CommandLineCase{{"--data-dir=/srv/qov"}, true, false, "/srv/qov"},
+                      CommandLineCase{{"-platform", "offscreen", "--data-dir", "d"}, true, false, "d"},
+                      CommandLineCase{{"--help"}, true, true, ""}, CommandLineCase{{"-h"}, true, true, ""},
+                      CommandLineCase{{"--version"}, true, true, ""}, CommandLineCase{{"--data-dir"}, false, true, ""},
+                      CommandLineCase{{"--data-dir="}, false, true, ""},
+                      CommandLineCase{{"--frobnicate"}, false, true, ""}, CommandLineCase{{"stray"}, false, true, ""}));
+
+TEST(CommandLineText, HelpNamesEveryOptionAndHidesTheToolkitOnes)
+{
+    const QString help = CommandLine({"qov-organizer", "--help"}).helpText();
+    for (const char* option : {"--help", "--version", "--data-dir <DIR>"})
+        EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
+    EXPECT_FALSE(help.contains(QLatin1String("platform")));
+    EXPECT_EQ(CommandLine::versionText(), QStringLiteral("Qov Organizer " QOV_VERSION));
+}
+
+} // namespace

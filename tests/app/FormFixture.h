@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/TOrganizerForm.h"
+#include "tests/app/FakeTrayIcon.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+// A main window on a temporary data folder with a pinned clock, scripted prompts and a tray.
+template <typename Form = TOrganizerForm> class FormFixtureT : public ::testing::Test
+{
+protected:
+    FormFixtureT()
+    {
+        auto tray = std::make_unique<FakeTrayIcon>();
+        m_tray = tray.get();
+        form = std::make_unique<Form>(clock, prompts, platform::DataFolder(dir.path()), std::move(tray));
+    }
+
+    FakeTrayIcon& tray() { return *m_tray; }
+
+    QTemporaryDir dir;
+    testsupport::FakeClock clock;
+    testsupport::ScriptedPrompts prompts;
+    std::unique_ptr<Form> form;
+
+private:
+    FakeTrayIcon* m_tray = nullptr;
+};
+
+using FormFixture = FormFixtureT<>;

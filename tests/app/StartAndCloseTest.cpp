@@ -1,0 +1,165 @@
+#include "app/SecondaryWindows.h"
+#include "stickers/StickerBoard.h"
+#include "tests/app/FormFixture.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QStringList kStartUpSteps{
+    "CreateLists",          "LoadDatabase",  "SelectGeneralPage",         "InstallHintHandler",
+    "SetCustomizationFile", "LoadSettings",  "WelcomeMonthCalendarClick", "RefreshAddressList",
+    "RefreshUncompleted",   "LoadCategories"};
+const QStringList kClosingSteps{"SaveDatabase", "SaveSettings", "SaveCategories", "LeaveStickersPage", "ReleaseLists"};
+
+TEST_F(FormFixture, SecondaryWindowsAreCreatedOnceInOrderAndStayHidden)
+{
+    QStringList created;
+    for (QDialog* window : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+        created << window->objectName() + ':' + window->windowTitle();
+        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+    }
+    EXPECT_EQ(created, QStringList({"AboutForm:About Qov Organizer", "EditAddressForm:Edit address",
+                                    "EMailToPersonForm:Select e-mail", "FindComputerForm:Find Computer",
+                                    "NETMessageForm:NET Message", "RichEditForm:Edit note",
+                                    "EditAppointmentForm:Edit Appointment", "SelectDateTimeForm:Select date time",
+                                    "SelectDateForm:Select Date"}));
+}
+
+TEST_F(FormFixture, CreatedWindowHasTitleFirstPageAndRunningTimerButNoStartUpYet)
+{
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("Qov Organizer"));
+    EXPECT_EQ(form->widgets().BodyControl->currentIndex(), 0);
+    EXPECT_TRUE(form->timer().isActive());
+    EXPECT_EQ(form->timer().interval(), 300000);
+    EXPECT_TRUE(form->stepLog().isEmpty());
+}
+
+TEST_F(FormFixture, StartUpStepsRunInOrderOnceAndSelectToday)
+{
+    clock.set(QDateTime(QDate(2031, 2, 14), QTime(9, 30)));
+    form->show();
+    EXPECT_EQ(form->stepLog(), kStartUpSteps);
+    EXPECT_EQ(form->widgets().WelcomeMonthCalendar->selectedDate(), QDate(2031, 2, 14));
+
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->stepLog(), kStartUpSteps);
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FormFixture, ClosingStepsRunInOrderOnceAndLeaveTheStickersPage)
+{
+    form->show();
+    form->widgets().BodyControl->setCurrentIndex(3);
+    QSignalSpy closed(form.get(), &TOrganizerForm::closed);
+    form->close();
+    form->FormClose();
+    EXPECT_EQ(form->stepLog(), kStartUpSteps + kClosingSteps);
+    EXPECT_EQ(form->widgets().BodyControl->currentIndex(), 0);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form->timer().isActive());
+}
+
+TEST_F(FormFixture, ExitActionClosesThroughTheClosingSteps)
+{
+    form->show();
+    form->action("acExit")->trigger();
+    EXPECT_EQ(form->stepLog().mid(kStartUpSteps.size()), kClosingSteps);
+    EXPECT_FALSE(form->isVisible());
+}
+
+// A form whose chosen step fails, to see what the error box and the later steps do.
+class FailingForm : public TOrganizerForm
+{
+public:
+    using TOrganizerForm::TOrganizerForm;
+    QString failIn;
+    int saves = 0;
+
+protected:
+    void LoadDatabase() override { failIf("LoadDatabase"); }
+    void SaveDatabase() override
+    {
+        ++saves;
+        failIf("SaveDatabase");
+    }
+    void RefreshUncompleted() override { failIf("RefreshUncompleted"); }
+
+private:
+    void failIf(const char* step)
+    {
+        if (failIn == QLatin1String(step))
+            throw platform::OrganizerError(QStringLiteral("%1 went wrong").arg(QLatin1String(step)));
+    }
+};
+
+using FailingFormFixture = FormFixtureT<FailingForm>;
+
+TEST_F(FailingFormFixture, ErrorInStartUpIsShownAndSkipsTheRemainingSteps)
+{
+    form->failIn = "LoadDatabase";
+    form->show();
+    EXPECT_EQ(form->stepLog(), kStartUpSteps.mid(0, 2));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("LoadDatabase went wrong"));
+    EXPECT_EQ(prompts.messages[0].icon, platform::Prompts::Icon::Error);
+    EXPECT_TRUE(form->isVisible());
+}
+
+TEST_F(FailingFormFixture, FailedSaveOnCloseIsShownAndTheLaterStepsStillRun)
+{
+    form->show();
+    form->failIn = "SaveDatabase";
+    form->close();
+    EXPECT_EQ(form->stepLog().mid(kStartUpSteps.size()), kClosingSteps);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("SaveDatabase went wrong"));
+}
+
+TEST_F(FailingFormFixture, TimerRefreshesThenSavesOnlyWhileStartedAndShowsItsErrors)
+{
+    form->Timer1Timer();
+    EXPECT_EQ(form->saves, 0) << "nothing is saved before the data was loaded";
+
+    form->show();
+    form->Timer1Timer();
+    EXPECT_EQ(form->saves, 1);
+
+    form->failIn = "RefreshUncompleted";
+    form->Timer1Timer();
+    EXPECT_EQ(form->saves, 1) << "the save follows the refresh in one tick";
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("RefreshUncompleted went wrong"));
+
+    form->failIn.clear();
+    form->close();
+    const int savesAtClose = form->saves;
+    form->Timer1Timer();
+    EXPECT_EQ(form->saves, savesAtClose) << "after the closing steps the released lists are not saved";
+}
+
+TEST_F(FormFixture, MinimiseHidesToTrayAndDoubleClickRestoresWithTheSameData)
+{
+    form->show();
+    TSticker* sticker = form->widgets().stickerBoard->createSticker();
+    form->data().DayPlanList.append(TDayPlan{});
+
+    form->setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!form->isVisible());
+    emit tray().doubleClicked();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
+
+    EXPECT_EQ(form->stepLog(), kStartUpSteps);
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(form->widgets().stickerBoard->stickers(), std::vector<TSticker*>{sticker});
+    EXPECT_EQ(tray().hint(), QStringLiteral("Qov Organizer"));
+}
+
+} // namespace
