@@ -1,0 +1,59 @@
+#include "platform/TextEncoding.h"
+
+#include <QSettings>
+#include <gtest/gtest.h>
+
+using platform::TextEncoding;
+
+TEST(TextEncoding, RecognisesValidUtf8)
+{
+    const std::pair<QByteArray, bool> cases[] = {
+        {"", true},
+        {"plain ASCII", true},
+        {"Ren\xC3\xA9"
+         "e \xE2\x82\xAC \xF0\x9F\x98\x80",
+         true},
+        {"Ren\xE9"
+         "e",
+         false},                     // Windows-1252
+        {"\xC3", false},             // cut short
+        {"\xC0\xAF", false},         // overlong
+        {"\xED\xA0\x80", false},     // surrogate
+        {"\xF4\x90\x80\x80", false}, // beyond Unicode
+        {"\x80", false},             // lone continuation byte
+        {"a\x1A"
+         "b",
+         true}, // byte 26 is plain ASCII
+    };
+    for (const auto& [bytes, valid] : cases)
+        EXPECT_EQ(TextEncoding::isValidUtf8(bytes.constData(), bytes.size()), valid) << bytes.toHex().constData();
+}
+
+TEST(TextEncoding, LegacyBytesReadInTheCodePageWithoutLoss)
+{
+    const TextEncoding windows;
+    EXPECT_EQ(windows.legacyCodePage(), QStringLiteral("Windows-1252"));
+    const QByteArray bytes("Ren\xE9"
+                           "e \x80 \x9F \x8D",
+                           11);
+    EXPECT_EQ(windows.fromLegacy(bytes.constData(), bytes.size()), QString::fromUtf8("Renée € Ÿ \u008D"));
+
+    const TextEncoding cyrillic(QStringLiteral("CP1251"));
+    const QByteArray russian("\xCF\xF0\xE8\xE2\xE5\xF2");
+    EXPECT_EQ(cyrillic.fromLegacy(russian.constData(), russian.size()), QString::fromUtf8("Привет"));
+
+    // An unknown code page falls back to Latin-1 rather than losing the text.
+    const TextEncoding unknown(QStringLiteral("no-such-code-page"));
+    EXPECT_EQ(unknown.fromLegacy("caf\xE9", 4), QString::fromUtf8("café"));
+}
+
+TEST(TextEncoding, CodePageComesFromTheSettings)
+{
+    QSettings settings;
+    settings.remove(QStringLiteral("Option/LegacyCodePage"));
+    EXPECT_EQ(TextEncoding::fromSettings().legacyCodePage(), QStringLiteral("Windows-1252"));
+    settings.setValue(QStringLiteral("Option/LegacyCodePage"), QStringLiteral("ISO-8859-15"));
+    EXPECT_EQ(TextEncoding::fromSettings().legacyCodePage(), QStringLiteral("ISO-8859-15"));
+    EXPECT_EQ(TextEncoding::fromSettings().fromLegacy("\xA4", 1), QString::fromUtf8("€"));
+    settings.remove(QStringLiteral("Option/LegacyCodePage"));
+}
