@@ -116,7 +116,8 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
         QFile photos(pending(PhotoName));
         QFile notes(pending(NotesName));
         for (QFile* out : {&database, &photos, &notes}) {
-            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate))
+            // Unbuffered: the writer buffers already, and write errors keep their system text.
+            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
                 throw OrganizerError(
                     QStringLiteral("Creating \"%1\" failed: %2").arg(out->fileName(), out->errorString()));
         }

@@ -84,10 +84,15 @@ public:
 private:
     static constexpr qsizetype Capacity = 1 << 18;
 
+    // A short write is retried, so that a full disk reports its own error rather than none.
     void put(const QByteArray& bytes)
     {
-        if (!bytes.isEmpty() && m_device.write(bytes) != bytes.size())
-            fail();
+        for (qsizetype done = 0; done < bytes.size();) {
+            const qint64 written = m_device.write(bytes.constData() + done, bytes.size() - done);
+            if (written <= 0)
+                fail();
+            done += written;
+        }
     }
     [[noreturn]] void fail() const
     {

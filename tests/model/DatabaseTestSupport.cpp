@@ -165,7 +165,7 @@ OrganizerData sampleData(int tag)
     full.Birthday = TDateTime::fromDate(QDate(1970, 2, 28));
     full.Notes = {QStringLiteral("line one"), QStringLiteral("Łódź ünïcödé")};
     full.Remind = true;
-    full.Photo = picture(7 + tag, 5);
+    full.Photo = picture(7 + tag % 16, 5);
     data.AddressList.append(full);
     TAddress noBirthday;
     noBirthday.FirstName = QStringLiteral("Bare");

@@ -1,0 +1,248 @@
+#include "model/DatabaseFileSet.h"
+
+#include "model/OrganizerDatabase.h"
+#include "tests/model/DatabaseTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <random>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace databasetest;
+
+namespace {
+
+class DatabaseFileSetTest : public ::testing::Test
+{
+protected:
+    void TearDown() override
+    {
+        if (m_mounted)
+            ::umount2(QFile::encodeName(folder()).constData(), MNT_DETACH);
+        ::chmod(QFile::encodeName(folder()).constData(), 0755);
+    }
+
+    QString folder() const { return m_dir.filePath(QStringLiteral("data")); }
+    QString path(const QString& name) const { return QDir(folder()).filePath(name); }
+    QStringList entries() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
+    OrganizerDatabase database() { return OrganizerDatabase(folder(), formats, encoding, clock, prompts); }
+
+    struct Snapshot
+    {
+        QByteArray database, photos, notes;
+        bool operator==(const Snapshot&) const = default;
+    };
+    Snapshot snapshot(const QString& suffix = QString()) const
+    {
+        return {readFile(path("Database.dat" + suffix)), readFile(path("Photo.dat" + suffix)),
+                readFile(path("Notes.dat" + suffix))};
+    }
+
+    // Loads the folder as a start does and returns the tag of the set found, -1 for none.
+    int loadedTag()
+    {
+        OrganizerData data;
+        std::vector<StickerRecord> stickers;
+        database().load(data, stickers);
+        EXPECT_TRUE(prompts.messages.empty());
+        if (data.NoteList.isEmpty())
+            return -1;
+        const int tag = data.NoteList.at(0).Caption.section(QLatin1Char(' '), 1).toInt();
+        expectEqual(sampleData(tag), data);
+        EXPECT_EQ(sampleStickers(tag), stickers);
+        return tag;
+    }
+
+    // A small tmpfs of its own, so the test can fill it or make it read-only.
+    bool mountSmallDisk(const char* size)
+    {
+        if (::geteuid() != 0)
+            return false;
+        const QByteArray options = QByteArray("size=") + size;
+        m_mounted = ::mount("tmpfs", QFile::encodeName(folder()).constData(), "tmpfs", 0, options.constData()) == 0;
+        return m_mounted;
+    }
+
+    void makeReadOnly()
+    {
+        if (m_mounted)
+            ASSERT_EQ(
+                ::mount(nullptr, QFile::encodeName(folder()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+        else
+            ASSERT_EQ(::chmod(QFile::encodeName(folder()).constData(), 0555), 0);
+    }
+
+    void expectToldCantSave(const char* detail)
+    {
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Can't save project\n\n")));
+        EXPECT_TRUE(prompts.messages[0].text.contains(QLatin1String(detail))) << prompts.messages[0].text.toStdString();
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(prompts.messages[0].icon, platform::Prompts::Icon::Information);
+    }
+
+    QTemporaryDir m_dir;
+    bool m_created = QDir(m_dir.path()).mkdir(QStringLiteral("data"));
+    bool m_mounted = false;
+    platform::RegionalFormats formats;
+    platform::TextEncoding encoding;
+    testsupport::FakeClock clock{QDateTime(QDate(2026, 12, 13), QTime(9, 30))};
+    testsupport::ScriptedPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(DatabaseFileSetTest, AStartAfterAnInterruptedSaveFindsOneWholeSet)
+{
+    // Each moment of a save a crash can leave: which new files exist, whether the commit marker does.
+    struct Moment
+    {
+        const char* what;
+        QStringList pending; // files still waiting as "<name>.new"
+        bool committed;
+        int expectedTag;
+    };
+    const Moment moments[] = {
+        {"writing the first new file", {"Database.dat"}, false, 1},
+        {"all new files written, not committed", {"Database.dat", "Photo.dat", "Notes.dat"}, false, 1},
+        {"committed, nothing renamed", {"Database.dat", "Photo.dat", "Notes.dat"}, true, 2},
+        {"committed, one renamed", {"Photo.dat", "Notes.dat"}, true, 2},
+        {"committed, all renamed", {}, true, 2},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        prompts.messages.clear();
+        const Files oldSet = save(sampleData(1), sampleStickers(1));
+        const Files newSet = save(sampleData(2), sampleStickers(2));
+        writeFiles(folder(), oldSet);
+        const std::pair<QString, const QByteArray*> files[] = {
+            {"Database.dat", &newSet.database}, {"Photo.dat", &newSet.photos}, {"Notes.dat", &newSet.notes}};
+        for (const auto& [name, bytes] : files) {
+            QFile file(path(name + (moment.pending.contains(name) ? ".new" : "")));
+            if (moment.pending.contains(name) || moment.committed) {
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(moment.pending.contains(name) && !moment.committed && name == "Database.dat"
+                               ? bytes->left(bytes->size() / 2)
+                               : *bytes);
+            }
+        }
+        if (moment.committed)
+            QFile(path("Database.dat.commit")).open(QIODevice::WriteOnly);
+
+        // The command-line modes read the same set without changing anything.
+        const QStringList before = entries();
+        ReadOnlyLoad readOnly = ReadOnlyLoad::run(folder(), formats, encoding, 2026);
+        EXPECT_EQ(entries(), before);
+        ASSERT_EQ(readOnly.contents.data.NoteList.count(), 2);
+        EXPECT_EQ(readOnly.contents.data.NoteList.at(0).Caption, QStringLiteral("Recette %1").arg(moment.expectedTag));
+
+        EXPECT_EQ(loadedTag(), moment.expectedTag);
+        EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+    }
+}
+
+TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
+{
+    std::mt19937 random(20261213);
+    std::uniform_int_distribution<int> delayMs(0, 25);
+    int lastTag = -1;
+    int newer = 0;
+    for (int round = 0; round < 40; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(SAVE_LOOP_CHILD), {folder(), QString::number((round + 1) * 1000)});
+        ASSERT_TRUE(child.waitForStarted());
+        ASSERT_TRUE(child.waitForReadyRead(20000)) << "the saving child did not save";
+        QThread::msleep(delayMs(random));
+        ::kill(pid_t(child.processId()), SIGKILL);
+        ASSERT_TRUE(child.waitForFinished());
+        const QList<QByteArray> saved = child.readAllStandardOutput().trimmed().split('\n');
+        const int tag = loadedTag();
+        // The set found is the last one reported saved or the one after it, never a mix.
+        const int lastSaved = saved.last().toInt();
+        EXPECT_TRUE(tag == lastSaved || tag == lastSaved + 1) << "round " << round << ": found " << tag;
+        newer += tag == lastSaved + 1;
+        EXPECT_NE(tag, lastTag);
+        lastTag = tag;
+        if (HasFailure())
+            break;
+    }
+    std::printf("sets found complete after 40 kills (%d already committed but not reported)\n", newer);
+}
+
+TEST_F(DatabaseFileSetTest, ReadOnlyFolderKeepsThePreviousSetAndTellsTheUser)
+{
+    const bool ownDisk = mountSmallDisk("1m");
+    ASSERT_TRUE(database().save(sampleData(1), sampleStickers(1)));
+    const Snapshot before = snapshot();
+    makeReadOnly();
+    if (!ownDisk && ::geteuid() == 0)
+        GTEST_SKIP() << "running as root without a tmpfs of its own: a read-only folder can't be made";
+    EXPECT_FALSE(database().save(sampleData(2), sampleStickers(2)));
+    expectToldCantSave("Database.dat.new");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+}
+
+TEST_F(DatabaseFileSetTest, FullDiskKeepsThePreviousSetAndTellsTheUser)
+{
+    if (!mountSmallDisk("256k"))
+        GTEST_SKIP() << "filling a disk needs root to mount a small tmpfs; not root here, so skipped";
+    ASSERT_TRUE(database().save(sampleData(1), sampleStickers(1)));
+    const Snapshot before = snapshot();
+    OrganizerData big = sampleData(2);
+    TNote huge;
+    huge.Content = QByteArray(400 * 1024, 'x');
+    big.NoteList.append(huge);
+    EXPECT_FALSE(database().save(big, sampleStickers(2)));
+    expectToldCantSave("No space left on device");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+    // Once there is room again, saving goes on normally.
+    prompts.messages.clear();
+    EXPECT_TRUE(database().save(sampleData(3), sampleStickers(3)));
+    EXPECT_EQ(loadedTag(), 3);
+}
+
+TEST_F(DatabaseFileSetTest, DamagedFilesAreCopiedAsideOnceAndLaterSavesLeaveTheCopies)
+{
+    Files damaged = save(sampleData(1), sampleStickers(1));
+    damaged.database.replace("<COMPLETED>0</COMPLETED>", "<COMPLETED>yes</COMPLETED>");
+    writeFiles(folder(), damaged);
+
+    OrganizerData data;
+    std::vector<StickerRecord> stickers;
+    database().load(data, stickers);
+    EXPECT_EQ(data.DayPlanList.count(), 1); // the record before the bad value stays
+    const QString suffix = QStringLiteral(".damaged-20261213-0930");
+    const Snapshot copies = snapshot(suffix);
+    EXPECT_EQ(copies, (Snapshot{damaged.database, damaged.photos, damaged.notes}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString told = prompts.messages[0].text;
+    const int badLine = int(damaged.database.left(damaged.database.indexOf("<COMPLETED>yes")).count('\n')) + 1;
+    EXPECT_TRUE(told.contains(QStringLiteral("Database.dat, line %1: \"yes\" is not a valid boolean").arg(badLine)))
+        << told.toStdString();
+    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"})
+        EXPECT_TRUE(told.contains(path(QLatin1String(name) + suffix))) << name;
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
+
+    prompts.messages.clear();
+    ASSERT_TRUE(database().save(data, stickers));
+    EXPECT_TRUE(database().save(data, stickers));
+    EXPECT_EQ(snapshot(suffix), copies);
+    EXPECT_TRUE(prompts.messages.empty());
+
+    // A second damaged load in the same minute keeps the first copies and makes new ones.
+    writeFiles(folder(), damaged);
+    OrganizerData again;
+    database().load(again, stickers);
+    EXPECT_EQ(snapshot(suffix), copies);
+    EXPECT_EQ(snapshot(suffix + "-2"), copies);
+}
