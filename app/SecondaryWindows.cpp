@@ -1,11 +1,13 @@
 #include "app/SecondaryWindows.h"
 
+#include "addressbook/TEditAddressForm.h"
+#include "addressbook/TSelectDateForm.h"
 #include "app/TAboutForm.h"
 #include "app/TShellForm.h"
 
-SecondaryWindows::SecondaryWindows(QWidget* mainWindow)
-    : AboutForm(new TAboutForm(mainWindow)),
-      EditAddressForm(new TShellForm(QStringLiteral("EditAddressForm"), QStringLiteral("Edit address"), mainWindow)),
+SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
+                                   const QDate& today)
+    : AboutForm(new TAboutForm(mainWindow)), EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
       EMailToPersonForm(
           new TShellForm(QStringLiteral("EMailToPersonForm"), QStringLiteral("Select e-mail"), mainWindow)),
       FindComputerForm(new TShellForm(QStringLiteral("FindComputerForm"), QStringLiteral("Find Computer"), mainWindow)),
@@ -15,7 +17,7 @@ SecondaryWindows::SecondaryWindows(QWidget* mainWindow)
           new TShellForm(QStringLiteral("EditAppointmentForm"), QStringLiteral("Edit Appointment"), mainWindow)),
       SelectDateTimeForm(
           new TShellForm(QStringLiteral("SelectDateTimeForm"), QStringLiteral("Select date time"), mainWindow)),
-      SelectDateForm(new TShellForm(QStringLiteral("SelectDateForm"), QStringLiteral("Select Date"), mainWindow))
+      SelectDateForm(new TSelectDateForm(today, mainWindow))
 {
 }
 

@@ -1,26 +1,36 @@
 #pragma once
 
+#include "addressbook/ShortDateFormat.h"
+
+#include <QDate>
 #include <QList>
 
 class QDialog;
 class QWidget;
 class TAboutForm;
+class TEditAddressForm;
+class TSelectDateForm;
+
+namespace platform {
+class Prompts;
+}
 
 // The secondary windows, created once after the main window in this order, hidden until a
 // command shows one modally; they keep their contents between showings.
 struct SecondaryWindows
 {
-    explicit SecondaryWindows(QWidget* mainWindow);
+    // today: where the birthday picker's calendar starts.
+    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates, const QDate& today);
 
     TAboutForm* AboutForm;
-    QDialog* EditAddressForm;
+    TEditAddressForm* EditAddressForm;
     QDialog* EMailToPersonForm;
     QDialog* FindComputerForm;
     QDialog* NETMessageForm;
     QDialog* RichEditForm;
     QDialog* EditAppointmentForm;
     QDialog* SelectDateTimeForm;
-    QDialog* SelectDateForm;
+    TSelectDateForm* SelectDateForm;
 
     QList<QDialog*> inCreationOrder() const;
 };

@@ -1,5 +1,8 @@
 #include "app/TOrganizerForm.h"
 
+#include "addressbook/AddressBook.h"
+#include "addressbook/TEditAddressForm.h"
+#include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
 #include "app/MainPages.h"
 #include "app/MakerInfo.h"
@@ -9,6 +12,7 @@
 #include "app/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
+#include "platform/RegionalFormats.h"
 #include "stickers/StickerBoard.h"
 
 #include <QAction>
@@ -28,6 +32,20 @@ namespace {
 
 constexpr int kTimerInterval = 300000; // five minutes
 constexpr int kStickersPage = 3;
+constexpr int kContactPicture = 45;
+
+// Birthdays are shown and read in the user's short date form.
+ShortDateFormat shortDates(const platform::Clock& clock)
+{
+    const platform::RegionalFormats formats = platform::RegionalFormats::fromSystem();
+    return {[formats](platform::TDateTime value) { return formats.formatShortDate(value.date()); },
+            [formats, &clock](const QString& text) -> std::optional<platform::TDateTime> {
+                const std::optional<QDate> date = formats.parseShortDate(text, clock.today().year());
+                if (!date)
+                    return std::nullopt;
+                return platform::TDateTime::fromDate(*date);
+            }};
+}
 
 } // namespace
 
@@ -61,7 +79,8 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_timer->start();
 
     FormCreate();
-    m_windows = std::make_unique<SecondaryWindows>(this);
+    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today());
+    createAddressBook();
     m_prompts.setParentWidget(this);
 }
 
@@ -88,6 +107,23 @@ void TOrganizerForm::bindOwnActions()
     bindAction(QStringLiteral("HomePageAction"), [this] { HomePageActionExecute(); });
     bindAction(QStringLiteral("EMailToUsAction"), [this] { EMailToUsClick(); });
     bindAction(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
+}
+
+void TOrganizerForm::createAddressBook()
+{
+    const AddressCommands commands{
+        action(QStringLiteral("AddAddressAction")),     action(QStringLiteral("EditAddressAction")),
+        action(QStringLiteral("DeleteAddressAction")),  action(QStringLiteral("PersonHomePageAction")),
+        action(QStringLiteral("PersonWorkPageAction")), action(QStringLiteral("SendEMailAction")),
+        action(QStringLiteral("NETMessageAction"))};
+    m_addressBook = std::make_unique<AddressBook>(AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl,
+                                                                     m_widgets.AlphabetTabSet,
+                                                                     PictureTable::picture(kContactPicture)},
+                                                  commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm,
+                                                  *m_windows->SelectDateForm, shortDates(m_clock));
+    bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
+    bindAction(QStringLiteral("EditAddressAction"), [this] { m_addressBook->EditAddressActionExecute(); });
+    bindAction(QStringLiteral("DeleteAddressAction"), [this] { m_addressBook->DeleteAddressActionExecute(); });
 }
 
 void TOrganizerForm::createStatusBar()
@@ -196,10 +232,14 @@ void TOrganizerForm::SaveDatabase() {}
 void TOrganizerForm::LoadSettings() {}
 void TOrganizerForm::SaveSettings() {}
 void TOrganizerForm::WelcomeMonthCalendarClick() {}
-void TOrganizerForm::RefreshAddressList() {}
 void TOrganizerForm::RefreshUncompleted() {}
 void TOrganizerForm::LoadCategories() {}
 void TOrganizerForm::SaveCategories() {}
+
+void TOrganizerForm::RefreshAddressList()
+{
+    m_addressBook->RefreshAddressList();
+}
 
 void TOrganizerForm::ReleaseStickerHandle()
 {

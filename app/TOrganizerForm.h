@@ -12,6 +12,7 @@
 #include <memory>
 
 class ActionManager;
+class AddressBook;
 class QAction;
 class QTimer;
 
@@ -107,6 +108,7 @@ private:
 
     void createStatusBar();
     void bindOwnActions();
+    void createAddressBook();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
@@ -118,6 +120,7 @@ private:
     std::unique_ptr<TrayIcon> m_tray;
     QTimer* m_timer;
     std::unique_ptr<SecondaryWindows> m_windows;
+    std::unique_ptr<AddressBook> m_addressBook;
     QStringList m_stepLog;
     QString m_customizationFile;
     bool m_started = false;
