@@ -47,6 +47,8 @@ void AddressBook::setUpList()
     // Grid lines between the cells and the hot item underlined, as a report view shows them.
     list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
                                        " border-bottom: 1px solid palette(midlight); }"
+                                       "QTreeView::item:selected { background: palette(highlight);"
+                                       " color: palette(highlighted-text); }"
                                        "QTreeView::item:hover { text-decoration: underline; }"));
 
     QHeaderView* header = list->header();

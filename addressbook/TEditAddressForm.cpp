@@ -84,6 +84,7 @@ TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, ShortDateFormat d
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("EditAddressPageControl"));
     m_pages->setMinimumSize(323, 305);
+    m_pages->setUsesScrollButtons(false); // all six pages in sight
     m_pages->addTab(buildGeneralPage(), QStringLiteral("General"));
     m_pages->addTab(buildAddressPage(), QStringLiteral("Address"));
     m_pages->addTab(buildInternetPage(), QStringLiteral("Internet"));
