@@ -107,6 +107,7 @@ TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, ShortDateFormat d
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: the user does not resize it
     setFindComputer({});
 }
 

@@ -39,6 +39,7 @@ TSelectDateForm::TSelectDateForm(const QDate& initialDate, QWidget* parent)
     layout->addWidget(line);
     layout->addLayout(buttons);
     setMinimumSize(289, 174);
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: the user does not resize it
 }
 
 QDate TSelectDateForm::date() const
