@@ -2,6 +2,7 @@
 
 #include "app/ActionManager.h"
 #include "app/MakerInfo.h"
+#include "controls/TQovGraphicClock.h"
 #include "stickers/StickerBoard.h"
 
 #include <QCalendarWidget>
@@ -52,7 +53,7 @@ void attachPopup(QAbstractScrollArea* view, QMenu* popup)
                      [view, popup](const QPoint& pos) { popup->popup(view->viewport()->mapToGlobal(pos)); });
 }
 
-QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions)
+QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const platform::Clock& clock)
 {
     auto* page = named(new QWidget, "TabSheet1");
     w.Splitter3 = named(new QSplitter(Qt::Horizontal), "Splitter3");
@@ -70,8 +71,12 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions)
     w.WelcomeMonthCalendar = named(new QCalendarWidget(w.ClockPanel), "WelcomeMonthCalendar");
     w.WelcomeMonthCalendar->setGeometry(2, 24, 196, 170);
     w.WelcomeMonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-    w.QovGraphicClock1 = named(new QWidget(w.ClockPanel), "QovGraphicClock1");
+    w.QovGraphicClock1 = named(new controls::TQovGraphicClock(clock, w.ClockPanel), "QovGraphicClock1");
     w.QovGraphicClock1->setGeometry(8, 200, 161, 137);
+    w.QovGraphicClock1->setClockFaceColor(platform::Colours::clWhite);
+    QFont clockFont(QStringLiteral("MS Sans Serif"));
+    clockFont.setPixelSize(11);
+    w.QovGraphicClock1->setFont(clockFont);
     w.ClockPanel->setMinimumHeight(200 + 137 + 8);
 
     w.ClientPanel = named(new QWidget, "ClientPanel");
@@ -165,12 +170,12 @@ QWidget* buildStickerPage(MainWidgets& w, const ActionManager& actions)
 
 } // namespace
 
-MainWidgets buildMainPages(QWidget& panel, const ActionManager& actions)
+MainWidgets buildMainPages(QWidget& panel, const ActionManager& actions, const platform::Clock& clock)
 {
     MainWidgets w;
     w.BodyControl = named(new QTabWidget(&panel), "BodyControl");
     pageLayout(&panel)->addWidget(w.BodyControl);
-    w.BodyControl->addTab(buildPlannerPage(w, actions), QStringLiteral("Day planner"));
+    w.BodyControl->addTab(buildPlannerPage(w, actions, clock), QStringLiteral("Day planner"));
     w.BodyControl->addTab(buildAddressPage(w, actions), QStringLiteral("Address book"));
     w.BodyControl->addTab(buildNotesPage(w, actions), QStringLiteral("Notes"));
     w.BodyControl->addTab(buildStickerPage(w, actions), QStringLiteral("Stickers"));

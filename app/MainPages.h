@@ -3,7 +3,10 @@
 #include "app/MainWidgets.h"
 
 class ActionManager;
+namespace platform {
+class Clock;
+}
 
 // Builds the four pages of the main window inside panel with their named controls,
-// toolbars and popup menus.
-MainWidgets buildMainPages(QWidget& panel, const ActionManager& actions);
+// toolbars and popup menus; the analog clock tells the time of clock.
+MainWidgets buildMainPages(QWidget& panel, const ActionManager& actions, const platform::Clock& clock);

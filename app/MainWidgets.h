@@ -12,6 +12,9 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 class StickerBoard;
+namespace controls {
+class TQovGraphicClock;
+}
 
 // The named controls of the main window's pages, handed to the page controllers.
 struct MainWidgets
@@ -22,7 +25,7 @@ struct MainWidgets
     QWidget* ClockPanel = nullptr;
     QLabel* Label1 = nullptr;
     QCalendarWidget* WelcomeMonthCalendar = nullptr;
-    QWidget* QovGraphicClock1 = nullptr;
+    controls::TQovGraphicClock* QovGraphicClock1 = nullptr;
     QSplitter* Splitter3 = nullptr;
     QWidget* ClientPanel = nullptr;
     QToolBar* DayPlannerToolBar = nullptr;

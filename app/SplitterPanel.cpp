@@ -5,8 +5,6 @@
 #include <numeric>
 #include <utility>
 
-namespace app {
-
 SplitterPanel::SplitterPanel(QWidget& panel, Qt::Orientation extentDirection)
     : m_panel(panel), m_direction(extentDirection)
 {
@@ -86,5 +84,3 @@ bool SplitterPanel::apply()
     parent->setSizes(sizes);
     return true;
 }
-
-} // namespace app

@@ -6,8 +6,6 @@
 class QSplitter;
 class QWidget;
 
-namespace app {
-
 // A panel whose extent (height in a vertical splitter, width in a horizontal one, its own
 // size elsewhere) is set from the stored layout. A splitter on a page not yet shown has no
 // size to divide, so the extent waits until the splitter is laid out.
@@ -31,5 +29,3 @@ private:
     Qt::Orientation m_direction;
     int m_pending = -1;
 };
-
-} // namespace app

@@ -10,6 +10,7 @@
 #include "app/SecondaryWindows.h"
 #include "app/TAboutForm.h"
 #include "app/TrayIcon.h"
+#include "app/WindowLayoutSettings.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/RegionalFormats.h"
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -65,7 +67,9 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(panel);
-    m_widgets = buildMainPages(*panel, *m_actionManager);
+    m_widgets = buildMainPages(*panel, *m_actionManager, m_clock);
+    m_layoutSettings = std::make_unique<WindowLayoutSettings>(*this, *m_widgets.NoteRichView,
+                                                              *m_widgets.UncopletedPanel, *m_widgets.ClockPanel);
     createStatusBar();
 
     connect(m_widgets.BodyControl, &QTabWidget::currentChanged, this, &TOrganizerForm::BodyControlChange);
@@ -229,8 +233,15 @@ void TOrganizerForm::ReleaseLists()
 
 void TOrganizerForm::LoadDatabase() {}
 void TOrganizerForm::SaveDatabase() {}
-void TOrganizerForm::LoadSettings() {}
-void TOrganizerForm::SaveSettings() {}
+void TOrganizerForm::LoadSettings()
+{
+    m_layoutSettings->LoadSettings();
+}
+
+void TOrganizerForm::SaveSettings()
+{
+    m_layoutSettings->SaveSettings();
+}
 void TOrganizerForm::WelcomeMonthCalendarClick() {}
 void TOrganizerForm::RefreshUncompleted() {}
 void TOrganizerForm::LoadCategories() {}

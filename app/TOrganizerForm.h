@@ -15,6 +15,7 @@ class ActionManager;
 class AddressBook;
 class QAction;
 class QTimer;
+class WindowLayoutSettings;
 
 struct SecondaryWindows;
 
@@ -117,6 +118,7 @@ private:
     OrganizerData m_data;
     ActionManager* m_actionManager;
     MainWidgets m_widgets;
+    std::unique_ptr<WindowLayoutSettings> m_layoutSettings;
     std::unique_ptr<TrayIcon> m_tray;
     QTimer* m_timer;
     std::unique_ptr<SecondaryWindows> m_windows;

@@ -6,8 +6,6 @@
 #include <QScreen>
 #include <QSettings>
 
-namespace app {
-
 namespace {
 
 QSettings openSettings()
@@ -137,5 +135,3 @@ void WindowLayoutSettings::SaveSettings()
         throw platform::OrganizerError(
             QStringLiteral("Can't save the window layout to \"%1\".").arg(settings.fileName()));
 }
-
-} // namespace app

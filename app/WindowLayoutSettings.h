@@ -4,8 +4,6 @@
 
 #include <QWidget>
 
-namespace app {
-
 // The values kept between runs; the defaults are those of a first run.
 struct WindowLayout
 {
@@ -46,5 +44,3 @@ private:
     SplitterPanel m_uncompletedPanel;
     SplitterPanel m_clockPanel;
 };
-
-} // namespace app

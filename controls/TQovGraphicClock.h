@@ -75,7 +75,7 @@ public:
     // One second of the timer: raises the events and redraws the frame when due.
     void ClockTick();
 
-    const ClockGeometry& geometry() const { return m_geometry; }
+    const ClockGeometry& clockGeometry() const { return m_geometry; }
     // The frame last composed (what the control shows).
     const QImage& frame() const { return m_frame; }
     QTimer& clockTimer() { return m_clockTimer; }

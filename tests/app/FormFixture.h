@@ -5,6 +5,7 @@
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedPrompts.h"
 
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ template <typename Form = TOrganizerForm> class FormFixtureT : public ::testing:
 protected:
     FormFixtureT()
     {
+        // Every window starts as on a first run, whatever an earlier test's window stored.
+        QSettings(QStringLiteral("Qov"), QStringLiteral("Qov Organizer")).clear();
         auto tray = std::make_unique<FakeTrayIcon>();
         m_tray = tray.get();
         form = std::make_unique<Form>(clock, prompts, platform::DataFolder(dir.path()), std::move(tray));

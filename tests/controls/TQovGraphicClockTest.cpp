@@ -303,8 +303,8 @@ TEST_F(ClockFixture, ANewSizeRebuildsTheFaceAndNoSizeDrawsNothing)
     clock.resize(60, 40);
     const QImage frame = clock.grab().toImage();
     EXPECT_EQ(frame.size(), QSize(60, 40));
-    EXPECT_EQ(clock.geometry().centerX(), 30);
-    EXPECT_EQ(clock.geometry().handRadius(), 12); // 20 - (6 + 2)
+    EXPECT_EQ(clock.clockGeometry().centerX(), 30);
+    EXPECT_EQ(clock.clockGeometry().handRadius(), 12); // 20 - (6 + 2)
 
     clock.resize(0, 0);
     clock.Paint();

@@ -14,8 +14,6 @@
 #include <gtest/gtest.h>
 #include <map>
 
-using app::WindowLayoutSettings;
-
 namespace {
 
 QSettings store()
