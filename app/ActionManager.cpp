@@ -28,6 +28,7 @@ ActionManager::ActionManager(QWidget* window) : QObject(window)
     }
     for (const ToolBarSpec& spec : toolBarTable())
         createToolBar(spec, window);
+    applyToolBarLayout(defaultToolBarLayout());
 }
 
 void ActionManager::createActions(QWidget* window)
@@ -104,9 +105,7 @@ QToolBar* ActionManager::createToolBar(const ToolBarSpec& spec, QWidget* window)
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
-    QStringList entries;
     for (const ToolEntry& entry : spec.entries) {
-        entries << QLatin1String(entry.action);
         if (entry.dropDown.empty())
             continue;
         auto* dropDown = new QMenu(window);
@@ -115,7 +114,6 @@ QToolBar* ActionManager::createToolBar(const ToolBarSpec& spec, QWidget* window)
             dropDown->addAction(action(QLatin1String(name)));
         m_dropDowns.insert(QLatin1String(entry.action), dropDown);
     }
-    fillToolBar(*bar, entries);
     m_toolBars.insert(bar->objectName(), bar);
     m_toolBarOrder << bar->objectName();
     return bar;
@@ -147,4 +145,42 @@ QStringList ActionManager::toolBarEntries(const QToolBar& bar)
     for (const QAction* item : bar.actions())
         entries << (item->isSeparator() ? QString(kSeparator) : item->objectName());
     return entries;
+}
+
+QStringList ActionManager::commandNames() const
+{
+    QStringList names;
+    for (const QAction* command : m_actions)
+        names << command->objectName();
+    return names;
+}
+
+ToolBarLayout ActionManager::toolBarLayout() const
+{
+    ToolBarLayout layout;
+    for (const QToolBar* bar : toolBars())
+        layout.bars.append({bar->objectName(), !bar->isHidden(), toolBarEntries(*bar)});
+    return layout;
+}
+
+ToolBarLayout ActionManager::defaultToolBarLayout()
+{
+    ToolBarLayout layout;
+    for (const ToolBarSpec& spec : toolBarTable()) {
+        ToolBarLayout::Bar bar{QLatin1String(spec.name), true, {}};
+        for (const ToolEntry& entry : spec.entries)
+            bar.items << QLatin1String(entry.action);
+        layout.bars.append(bar);
+    }
+    return layout;
+}
+
+void ActionManager::applyToolBarLayout(const ToolBarLayout& layout) const
+{
+    for (const ToolBarLayout::Bar& bar : layout.bars) {
+        if (QToolBar* toolBar = m_toolBars.value(bar.name)) {
+            fillToolBar(*toolBar, bar.items);
+            toolBar->setHidden(!bar.visible);
+        }
+    }
 }

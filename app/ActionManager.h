@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ActionBarTables.h"
+#include "app/ToolBarLayout.h"
 
 #include <QHash>
 #include <QList>
@@ -34,6 +35,13 @@ public:
     void fillToolBar(QToolBar& bar, const QStringList& entries) const;
     // The entries a toolbar shows now, in order ("-" for separators).
     static QStringList toolBarEntries(const QToolBar& bar);
+
+    QStringList commandNames() const;
+    QStringList toolBarNames() const { return m_toolBarOrder; }
+    // What the toolbars show now, and the designed layout.
+    ToolBarLayout toolBarLayout() const;
+    static ToolBarLayout defaultToolBarLayout();
+    void applyToolBarLayout(const ToolBarLayout& layout) const;
 
 private:
     void createActions(QWidget* window);

@@ -9,6 +9,7 @@
 #include "app/PictureTable.h"
 #include "app/SecondaryWindows.h"
 #include "app/TAboutForm.h"
+#include "app/TCustomizeDialog.h"
 #include "app/TrayIcon.h"
 #include "app/WindowLayoutSettings.h"
 #include "platform/Clock.h"
@@ -21,6 +22,7 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -102,6 +104,7 @@ void TOrganizerForm::bindAction(const QString& objectName, std::function<void()>
 {
     QAction* command = action(objectName);
     command->setEnabled(true);
+    m_bound.insert(objectName);
     connect(command, &QAction::triggered, this, [this, handler = std::move(handler)] { m_errorBox.run(handler); });
 }
 
@@ -111,6 +114,7 @@ void TOrganizerForm::bindOwnActions()
     bindAction(QStringLiteral("HomePageAction"), [this] { HomePageActionExecute(); });
     bindAction(QStringLiteral("EMailToUsAction"), [this] { EMailToUsClick(); });
     bindAction(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
+    bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
 }
 
 void TOrganizerForm::createAddressBook()
@@ -191,6 +195,7 @@ void TOrganizerForm::FormClose()
         m_errorBox.run([this, &step] { (this->*step.run)(); });
     }
     m_timer->stop();
+    m_errorBox.run([this] { SaveCustomization(); });
     Q_EMIT closed();
 }
 
@@ -209,9 +214,37 @@ void TOrganizerForm::InstallHintHandler()
     m_hintInstalled = true;
 }
 
+// Only the data folder's file counts; the working folder is never read.
 void TOrganizerForm::SetCustomizationFile()
 {
     m_customizationFile = m_dataFolder.file(QStringLiteral("organizer.dat"));
+    if (!QFile::exists(m_customizationFile))
+        return;
+    const auto layout =
+        ToolBarLayout::load(m_customizationFile, m_actionManager->toolBarNames(), m_actionManager->commandNames());
+    if (layout) {
+        m_actionManager->applyToolBarLayout(*layout);
+        return;
+    }
+    // A damaged file leaves the designed toolbars; a copy keeps it from being lost at exit.
+    const QString copy = m_customizationFile + QStringLiteral(".damaged");
+    QFile::remove(copy);
+    QFile::copy(m_customizationFile, copy);
+}
+
+void TOrganizerForm::SaveCustomization()
+{
+    if (m_customizationFile.isEmpty())
+        return;
+    if (!m_actionManager->toolBarLayout().save(m_customizationFile))
+        throw platform::OrganizerError(QStringLiteral("Can't save the toolbar layout to ") + m_customizationFile);
+}
+
+void TOrganizerForm::CustomizeActionBars1Execute()
+{
+    TCustomizeDialog dialog(*m_actionManager, m_actionManager->toolBarLayout(), this);
+    if (m_prompts.showModal(dialog) == QDialog::Accepted)
+        m_actionManager->applyToolBarLayout(dialog.layout());
 }
 
 void TOrganizerForm::ShowToday()

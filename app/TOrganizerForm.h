@@ -7,6 +7,7 @@
 #include "platform/ErrorBox.h"
 
 #include <QMainWindow>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -53,6 +54,7 @@ public:
 
     // Enables the action and runs handler on it through the error box.
     void bindAction(const QString& objectName, std::function<void()> handler);
+    bool hasHandler(const QString& objectName) const { return m_bound.contains(objectName); }
 
     // Opens a web or "MailTo:" link with the desktop's opener; reports nothing when it can't.
     static void OpenLink(const QString& target);
@@ -65,6 +67,7 @@ public:
     void CoolTrayIcon1DblClick();
     void acExitExecute();
     void AboutActionExecute();
+    void CustomizeActionBars1Execute();
     void Label1Click();
     void HomePageActionExecute();
     void EMailToUsClick();
@@ -106,6 +109,7 @@ private:
     void ShowToday();
     void LeaveStickersPage();
     void ReleaseLists();
+    void SaveCustomization();
 
     void createStatusBar();
     void bindOwnActions();
@@ -124,6 +128,7 @@ private:
     std::unique_ptr<SecondaryWindows> m_windows;
     std::unique_ptr<AddressBook> m_addressBook;
     QStringList m_stepLog;
+    QSet<QString> m_bound;
     QString m_customizationFile;
     bool m_started = false;
     bool m_closed = false;
