@@ -8,6 +8,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Readable failure messages for texts and lists of texts.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A main window on a temporary data folder with a pinned clock, scripted prompts and a tray.
 template <typename Form = TOrganizerForm> class FormFixtureT : public ::testing::Test

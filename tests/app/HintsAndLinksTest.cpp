@@ -1,0 +1,129 @@
+#include "app/ActionManager.h"
+#include "app/MakerInfo.h"
+#include "app/SecondaryWindows.h"
+#include "app/TAboutForm.h"
+#include "tests/app/FormFixture.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+#include <QTextBrowser>
+#include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+// Stands in for the desktop's opener and records what it was asked to open.
+class LinkRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    LinkRecorder()
+    {
+        for (const char* scheme : {"http", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~LinkRecorder() override
+    {
+        for (const char* scheme : {"http", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+    QStringList opened;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); }
+};
+
+void hover(QWidget* widget)
+{
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QCoreApplication::sendEvent(widget, &enter);
+}
+
+QMenu* mainMenu(QMainWindow& window, const QString& name)
+{
+    return window.menuBar()->findChild<QMenu*>(name);
+}
+
+TEST_F(FormFixture, HintsGoToTheSecondStatusPanelOnceInstalled)
+{
+    QToolBar* bar = form->widgets().DayPlannerToolBar;
+    QWidget* addButton = bar->widgetForAction(form->action("AddAppointmentAction"));
+    hover(addButton);
+    EXPECT_EQ(form->widgets().StatusPanel2->text(), QString()) << "no hints before the start-up installs them";
+
+    form->show();
+    const std::vector<std::pair<std::function<void()>, QString>> cases{
+        {[&] { hover(addButton); }, "Add appointment"},
+        {[&] { hover(bar->widgetForAction(form->action("CopyToAction"))); }, "Copy to another date or time"},
+        {[&] { mainMenu(*form, "HelpMenu")->setActiveAction(form->action("HomePageAction")); },
+         "Qov Software Labs home page"},
+        {[&] { mainMenu(*form, "FileMenu")->setActiveAction(form->action("acExit")); }, "Exit"},
+        {[&] { form->actionManager().popup("pabNotes")->setActiveAction(form->action("EditNoteAction")); },
+         "Edit selected note"},
+    };
+    form->action("EditNoteAction")->setEnabled(true);
+    for (const auto& [source, hint] : cases) {
+        source();
+        EXPECT_EQ(form->widgets().StatusPanel2->text(), hint);
+        EXPECT_EQ(form->widgets().StatusPanel1->text(), QString());
+    }
+    EXPECT_EQ(form->widgets().StatusPanel1->width(), 100);
+}
+
+TEST_F(FormFixture, HelpCommandsAndTheClockPanelLinkOpenTheMakersAddresses)
+{
+    LinkRecorder links;
+    form->action("HomePageAction")->trigger();
+    form->action("EMailToUsAction")->trigger();
+    QTest::mouseClick(form->widgets().Label1, Qt::LeftButton);
+    EXPECT_EQ(links.opened,
+              QStringList({MakerInfo::homePage(), "mailto:" + MakerInfo::mailAddress(), MakerInfo::homePage()}));
+    EXPECT_EQ(form->widgets().Label1->text(), MakerInfo::homePage());
+    EXPECT_TRUE(MakerInfo::homePage().contains(".example/"));
+}
+
+TEST(OpenLink, HandsLinksOverWholeWhateverTheirLength)
+{
+    LinkRecorder links;
+    const QString longPage = "https://www.qov-labs.example/" + QString(3000, 'a');
+    const QString mail = "mailto:first.person@qov-labs.example;second.person@qov-labs.example;" + QString(400, 'b') +
+                         "@qov-labs.example";
+    TOrganizerForm::OpenLink(longPage);
+    TOrganizerForm::OpenLink(mail);
+    TOrganizerForm::OpenLink("http://qov-labs.example/x?y=1&z=2");
+    EXPECT_EQ(links.opened, QStringList({longPage, mail, "http://qov-labs.example/x?y=1&z=2"}));
+}
+
+TEST_F(FormFixture, AboutCommandShowsTheAboutWindowModally)
+{
+    form->action("AboutAction")->trigger();
+    EXPECT_EQ(prompts.modalWindows, QStringList{"AboutForm"});
+    TAboutForm& about = *form->windows().AboutForm;
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Qov Organizer"));
+    EXPECT_EQ(about.findChild<QLabel*>("TitleLabel")->text(), QStringLiteral("Qov Organizer 2.0"));
+    const QString text = about.findChild<QTextBrowser*>("AboutText")->toPlainText();
+    EXPECT_TRUE(text.contains(MakerInfo::homePage()));
+    EXPECT_TRUE(text.contains(MakerInfo::mailAddress()));
+    EXPECT_EQ(about.minimumSize(), about.maximumSize()) << "fixed size";
+}
+
+TEST_F(FormFixture, ErrorInACommandIsShownAndTheProgramGoesOn)
+{
+    form->bindAction("PrintNoteAction", [] { throw platform::OrganizerError("Disk is full"); });
+    form->action("PrintNoteAction")->trigger();
+    form->action("PrintNoteAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Disk is full"));
+    EXPECT_EQ(prompts.messages[1].caption, QStringLiteral("Qov Organizer"));
+    EXPECT_EQ(prompts.messages[1].icon, platform::Prompts::Icon::Error);
+}
+
+} // namespace
+
+#include "HintsAndLinksTest.moc"
