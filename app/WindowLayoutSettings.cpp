@@ -23,11 +23,25 @@ const QString kUncompletedPanelHeight = QStringLiteral("UncopletedPanelHeight");
 const QString kClockPanelWidth = QStringLiteral("ClockPanelWidth");
 const QString kWinState = QStringLiteral("WinState");
 
+// The values of a first run.
+constexpr QRect kDefaultBounds(10, 10, 600, 400);
+constexpr int kDefaultNoteRichViewHeight = 150;
+constexpr int kDefaultUncompletedPanelHeight = 150;
+constexpr int kDefaultClockPanelWidth = 200;
+constexpr int kDefaultWinState = 2; // 0 normal, 1 minimised, 2 maximised
+
 int readNumber(const QSettings& settings, const QString& name, int fallback)
 {
     bool ok = false;
     const int value = settings.value(name).toString().trimmed().toInt(&ok);
     return ok ? value : fallback;
+}
+
+// A panel can't be less than nothing.
+int readExtent(const QSettings& settings, const QString& name, int fallback)
+{
+    const int extent = readNumber(settings, name, fallback);
+    return extent < 0 ? fallback : extent;
 }
 
 void writeNumber(QSettings& settings, const QString& name, int value)
@@ -60,43 +74,33 @@ void WindowLayoutSettings::LoadSettings()
 {
     QSettings settings = openSettings();
     settings.beginGroup(QStringLiteral("Option"));
-    const WindowLayout defaults;
-    WindowLayout layout;
-    layout.width = readNumber(settings, kWidth, defaults.width);
-    layout.height = readNumber(settings, kHeight, defaults.height);
-    layout.left = readNumber(settings, kLeft, defaults.left);
-    layout.top = readNumber(settings, kTop, defaults.top);
-    applyBounds(layout);
-    layout.noteRichViewHeight = readNumber(settings, kNoteRichViewHeight, defaults.noteRichViewHeight);
-    m_noteRichView.setExtent(layout.noteRichViewHeight < 0 ? defaults.noteRichViewHeight : layout.noteRichViewHeight);
-    layout.uncompletedPanelHeight = readNumber(settings, kUncompletedPanelHeight, defaults.uncompletedPanelHeight);
-    m_uncompletedPanel.setExtent(layout.uncompletedPanelHeight < 0 ? defaults.uncompletedPanelHeight
-                                                                   : layout.uncompletedPanelHeight);
-    layout.clockPanelWidth = readNumber(settings, kClockPanelWidth, defaults.clockPanelWidth);
-    m_clockPanel.setExtent(layout.clockPanelWidth < 0 ? defaults.clockPanelWidth : layout.clockPanelWidth);
-    layout.winState = readNumber(settings, kWinState, defaults.winState);
-    applyWindowState(layout.winState >= 0 && layout.winState <= 2 ? layout.winState : defaults.winState);
+    const int width = readNumber(settings, kWidth, kDefaultBounds.width());
+    const int height = readNumber(settings, kHeight, kDefaultBounds.height());
+    const int left = readNumber(settings, kLeft, kDefaultBounds.left());
+    const int top = readNumber(settings, kTop, kDefaultBounds.top());
+    applyBounds(QRect(left, top, width, height));
+    m_noteRichView.setExtent(readExtent(settings, kNoteRichViewHeight, kDefaultNoteRichViewHeight));
+    m_uncompletedPanel.setExtent(readExtent(settings, kUncompletedPanelHeight, kDefaultUncompletedPanelHeight));
+    m_clockPanel.setExtent(readExtent(settings, kClockPanelWidth, kDefaultClockPanelWidth));
+    const int winState = readNumber(settings, kWinState, kDefaultWinState);
+    applyWindowState(winState >= 0 && winState <= 2 ? winState : kDefaultWinState);
 }
 
 // A size too small to use gives the default size, one larger than every screen is cut to the
 // largest; a window that can't be reached on any screen goes back to the default place.
-void WindowLayoutSettings::applyBounds(const WindowLayout& layout)
+void WindowLayoutSettings::applyBounds(QRect bounds)
 {
-    const WindowLayout defaults;
-    QSize size(layout.width, layout.height);
-    if (size.width() < kMinimumSize.width() || size.height() < kMinimumSize.height())
-        size = QSize(defaults.width, defaults.height);
+    if (bounds.width() < kMinimumSize.width() || bounds.height() < kMinimumSize.height())
+        bounds.setSize(kDefaultBounds.size());
     QSize largest;
     for (const QScreen* screen : QGuiApplication::screens())
         largest = largest.expandedTo(screen->availableGeometry().size());
     if (largest.isValid())
-        size = size.boundedTo(largest);
-    QPoint position(layout.left, layout.top);
-    if (!reachable(QRect(position, size)) && QGuiApplication::primaryScreen())
-        position =
-            QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(defaults.left, defaults.top);
-    m_window.resize(size);
-    m_window.move(position);
+        bounds.setSize(bounds.size().boundedTo(largest));
+    if (!reachable(bounds) && QGuiApplication::primaryScreen())
+        bounds.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + kDefaultBounds.topLeft());
+    m_window.resize(bounds.size());
+    m_window.move(bounds.topLeft());
 }
 
 void WindowLayoutSettings::applyWindowState(int winState)

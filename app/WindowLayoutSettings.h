@@ -4,21 +4,11 @@
 
 #include <QWidget>
 
-// The values kept between runs; the defaults are those of a first run.
-struct WindowLayout
-{
-    int width = 600;
-    int height = 400;
-    int left = 10;
-    int top = 10;
-    int noteRichViewHeight = 150;
-    int uncompletedPanelHeight = 150;
-    int clockPanelWidth = 200;
-    int winState = 2; // 0 normal, 1 minimised, 2 maximised
-};
-
 // The main window's size, position, state and panel sizes, in the settings group "Option"
 // of organisation "Qov", application "Qov Organizer", each value a decimal string.
+// The size is the window's own, without the frame the window manager adds (known only once the
+// window is shown, so an outer size would grow the window by its frame at every start); the
+// position is that of the frame. Both are what resize() and move() take.
 class WindowLayoutSettings
 {
 public:
@@ -35,7 +25,7 @@ public:
     static constexpr QSize kMinimumSize{200, 150};
 
 private:
-    void applyBounds(const WindowLayout& layout);
+    void applyBounds(QRect bounds);
     void applyWindowState(int winState);
     int currentWinState() const;
 

@@ -32,26 +32,22 @@ void TQovGraphicClock::setBGBitmap(const QImage& bitmap)
 
 void TQovGraphicClock::setColorHourArrow(platform::TColor colour)
 {
-    m_colorHourArrow = colour;
-    repaintFace();
+    setColour(m_colorHourArrow, colour);
 }
 
 void TQovGraphicClock::setColorMinuteArrow(platform::TColor colour)
 {
-    m_colorMinuteArrow = colour;
-    repaintFace();
+    setColour(m_colorMinuteArrow, colour);
 }
 
 void TQovGraphicClock::setColorSecondArrow(platform::TColor colour)
 {
-    m_colorSecondArrow = colour;
-    repaintFace();
+    setColour(m_colorSecondArrow, colour);
 }
 
 void TQovGraphicClock::setClockFaceColor(platform::TColor colour)
 {
-    m_clockFaceColor = colour;
-    repaintFace();
+    setColour(m_clockFaceColor, colour);
 }
 
 // The remainders keep the sign of the value, as the shift may go either way.
@@ -79,6 +75,12 @@ void TQovGraphicClock::setClockStyle(TClockStyle style)
     if (style == m_clockStyle)
         return;
     m_clockStyle = style;
+    repaintFace();
+}
+
+void TQovGraphicClock::setColour(platform::TColor& property, platform::TColor colour)
+{
+    property = colour;
     repaintFace();
 }
 

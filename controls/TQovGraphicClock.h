@@ -96,6 +96,7 @@ private:
     void DrawHands();
     void DrawDigitalText(QPainter& painter) const;
     ShiftedClockTime ShiftedTime(const QTime& timeOfDay) const;
+    void setColour(platform::TColor& property, platform::TColor colour);
     // Marks the face for rebuilding at the next painting.
     void repaintFace();
 
