@@ -36,9 +36,12 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     const QCommandLineOption dataDir(QStringLiteral("data-dir"),
                                      QStringLiteral("Keep the data files in DIR (created when missing)."),
                                      QStringLiteral("DIR"));
+    const QCommandLineOption exportJson(QStringLiteral("export-json"),
+                                        QStringLiteral("Print the database as JSON and exit; nothing is written."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(dataDir);
+    parser.addOption(exportJson);
     addToolkitOptions(parser);
     if (!parser.parse(arguments))
         m_error = parser.errorText();
@@ -48,6 +51,7 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
         m_error = QStringLiteral("--data-dir needs a folder name.");
     m_help = parser.isSet(help);
     m_version = parser.isSet(version);
+    m_exportJson = parser.isSet(exportJson);
     m_dataDir = parser.value(dataDir);
 }
 

@@ -19,8 +19,10 @@ public:
     QString errorText() const { return m_error; }
     bool helpRequested() const { return m_help; }
     bool versionRequested() const { return m_version; }
+    // Print the loaded database as JSON and end.
+    bool exportJsonRequested() const { return m_exportJson; }
     // Modes that print their answer (or the command line's fault) and end without a window.
-    bool isConsoleMode() const { return m_help || m_version || !isValid(); }
+    bool isConsoleMode() const { return m_help || m_version || m_exportJson || !isValid(); }
     QString dataDir() const { return m_dataDir; }
 
     // Needs the application object (it names the program).
@@ -33,4 +35,5 @@ private:
     QString m_dataDir;
     bool m_help = false;
     bool m_version = false;
+    bool m_exportJson = false;
 };

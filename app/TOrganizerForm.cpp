@@ -12,9 +12,11 @@
 #include "app/TCustomizeDialog.h"
 #include "app/TrayIcon.h"
 #include "app/WindowLayoutSettings.h"
+#include "model/OrganizerDatabase.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/RegionalFormats.h"
+#include "platform/TextEncoding.h"
 #include "stickers/StickerBoard.h"
 
 #include <QAction>
@@ -56,6 +58,9 @@ ShortDateFormat shortDates(const platform::Clock& clock)
 TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompts,
                                const platform::DataFolder& dataFolder, std::unique_ptr<TrayIcon> tray, QWidget* parent)
     : QMainWindow(parent), m_clock(clock), m_prompts(prompts), m_dataFolder(dataFolder), m_errorBox(prompts),
+      m_database(std::make_unique<OrganizerDatabase>(dataFolder.path(), platform::RegionalFormats::fromSystem(),
+                                                     platform::TextEncoding::fromSettings(), clock, prompts,
+                                                     MakerInfo::homePage())),
       m_actionManager(new ActionManager(this)), m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()),
       m_timer(new QTimer(this))
 {
@@ -264,8 +269,19 @@ void TOrganizerForm::ReleaseLists()
     m_data.clear();
 }
 
-void TOrganizerForm::LoadDatabase() {}
-void TOrganizerForm::SaveDatabase() {}
+void TOrganizerForm::LoadDatabase()
+{
+    m_database->LoadDatabase(m_data, *m_widgets.stickerBoard);
+    ShowAllNotesActionExecute();
+}
+
+void TOrganizerForm::SaveDatabase()
+{
+    m_database->SaveDatabase(m_data, *m_widgets.stickerBoard);
+}
+
+void TOrganizerForm::ShowAllNotesActionExecute() {}
+
 void TOrganizerForm::LoadSettings()
 {
     m_layoutSettings->LoadSettings();

@@ -14,6 +14,7 @@
 
 class ActionManager;
 class AddressBook;
+class OrganizerDatabase;
 class QAction;
 class QTimer;
 class WindowLayoutSettings;
@@ -80,6 +81,8 @@ protected:
     // The steps that the pages fill in; each does nothing until its page is built.
     virtual void LoadDatabase();
     virtual void SaveDatabase();
+    // Fills the note list view with every note; built with the notes page.
+    virtual void ShowAllNotesActionExecute();
     virtual void LoadSettings();
     virtual void SaveSettings();
     virtual void WelcomeMonthCalendarClick();
@@ -120,6 +123,7 @@ private:
     platform::DataFolder m_dataFolder;
     platform::ErrorBox m_errorBox;
     OrganizerData m_data;
+    std::unique_ptr<OrganizerDatabase> m_database;
     ActionManager* m_actionManager;
     MainWidgets m_widgets;
     std::unique_ptr<WindowLayoutSettings> m_layoutSettings;

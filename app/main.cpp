@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/QuitSignals.h"
 #include "app/TOrganizerForm.h"
+#include "model/JsonExport.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompts.h"
@@ -25,6 +26,11 @@ QStringList rawArguments(int argc, char** argv)
     return arguments;
 }
 
+QString dataFolderPath(const CommandLine& commandLine)
+{
+    return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath()).path();
+}
+
 // The modes that answer on standard output need no display.
 int runConsoleMode(const CommandLine& commandLine)
 {
@@ -32,6 +38,8 @@ int runConsoleMode(const CommandLine& commandLine)
         std::fprintf(stderr, "%s\n", qPrintable(commandLine.errorText()));
         return 2;
     }
+    if (commandLine.exportJsonRequested() && !commandLine.helpRequested() && !commandLine.versionRequested())
+        return JsonExport::run(dataFolderPath(commandLine), stdout, stderr);
     const QString text = commandLine.helpRequested() ? commandLine.helpText() : CommandLine::versionText() + '\n';
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;
@@ -39,8 +47,7 @@ int runConsoleMode(const CommandLine& commandLine)
 
 int runWindow(QApplication& app, const CommandLine& commandLine)
 {
-    const platform::DataFolder dataFolder =
-        platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath());
+    const platform::DataFolder dataFolder(dataFolderPath(commandLine));
     platform::SystemClock clock;
     platform::QtPrompts prompts;
     TOrganizerForm form(clock, prompts, dataFolder);

@@ -104,7 +104,10 @@ private:
     QByteArray m_buffer;
 };
 
-DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats) : m_formats(formats) {}
+DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)
+    : m_formats(formats), m_makerHomePage(makerHomePage)
+{
+}
 
 QByteArray DatabaseWriter::bitmapFileImage(const QImage& photo)
 {
@@ -128,7 +131,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
 
     text.line(QLatin1String("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
     text.line(QLatin1String(""));
-    text.line(QLatin1String("<!-- Created by Qov Organizer (https://qov.invalid/organizer) -->"));
+    text.line(QStringLiteral("<!-- Created by Qov Organizer (") + m_makerHomePage + QStringLiteral(") -->"));
     text.line(QLatin1String(""));
     text.line(QLatin1String("<ORGANIZER>"));
 

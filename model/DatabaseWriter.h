@@ -10,7 +10,8 @@ class QIODevice;
 class DatabaseWriter
 {
 public:
-    explicit DatabaseWriter(const platform::RegionalFormats& formats);
+    // The maker's home page goes into the comment line at the top of "Database.dat".
+    DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage);
 
     // Throws platform::OrganizerError naming the file when a device refuses the bytes.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
@@ -23,4 +24,5 @@ private:
     class Output;
 
     platform::RegionalFormats m_formats;
+    QString m_makerHomePage;
 };

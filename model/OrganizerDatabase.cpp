@@ -62,8 +62,9 @@ Opened readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, Or
 
 OrganizerDatabase::OrganizerDatabase(const QString& dataFolder, const platform::RegionalFormats& formats,
                                      const platform::TextEncoding& encoding, const platform::Clock& clock,
-                                     Prompts& prompts)
-    : m_files(dataFolder), m_formats(formats), m_encoding(encoding), m_clock(clock), m_prompts(prompts)
+                                     Prompts& prompts, const QString& makerHomePage)
+    : m_files(dataFolder), m_formats(formats), m_encoding(encoding), m_clock(clock), m_prompts(prompts),
+      m_makerHomePage(makerHomePage)
 {
 }
 
@@ -127,7 +128,7 @@ bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<Sticke
     try {
         if (!m_saveRefusal.isEmpty())
             throw OrganizerError(m_saveRefusal);
-        const DatabaseWriter writer(m_formats);
+        const DatabaseWriter writer(m_formats, m_makerHomePage);
         m_files.save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
             writer.write(data, stickers, database, photos, notes);
         });

@@ -19,7 +19,8 @@ class OrganizerDatabase
 {
 public:
     OrganizerDatabase(const QString& dataFolder, const platform::RegionalFormats& formats,
-                      const platform::TextEncoding& encoding, const platform::Clock& clock, platform::Prompts& prompts);
+                      const platform::TextEncoding& encoding, const platform::Clock& clock, platform::Prompts& prompts,
+                      const QString& makerHomePage = QString());
 
     // Appends what the files hold to the lists and creates the stickers on the board. When
     // loading stops on an error, the files are first copied aside unchanged, the records read
@@ -41,6 +42,7 @@ private:
     platform::TextEncoding m_encoding;
     const platform::Clock& m_clock;
     platform::Prompts& m_prompts;
+    QString m_makerHomePage;
     // Set when damaged files could not be copied aside: saving then would overwrite what
     // was not read, so it is refused.
     QString m_saveRefusal;

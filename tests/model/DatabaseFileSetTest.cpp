@@ -33,7 +33,10 @@ protected:
     QString folder() const { return m_dir.filePath(QStringLiteral("data")); }
     QString path(const QString& name) const { return QDir(folder()).filePath(name); }
     QStringList entries() const { return QDir(folder()).entryList(QDir::Files, QDir::Name); }
-    OrganizerDatabase database() { return OrganizerDatabase(folder(), formats, encoding, clock, prompts); }
+    OrganizerDatabase database()
+    {
+        return OrganizerDatabase(folder(), formats, encoding, clock, prompts, MakerHomePage);
+    }
 
     struct Snapshot
     {

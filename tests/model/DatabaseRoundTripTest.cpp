@@ -39,8 +39,7 @@ TEST(DatabaseRoundTrip, WrittenFileHasTheFixedHeadLinesAndValueForms)
     ASSERT_GT(fileLines.size(), 10);
     EXPECT_EQ(fileLines[0], "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r");
     EXPECT_EQ(fileLines[1], "\r");
-    EXPECT_TRUE(fileLines[2].startsWith("<!-- Created by Qov Organizer ("));
-    EXPECT_TRUE(fileLines[2].endsWith(") -->\r"));
+    EXPECT_EQ(fileLines[2], "<!-- Created by Qov Organizer (https://maker.example/) -->\r");
     EXPECT_EQ(fileLines[3], "\r");
     EXPECT_EQ(fileLines[4], "<ORGANIZER>\r");
     EXPECT_TRUE(files.database.endsWith("</ORGANIZER>\r\n"));

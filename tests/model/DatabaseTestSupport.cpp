@@ -19,7 +19,7 @@ Files save(const OrganizerData& data, const std::vector<StickerRecord>& stickers
     QBuffer notes(&files.notes);
     for (QBuffer* buffer : {&database, &photos, &notes})
         buffer->open(QIODevice::WriteOnly);
-    DatabaseWriter(formats).write(data, stickers, database, photos, notes);
+    DatabaseWriter(formats, MakerHomePage).write(data, stickers, database, photos, notes);
     return files;
 }
 

@@ -9,6 +9,8 @@
 // Reading and writing the three files in memory, for the database tests.
 namespace databasetest {
 
+inline const QString MakerHomePage = QStringLiteral("https://maker.example/");
+
 struct Files
 {
     QByteArray database;

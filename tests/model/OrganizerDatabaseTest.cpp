@@ -34,7 +34,10 @@ private:
 class OrganizerDatabaseTest : public ::testing::Test
 {
 protected:
-    OrganizerDatabase database() { return OrganizerDatabase(dir.path(), formats, encoding, clock, prompts); }
+    OrganizerDatabase database()
+    {
+        return OrganizerDatabase(dir.path(), formats, encoding, clock, prompts, MakerHomePage);
+    }
     QString path(const QString& name) const { return QDir(dir.path()).filePath(name); }
     QStringList entries() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
 

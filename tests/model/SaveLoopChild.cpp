@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     int tag = std::atoi(argv[2]);
     testsupport::FakeClock clock;
     testsupport::ScriptedPrompts prompts;
-    OrganizerDatabase database(folder, platform::RegionalFormats(), platform::TextEncoding(), clock, prompts);
+    OrganizerDatabase database(folder, platform::RegionalFormats(), platform::TextEncoding(), clock, prompts,
+                               databasetest::MakerHomePage);
     for (;; ++tag) {
         if (!database.save(databasetest::sampleData(tag), databasetest::sampleStickers(tag)))
             return 1;

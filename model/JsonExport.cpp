@@ -1,0 +1,234 @@
+#include "model/JsonExport.h"
+
+#include "model/DatabaseValues.h"
+#include "model/OrganizerDatabase.h"
+#include "platform/Clock.h"
+
+namespace JsonExport {
+
+namespace {
+
+// Writes one object's members in the order given, so the output follows the record fields.
+class ObjectWriter
+{
+public:
+    explicit ObjectWriter(QByteArray& out) : m_out(out) { m_out += '{'; }
+    ~ObjectWriter() { m_out += '}'; }
+    ObjectWriter(const ObjectWriter&) = delete;
+    ObjectWriter& operator=(const ObjectWriter&) = delete;
+
+    void text(const char* name, const QString& value)
+    {
+        key(name);
+        string(value);
+    }
+    void number(const char* name, qint64 value)
+    {
+        key(name);
+        m_out += QByteArray::number(value);
+    }
+    void boolean(const char* name, bool value)
+    {
+        key(name);
+        m_out += value ? "true" : "false";
+    }
+    void null(const char* name)
+    {
+        key(name);
+        m_out += "null";
+    }
+    void lines(const char* name, const QStringList& values)
+    {
+        key(name);
+        m_out += '[';
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (i > 0)
+                m_out += ',';
+            string(values[i]);
+        }
+        m_out += ']';
+    }
+    void raw(const char* name, const QByteArray& json)
+    {
+        key(name);
+        m_out += json;
+    }
+
+private:
+    void key(const char* name)
+    {
+        if (m_members++ > 0)
+            m_out += ',';
+        m_out += '"';
+        m_out += name;
+        m_out += "\":";
+    }
+    void string(const QString& value)
+    {
+        m_out += '"';
+        for (const char c : value.toUtf8()) {
+            switch (c) {
+            case '"':
+                m_out += "\\\"";
+                break;
+            case '\\':
+                m_out += "\\\\";
+                break;
+            case '\n':
+                m_out += "\\n";
+                break;
+            case '\r':
+                m_out += "\\r";
+                break;
+            case '\t':
+                m_out += "\\t";
+                break;
+            default:
+                if (uchar(c) < 0x20)
+                    m_out += QByteArray("\\u00") + QByteArray::number(uchar(c), 16).rightJustified(2, '0');
+                else
+                    m_out += c;
+            }
+        }
+        m_out += '"';
+    }
+
+    QByteArray& m_out;
+    int m_members = 0;
+};
+
+QString isoDate(TDateTime value)
+{
+    const QDate date = value.date();
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+QString isoTime(TDateTime value)
+{
+    return value.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+template <typename Range, typename Write>
+void array(QByteArray& out, const char* name, const Range& records, Write write)
+{
+    out += '"';
+    out += name;
+    out += "\":[";
+    bool first = true;
+    for (const auto& record : records) {
+        out += first ? "\n" : ",\n";
+        first = false;
+        ObjectWriter object(out);
+        write(object, record);
+    }
+    out += "\n]";
+}
+
+void writeAppointment(ObjectWriter& o, const std::unique_ptr<TDayPlan>& plan)
+{
+    o.text("Caption", plan->Caption);
+    o.text("StartDate", isoDate(plan->StartDate));
+    o.text("StartTime", isoTime(plan->StartTime));
+    o.text("EndTime", isoTime(plan->EndTime));
+    o.lines("Description", plan->Description);
+    o.boolean("Completed", plan->Completed);
+    o.text("Color", DatabaseValues::writeColour(plan->Color));
+}
+
+void writeContact(ObjectWriter& o, const std::unique_ptr<TAddress>& contact)
+{
+    const TAddress& c = *contact;
+    const std::pair<const char*, const QString*> texts[] = {
+        {"FirstName", &c.FirstName},
+        {"LastName", &c.LastName},
+        {"NickName", &c.NickName},
+        {"Address", &c.Address},
+        {"City", &c.City},
+        {"State", &c.State},
+        {"Zip", &c.Zip},
+        {"HomePhone", &c.HomePhone},
+        {"MobilePhone", &c.MobilePhone},
+        {"EMail1", &c.EMail1},
+        {"EMail2", &c.EMail2},
+        {"EMail3", &c.EMail3},
+        {"EMail4", &c.EMail4},
+        {"WEB", &c.WEB},
+        {"WorkAddress", &c.WorkAddress},
+        {"WorkPhone", &c.WorkPhone},
+        {"WorkFax", &c.WorkFax},
+        {"Company", &c.Company},
+        {"Profession", &c.Profession},
+        {"WorkEMail", &c.WorkEMail},
+        {"WorkSite", &c.WorkSite},
+        {"NetAddr", &c.NetAddr},
+    };
+    for (const auto& [name, value] : texts)
+        o.text(name, *value);
+    if (c.Birthday.isZero())
+        o.null("Birthday");
+    else
+        o.text("Birthday", isoDate(c.Birthday));
+    o.lines("Notes", c.Notes);
+    o.boolean("Remind", c.Remind);
+    if (c.Photo)
+        o.raw("Photo",
+              QStringLiteral("{\"width\":%1,\"height\":%2}").arg(c.Photo->width()).arg(c.Photo->height()).toUtf8());
+    else
+        o.null("Photo");
+}
+
+void writeSticker(ObjectWriter& o, const StickerRecord& sticker)
+{
+    o.text("Caption", sticker.Caption);
+    o.lines("Text", sticker.Text);
+    o.number("Left", sticker.Left);
+    o.number("Top", sticker.Top);
+    o.number("Width", sticker.Width);
+    o.number("Height", sticker.Height);
+    o.text("Color", DatabaseValues::writeColour(sticker.Color));
+}
+
+void writeNote(ObjectWriter& o, const std::unique_ptr<TNote>& note)
+{
+    o.number("ImageIndex", note->ImageIndex);
+    o.text("Caption", note->Caption);
+    o.text("Category", note->Category);
+    o.number("ContentSize", note->Content.size());
+}
+
+} // namespace
+
+QByteArray toJson(const DatabaseContents& contents)
+{
+    QByteArray out = "{";
+    array(out, "appointments", contents.data.DayPlanList, writeAppointment);
+    out += ",\n";
+    array(out, "contacts", contents.data.AddressList, writeContact);
+    out += ",\n";
+    array(out, "stickers", contents.stickers, writeSticker);
+    out += ",\n";
+    array(out, "notes", contents.data.NoteList, writeNote);
+    out += "}\n";
+    return out;
+}
+
+int run(const QString& dataFolder, std::FILE* out, std::FILE* err)
+{
+    const ReadOnlyLoad load =
+        ReadOnlyLoad::run(dataFolder, platform::RegionalFormats::fromSystem(), platform::TextEncoding::fromSettings(),
+                          platform::SystemClock().today().year());
+    const QByteArray json = toJson(load.contents);
+    std::fwrite(json.constData(), 1, std::size_t(json.size()), out);
+    std::fflush(out);
+    if (load.unreadable) {
+        std::fprintf(err, "Can't read database file!\n");
+        return 2;
+    }
+    if (load.error) {
+        std::fprintf(err, "Loading stopped at %s.\n", load.error->text().toUtf8().constData());
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace JsonExport

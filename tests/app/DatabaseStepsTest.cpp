@@ -1,0 +1,98 @@
+#include "model/TSticker.h"
+#include "stickers/StickerBoard.h"
+#include "tests/app/FormFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+
+namespace {
+
+const char* const Database = "<ORGANIZER>\r\n"
+                             "<DAYPLAN>\r\n<CAPTION>Dentist</CAPTION>\r\n<START_DATE>8/21/2003</START_DATE>\r\n"
+                             "</DAYPLAN>\r\n"
+                             "<CONTACT>\r\n<FIRSTNAME>Ann</FIRSTNAME>\r\n</CONTACT>\r\n"
+                             "<STICKER>\r\n<CAPTION>Milk</CAPTION>\r\n<LEFT>30</LEFT>\r\n<COLOR>clRed</COLOR>\r\n"
+                             "</STICKER>\r\n"
+                             "<NOTE>\r\n<CAPTION>Recipe</CAPTION>\r\n</NOTE>\r\n"
+                             "</ORGANIZER>\r\n";
+
+void writeDatabase(const QString& folder, const QByteArray& bytes)
+{
+    QFile file(QDir(folder).filePath("Database.dat"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QByteArray readDatabase(const QString& folder)
+{
+    QFile file(QDir(folder).filePath("Database.dat"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(FormFixture, StartUpLoadsTheFilesIntoTheListsAndOntoTheBoard)
+{
+    writeDatabase(dir.path(), Database);
+    form->show();
+    EXPECT_TRUE(prompts.messages.empty());
+    ASSERT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(form->data().DayPlanList.at(0).Caption, QStringLiteral("Dentist"));
+    EXPECT_EQ(form->data().AddressList.count(), 1);
+    EXPECT_EQ(form->data().NoteList.count(), 1);
+    const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
+    ASSERT_EQ(stickers.size(), 1u);
+    EXPECT_EQ(stickers[0]->Caption(), QStringLiteral("Milk"));
+    EXPECT_EQ(stickers[0]->x(), 30);
+    EXPECT_EQ(stickers[0]->Color(), platform::Colours::clRed);
+}
+
+TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
+{
+    writeDatabase(dir.path(), Database);
+    form->show();
+    form->data().DayPlanList.at(0).Caption = QStringLiteral("Changed by the user");
+    form->Timer1Timer();
+    EXPECT_TRUE(readDatabase(dir.path()).contains("<CAPTION>Changed by the user</CAPTION>"));
+
+    form->data().NoteList.at(0).Caption = QStringLiteral("Saved at close");
+    form->close();
+    form->FormClose();
+    const QByteArray saved = readDatabase(dir.path());
+    EXPECT_TRUE(saved.contains("<CAPTION>Saved at close</CAPTION>"));
+    EXPECT_TRUE(saved.contains("<CAPTION>Milk</CAPTION>"));
+    EXPECT_TRUE(saved.contains("<!-- Created by Qov Organizer (https://"));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
+{
+    QTemporaryDir dir;
+    const auto run = [&](QProcess& program) {
+        program.setProgram(QStringLiteral(QOV_ORGANIZER));
+        program.setArguments({"--data-dir", dir.path(), "--export-json"});
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        program.setProcessEnvironment(environment);
+        program.start();
+        ASSERT_TRUE(program.waitForFinished(60000));
+    };
+    QProcess empty;
+    run(empty);
+    EXPECT_EQ(empty.exitCode(), 0);
+    EXPECT_EQ(empty.readAllStandardOutput(), QByteArray("{\"appointments\":[\n],\n\"contacts\":[\n],\n"
+                                                        "\"stickers\":[\n],\n\"notes\":[\n]}\n"));
+
+    writeDatabase(dir.path(), QByteArray(Database).replace("<LEFT>30</LEFT>", "<LEFT>thirty</LEFT>"));
+    QProcess damaged;
+    run(damaged);
+    EXPECT_EQ(damaged.exitCode(), 2);
+    EXPECT_TRUE(damaged.readAllStandardError().contains("line 11: \"thirty\" is not a valid integer"));
+    const QByteArray json = damaged.readAllStandardOutput();
+    EXPECT_TRUE(json.contains("\"Caption\":\"Dentist\""));
+    EXPECT_TRUE(json.contains("\"FirstName\":\"Ann\""));
+    EXPECT_FALSE(json.contains("Recipe"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat"}));
+}
