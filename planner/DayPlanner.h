@@ -1,0 +1,77 @@
+#pragma once
+
+#include "planner/AppointmentCommands.h"
+#include "planner/NotCompletedList.h"
+#include "planner/PlannerGrid.h"
+
+#include <QObject>
+#include <functional>
+
+class QAction;
+class QCalendarWidget;
+class QTableWidget;
+class QTreeWidget;
+class TEditAppointmentForm;
+class TSelectDateTimeForm;
+namespace platform {
+class ErrorBox;
+class Prompts;
+} // namespace platform
+
+namespace planner {
+
+// The widgets of the "Day planner" page that the planner drives.
+struct DayPlannerWidgets
+{
+    QTableWidget* PlannerEditor = nullptr;
+    QCalendarWidget* WelcomeMonthCalendar = nullptr;
+    QTreeWidget* lwNotCompleted = nullptr;
+};
+
+// What the planner needs from the main window.
+struct DayPlannerServices
+{
+    const platform::Clock& clock;
+    platform::Prompts& prompts;
+    const platform::ErrorBox& errors;
+    TEditAppointmentForm& editForm;
+    TSelectDateTimeForm& dateTimeForm;
+    QIcon uncompletedIcon;
+    std::function<void()> saveDatabase;
+    NotCompletedList::ShowBalloon showBalloon;
+};
+
+// The "Day planner" page: the grid, the appointment commands, the not-completed list and
+// printing of the day plan.
+class DayPlanner : public QObject
+{
+    Q_OBJECT
+public:
+    DayPlanner(const DayPlannerWidgets& widgets, TDayPlanList& list, DayPlannerServices services);
+
+    // Runs each planner action's handler through the error box. Actions the lookup does not
+    // know are left alone.
+    void connectActions(const std::function<QAction*(const QString&)>& action);
+
+    void WelcomeMonthCalendarClick() { m_grid.WelcomeMonthCalendarClick(); }
+    void RefreshUncompleted() { m_notCompleted.RefreshUncompleted(); }
+    void PlannerEditorDblClick() { m_commands.EditAppointmentActionExecute(); }
+    void PrintDayPlanActionExecute();
+
+    PlannerGrid& grid() { return m_grid; }
+    AppointmentCommands& commands() { return m_commands; }
+    NotCompletedList& notCompleted() { return m_notCompleted; }
+
+private:
+    void connectWidgets(const DayPlannerWidgets& widgets);
+    void run(const std::function<void()>& handler);
+    void showDay(const QDate& day);
+
+    DayPlannerWidgets m_widgets;
+    DayPlannerServices m_services;
+    PlannerGrid m_grid;
+    NotCompletedList m_notCompleted;
+    AppointmentCommands m_commands;
+};
+
+} // namespace planner

@@ -1,0 +1,69 @@
+#include "planner/NotCompletedList.h"
+
+#include "planner/Uncompleted.h"
+
+#include <QHeaderView>
+#include <QTreeWidget>
+
+namespace planner {
+
+namespace {
+// The item keeps its day as a date, so reading it back never depends on a two-digit year.
+constexpr int DayRole = Qt::UserRole;
+} // namespace
+
+NotCompletedList::NotCompletedList(QTreeWidget* lwNotCompleted, const TDayPlanList& list, const platform::Clock& clock,
+                                   const QIcon& itemIcon, ShowBalloon showBalloon, ShowDay showDay)
+    : m_lwNotCompleted(lwNotCompleted), m_list(list), m_clock(clock), m_itemIcon(itemIcon),
+      m_showBalloon(std::move(showBalloon)), m_showDay(std::move(showDay))
+{
+    configure();
+}
+
+void NotCompletedList::configure()
+{
+    QTreeWidget* view = m_lwNotCompleted;
+    view->setColumnCount(4);
+    view->setHeaderLabels(
+        {QStringLiteral("Date"), QStringLiteral("Start Time"), QStringLiteral("End Time"), QStringLiteral("Caption")});
+    for (int column = 0; column < 3; ++column)
+        view->setColumnWidth(column, 100);
+    view->header()->setStretchLastSection(true);
+    view->header()->setSectionsClickable(false);
+    view->setRootIsDecorated(false);
+    view->setSortingEnabled(false);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setAllColumnsShowFocus(true);
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    view->viewport()->setCursor(Qt::PointingHandCursor);
+}
+
+void NotCompletedList::RefreshUncompleted()
+{
+    m_lwNotCompleted->setUpdatesEnabled(false);
+    m_lwNotCompleted->clear();
+    QList<QTreeWidgetItem*> items;
+    for (int index : uncompletedAppointments(m_list, m_clock.today())) {
+        const TDayPlan& plan = m_list.at(index);
+        auto* item = new QTreeWidgetItem(uncompletedColumns(plan));
+        item->setIcon(0, m_itemIcon);
+        item->setData(0, DayRole, plan.StartDate.date());
+        items.append(item);
+    }
+    m_lwNotCompleted->addTopLevelItems(items);
+    m_lwNotCompleted->setUpdatesEnabled(true);
+
+    if (!items.isEmpty())
+        m_showBalloon(QStringLiteral("Qov Organizer"), QStringLiteral("You have uncompleted appointment"));
+}
+
+void NotCompletedList::NotCompletedDBGridDblClick()
+{
+    const QList<QTreeWidgetItem*> selected = m_lwNotCompleted->selectedItems();
+    if (selected.isEmpty())
+        return;
+    m_showDay(selected.first()->data(0, DayRole).toDate());
+}
+
+} // namespace planner

@@ -1,0 +1,77 @@
+#include "planner/Pickers.h"
+
+#include "planner/PlannerTexts.h"
+#include "platform/Colours.h"
+
+#include <QDateEdit>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTimeEdit>
+
+namespace planner::pickers {
+
+QTimeEdit* newTimePicker(const QString& name, int width, QWidget* parent)
+{
+    auto* picker = new QTimeEdit(parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(texts::longTimeFormat());
+    picker->setMinimumWidth(width);
+    return picker;
+}
+
+QDateEdit* newDatePicker(const QString& name, int width, QWidget* parent)
+{
+    auto* picker = new QDateEdit(parent);
+    picker->setObjectName(name);
+    picker->setDisplayFormat(texts::shortDateFormat());
+    picker->setCalendarPopup(true);
+    picker->setMinimumWidth(width);
+    return picker;
+}
+
+void setTimeQuietly(QTimeEdit* picker, const QTime& time)
+{
+    const QSignalBlocker quiet(picker);
+    picker->setTime(time);
+}
+
+QLabel* newHeading(const QString& text, bool underlined, QWidget* parent)
+{
+    auto* heading = new QLabel(text, parent);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setUnderline(underlined);
+    heading->setFont(font);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));
+    heading->setPalette(palette);
+    return heading;
+}
+
+QLayout* newOkCancelRow(QDialog* dialog)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
+    ok->setObjectName(QStringLiteral("OKButton"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+void fixDialogSize(QDialog* dialog, int width, int height)
+{
+    dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    dialog->setFixedSize(dialog->sizeHint().expandedTo(QSize(width, height)));
+}
+
+} // namespace planner::pickers

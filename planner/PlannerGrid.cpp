@@ -1,0 +1,155 @@
+#include "planner/PlannerGrid.h"
+
+#include "platform/Colours.h"
+
+#include <QCalendarWidget>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <algorithm>
+
+namespace planner {
+
+namespace {
+
+constexpr int KeyColumnWidth = 70;
+constexpr int RowHeight = 18;
+// Rows up to "12:00 PM" have the inactive-caption key colour, later ones the active-caption one.
+constexpr int LastMorningRow = 14;
+
+// Hands every cell to the grid's own drawing.
+class PlannerCellDelegate : public QStyledItemDelegate
+{
+public:
+    PlannerCellDelegate(const PlannerGrid& grid, QObject* parent) : QStyledItemDelegate(parent), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->save();
+        painter->setFont(option.font);
+        m_grid.PlannerEditorDrawCell(*painter, index.column(), index.row(), option.rect,
+                                     option.state.testFlag(QStyle::State_Selected));
+        painter->restore();
+    }
+
+private:
+    const PlannerGrid& m_grid;
+};
+
+} // namespace
+
+PlannerGrid::PlannerGrid(QTableWidget* PlannerEditor, QCalendarWidget* WelcomeMonthCalendar, const TDayPlanList& list,
+                         const platform::Clock& clock)
+    : m_PlannerEditor(PlannerEditor), m_WelcomeMonthCalendar(WelcomeMonthCalendar), m_list(list), m_clock(clock)
+{
+    configure();
+}
+
+void PlannerGrid::configure()
+{
+    QTableWidget* grid = m_PlannerEditor;
+    grid->setColumnCount(2);
+    grid->setRowCount(RowCount);
+    grid->horizontalHeader()->hide();
+    grid->verticalHeader()->hide();
+    grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+    grid->setColumnWidth(0, KeyColumnWidth);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setDefaultSectionSize(RowHeight);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setShowGrid(true);
+    grid->setWordWrap(false);
+    grid->setFrameShape(QFrame::NoFrame);
+    QFont font = grid->font();
+    font.setPointSize(8);
+    font.setBold(true);
+    grid->setFont(font);
+    grid->setItemDelegate(new PlannerCellDelegate(*this, grid));
+
+    for (int row = 0; row < RowCount; ++row) {
+        auto* key = new QTableWidgetItem(rowKey(row));
+        key->setFlags(Qt::ItemIsEnabled);
+        grid->setItem(row, 0, key);
+        auto* value = new QTableWidgetItem;
+        value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        grid->setItem(row, 1, value);
+    }
+    // The key column is fixed: the current cell is always the row's value cell.
+    connect(grid, &QTableWidget::currentCellChanged, this, [grid](int row, int column) {
+        if (row >= 0 && column == 0)
+            grid->setCurrentCell(row, 1);
+    });
+    grid->setCurrentCell(0, 1);
+}
+
+void PlannerGrid::WelcomeMonthCalendarClick()
+{
+    m_maps = fillRows(m_list, selectedDate());
+    for (int row = 0; row < RowCount; ++row) {
+        const int index = appointmentAt(row);
+        m_PlannerEditor->item(row, 1)->setText(index < 0 ? QString() : m_list.at(index).Caption);
+    }
+}
+
+void PlannerGrid::setRowColor(int row, TColor colour)
+{
+    m_maps.RowColor[std::size_t(row)] = colour;
+    m_PlannerEditor->viewport()->update();
+}
+
+int PlannerGrid::currentRow() const
+{
+    return std::clamp(m_PlannerEditor->currentRow(), 0, RowCount - 1);
+}
+
+QString PlannerGrid::keyText(int row) const
+{
+    return m_PlannerEditor->item(row, 0)->text();
+}
+
+QString PlannerGrid::valueText(int row) const
+{
+    return m_PlannerEditor->item(row, 1)->text();
+}
+
+QDate PlannerGrid::selectedDate() const
+{
+    return m_WelcomeMonthCalendar->selectedDate();
+}
+
+bool PlannerGrid::isPastRow(int row) const
+{
+    const QDate date = selectedDate();
+    const QDate today = m_clock.today();
+    if (date != today)
+        return date < today;
+    return m_clock.timeOfDay() > rowStart(row);
+}
+
+void PlannerGrid::PlannerEditorDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) const
+{
+    using namespace platform::Colours;
+    painter.fillRect(rect, toQColor(clWindow));
+    const QColor shade = toQColor(isPastRow(row) ? clBtnFace : clWindow);
+    painter.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 3, rect.height() - 3),
+                     QBrush(shade, Qt::DiagCrossPattern));
+
+    QColor text = toQColor(m_maps.RowColor[std::size_t(row)]);
+    if (column == 0) {
+        painter.fillRect(rect, toQColor(row <= LastMorningRow ? clInactiveCaption : clActiveCaption));
+        text = toQColor(clCaptionText);
+    } else if (selected) {
+        painter.fillRect(rect, toQColor(clHighlight));
+        text = toQColor(clHighlightText);
+    }
+    painter.setPen(text);
+    painter.drawText(rect.adjusted(1, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                     column == 0 ? keyText(row) : valueText(row));
+}
+
+} // namespace planner

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "planner/PlannerRows.h"
+#include "platform/Clock.h"
+
+#include <QObject>
+
+class QCalendarWidget;
+class QPainter;
+class QRect;
+class QTableWidget;
+
+namespace planner {
+
+// The planner grid: 38 half-hour rows of one day, a fixed key column and a value column
+// with the caption of the appointment starting in that half hour.
+class PlannerGrid : public QObject
+{
+    Q_OBJECT
+public:
+    PlannerGrid(QTableWidget* PlannerEditor, QCalendarWidget* WelcomeMonthCalendar, const TDayPlanList& list,
+                const platform::Clock& clock);
+
+    // Fills the rows and both row maps for the calendar's date; the current row stays.
+    void WelcomeMonthCalendarClick();
+    void PlannerEditorDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) const;
+
+    const PlannerRowMaps& maps() const { return m_maps; }
+    // The appointment shown in the row, -1 when the row is free.
+    int appointmentAt(int row) const { return m_maps.RowAppointment[std::size_t(row)]; }
+    void setRowColor(int row, TColor colour);
+    // The row the commands act on.
+    int currentRow() const;
+    QString keyText(int row) const;
+    QString valueText(int row) const;
+    QDate selectedDate() const;
+
+    // Past rows of the selected date are drawn hatched, decided from the clock at draw time.
+    bool isPastRow(int row) const;
+
+private:
+    void configure();
+
+    QTableWidget* m_PlannerEditor;
+    QCalendarWidget* m_WelcomeMonthCalendar;
+    const TDayPlanList& m_list;
+    const platform::Clock& m_clock;
+    PlannerRowMaps m_maps;
+};
+
+} // namespace planner

@@ -1,0 +1,87 @@
+#include "planner/TEditAppointmentForm.h"
+
+#include "planner/Pickers.h"
+
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+TEditAppointmentForm::TEditAppointmentForm(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("EditAppointmentForm"));
+    setWindowTitle(QStringLiteral("Edit Appointment"));
+
+    auto* pages = new QTabWidget(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->addTab(newGeneralPage(), QStringLiteral("General"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(pages);
+    layout->addLayout(planner::pickers::newOkCancelRow(this));
+
+    m_EndTimeEdit->setTime(QTime(21, 0));
+    connect(m_StartTimeEdit, &QTimeEdit::timeChanged, this, &TEditAppointmentForm::StartTimeEditChange);
+    planner::pickers::fixDialogSize(this, 323, 342);
+}
+
+QWidget* TEditAppointmentForm::newGeneralPage()
+{
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("TabSheet1"));
+
+    auto* picture = new QLabel(page);
+    picture->setObjectName(QStringLiteral("Image1"));
+    picture->setFixedSize(32, 32);
+    picture->setPixmap(QIcon::fromTheme(QStringLiteral("appointment-new")).pixmap(32, 32));
+    auto* heading = planner::pickers::newHeading(QStringLiteral("Appointment information"), false, page);
+    auto* topLine = new QFrame(page);
+    topLine->setFrameShape(QFrame::HLine);
+    topLine->setFrameShadow(QFrame::Sunken);
+
+    m_edCaption = new QLineEdit(page);
+    m_edCaption->setObjectName(QStringLiteral("edCaption"));
+    m_edCaption->setMinimumWidth(241);
+    m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 90, page);
+    m_EndTimeEdit = planner::pickers::newTimePicker(QStringLiteral("EndTimeEdit"), 90, page);
+    m_dtpDate = planner::pickers::newDatePicker(QStringLiteral("dtpDate"), 241, page);
+    m_mmNote = new QPlainTextEdit(page);
+    m_mmNote->setObjectName(QStringLiteral("mmNote"));
+    m_mmNote->setMinimumSize(297, 97);
+    m_mmNote->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_mmNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_mmNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    auto* grid = new QGridLayout(page);
+    grid->addWidget(picture, 0, 0);
+    grid->addWidget(heading, 0, 1, 1, 2);
+    grid->addWidget(topLine, 1, 0, 1, 3);
+    const std::pair<const char*, QWidget*> rows[] = {
+        {"Caption", m_edCaption}, {"Start time", m_StartTimeEdit}, {"End time", m_EndTimeEdit}, {"Date", m_dtpDate}};
+    int row = 2;
+    for (const auto& [label, field] : rows) {
+        grid->addWidget(new QLabel(QString::fromLatin1(label), page), row, 0, 1, 2);
+        grid->addWidget(field, row, 2, Qt::AlignLeft);
+        ++row;
+    }
+    grid->addWidget(new QLabel(QStringLiteral("Note:"), page), row++, 0, 1, 3);
+    grid->addWidget(m_mmNote, row, 0, 1, 3);
+    return page;
+}
+
+void TEditAppointmentForm::StartTimeEditChange()
+{
+    m_EndTimeEdit->setTime(m_StartTimeEdit->time());
+}
+
+void TEditAppointmentForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_edCaption->setFocus();
+}

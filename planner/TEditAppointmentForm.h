@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QDateEdit;
+class QLineEdit;
+class QPlainTextEdit;
+class QTimeEdit;
+
+// The window that adds and edits an appointment. Created once; its fields keep their
+// contents between showings, so the end time shows what it held last (9:00 PM at first).
+class TEditAppointmentForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TEditAppointmentForm(QWidget* parent = nullptr);
+
+    QLineEdit* edCaption() const { return m_edCaption; }
+    QTimeEdit* StartTimeEdit() const { return m_StartTimeEdit; }
+    QTimeEdit* EndTimeEdit() const { return m_EndTimeEdit; }
+    QDateEdit* dtpDate() const { return m_dtpDate; }
+    QPlainTextEdit* mmNote() const { return m_mmNote; }
+
+    // The user's change of the start time moves the end time along.
+    void StartTimeEditChange();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* newGeneralPage();
+
+    QLineEdit* m_edCaption = nullptr;
+    QTimeEdit* m_StartTimeEdit = nullptr;
+    QTimeEdit* m_EndTimeEdit = nullptr;
+    QDateEdit* m_dtpDate = nullptr;
+    QPlainTextEdit* m_mmNote = nullptr;
+};

@@ -1,0 +1,81 @@
+#include "planner/TSelectDateTimeForm.h"
+
+#include "planner/Pickers.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+TSelectDateTimeForm::TSelectDateTimeForm(const QString& picturePath, QWidget* parent)
+    : QDialog(parent), m_picturePath(picturePath)
+{
+    setObjectName(QStringLiteral("SelectDateTimeForm"));
+    setWindowTitle(QStringLiteral("Select date time"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(newTopPanel());
+    layout->addLayout(planner::pickers::newOkCancelRow(this));
+
+    connect(m_StartTimeEdit, &QTimeEdit::timeChanged, this, &TSelectDateTimeForm::StartTimeEditChange);
+    planner::pickers::fixDialogSize(this, 373, 239);
+}
+
+QWidget* TSelectDateTimeForm::newTopPanel()
+{
+    auto* panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameShape(QFrame::StyledPanel);
+
+    m_Image1 = new QLabel(panel);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setFixedSize(113, 198);
+    m_Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    auto* white = new QFrame(panel);
+    white->setObjectName(QStringLiteral("Shape1"));
+    white->setAutoFillBackground(true);
+    QPalette palette = white->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    white->setPalette(palette);
+
+    m_DateTimePicker1 = planner::pickers::newDatePicker(QStringLiteral("DateTimePicker1"), 161, white);
+    m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 161, white);
+    m_EndTimeEdit = planner::pickers::newTimePicker(QStringLiteral("EndTimeEdit"), 161, white);
+
+    auto* fields = new QFormLayout(white);
+    fields->addRow(planner::pickers::newHeading(QStringLiteral("Select Date and time"), true, white));
+    fields->addRow(QStringLiteral("New date"), m_DateTimePicker1);
+    fields->addRow(QStringLiteral("Start time"), m_StartTimeEdit);
+    fields->addRow(QStringLiteral("End time"), m_EndTimeEdit);
+
+    auto* row = new QHBoxLayout(panel);
+    row->addWidget(m_Image1);
+    row->addWidget(white, 1);
+    return panel;
+}
+
+void TSelectDateTimeForm::StartTimeEditChange()
+{
+    m_EndTimeEdit->setTime(m_StartTimeEdit->time());
+}
+
+void TSelectDateTimeForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    loadSidePicture();
+}
+
+// The picture lies outside the program: a missing or broken file shows no picture and the
+// window works all the same.
+void TSelectDateTimeForm::loadSidePicture()
+{
+    QImageReader reader(m_picturePath);
+    const QImage image = reader.read();
+    m_Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+}

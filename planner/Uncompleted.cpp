@@ -1,0 +1,25 @@
+#include "planner/Uncompleted.h"
+
+#include "planner/PlannerTexts.h"
+
+namespace planner {
+
+std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& today)
+{
+    std::vector<int> indexes;
+    int index = 0;
+    for (const auto& plan : list) {
+        if (!plan->Completed && plan->StartDate.date() < today)
+            indexes.push_back(index);
+        ++index;
+    }
+    return indexes;
+}
+
+QStringList uncompletedColumns(const TDayPlan& plan)
+{
+    return {texts::shortDate(plan.StartDate.date()), texts::longTime(plan.StartTime.time()),
+            texts::longTime(plan.EndTime.time()), plan.Caption};
+}
+
+} // namespace planner

@@ -1,0 +1,26 @@
+#include "PlannerFixture.h"
+
+PlannerFixture::PlannerFixture()
+{
+    calendar.setSelectedDate(today());
+    planner = std::make_unique<planner::DayPlanner>(
+        planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, list,
+        planner::DayPlannerServices{
+            clock, prompts, errors, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
+            [this](const QString& title, const QString& text) { balloons << title + QLatin1Char('|') + text; }});
+    planner->WelcomeMonthCalendarClick();
+}
+
+int PlannerFixture::addPlan(const QString& caption, const QDate& date, const QTime& start, TColor colour,
+                            bool completed)
+{
+    TDayPlan plan;
+    plan.Caption = caption;
+    plan.StartDate = TDateTime::fromDate(date);
+    plan.StartTime = TDateTime::fromTime(start);
+    plan.EndTime = TDateTime::fromTime(start.addSecs(3600));
+    plan.Description = {caption + QStringLiteral(" note")};
+    plan.Color = colour;
+    plan.Completed = completed;
+    return list.append(std::move(plan));
+}

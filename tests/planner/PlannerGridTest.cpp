@@ -1,0 +1,175 @@
+#include "PlannerFixture.h"
+#include "planner/PlannerRows.h"
+
+#include <QImage>
+#include <QTest>
+#include <numeric>
+
+using planner::RowCount;
+
+TEST(PlannerRows, KeyTextsNameTheTimeTheirRowStartsAt)
+{
+    const std::pair<int, const char*> keys[] = {{0, "5:00 AM"},   {1, "5:30 AM"},   {9, "9:30 AM"},
+                                                {13, "11:30 AM"}, {14, "12:00 PM"}, {15, "12:30 PM"},
+                                                {16, "01:00 PM"}, {18, "02:00 PM"}, {37, "11:30 PM"}};
+    for (const auto& [row, key] : keys)
+        EXPECT_EQ(planner::rowKey(row), QString::fromLatin1(key)) << row;
+    for (int row = 0; row < RowCount; ++row) {
+        const QTime parsed = QTime::fromString(planner::rowKey(row), QStringLiteral("h:mm AP"));
+        EXPECT_EQ(parsed, planner::rowStart(row)) << "row " << row;
+        EXPECT_EQ(planner::rowOf(parsed), row);
+    }
+}
+
+using PlannerGridTest = PlannerFixture;
+
+TEST_F(PlannerGridTest, FillsEachAppointmentIntoTheHalfHourOfItsStart)
+{
+    const QDate day = today();
+    struct Case
+    {
+        const char* caption;
+        QTime start;
+        int row; // -1: not shown
+    };
+    const Case cases[] = {
+        {"quarter to ten", QTime(9, 45), 9},      {"five", QTime(5, 0), 0},        {"half five", QTime(5, 30), 1},
+        {"midnight less one", QTime(23, 59), 37}, {"too early", QTime(4, 30), -1},
+    };
+    for (const Case& c : cases)
+        addPlan(QString::fromLatin1(c.caption), day, c.start, platform::Colours::clRed);
+    planner->WelcomeMonthCalendarClick();
+
+    int shown = 0;
+    for (int index = 0; index < int(std::size(cases)); ++index) {
+        const Case& c = cases[index];
+        if (c.row < 0)
+            continue;
+        ++shown;
+        EXPECT_EQ(cell(c.row), QString::fromLatin1(c.caption));
+        EXPECT_EQ(planner->grid().appointmentAt(c.row), index);
+        EXPECT_EQ(planner->grid().maps().RowColor[std::size_t(c.row)], platform::Colours::clRed);
+    }
+    int taken = 0;
+    for (int row = 0; row < RowCount; ++row)
+        taken += planner->grid().appointmentAt(row) >= 0;
+    EXPECT_EQ(taken, shown) << "the 4:30 AM appointment has no row";
+}
+
+TEST_F(PlannerGridTest, LaterEntryWinsTheRowAndTheOtherShowsOnceItIsGone)
+{
+    addPlan(QStringLiteral("first"), today(), QTime(10, 0));
+    addPlan(QStringLiteral("second"), today(), QTime(10, 15));
+    planner->WelcomeMonthCalendarClick();
+    EXPECT_EQ(cell(10), "second");
+    EXPECT_EQ(planner->grid().appointmentAt(10), 1);
+
+    list.removeAt(1);
+    planner->WelcomeMonthCalendarClick();
+    EXPECT_EQ(cell(10), "first");
+    EXPECT_EQ(planner->grid().appointmentAt(10), 0);
+}
+
+TEST_F(PlannerGridTest, AnotherDateResetsEveryRowAndADateWithATimePartStillCounts)
+{
+    addPlan(QStringLiteral("red"), today(), QTime(8, 0), platform::Colours::clRed);
+    TDayPlan late;
+    late.Caption = QStringLiteral("with time part");
+    late.StartDate = TDateTime::fromDateTime(today().addDays(1), QTime(18, 0));
+    late.StartTime = TDateTime::fromTime(QTime(7, 0));
+    list.append(std::move(late));
+
+    showDate(today().addDays(1)); // the calendar's change refills by itself
+    EXPECT_EQ(cell(6), "");
+    EXPECT_EQ(planner->grid().appointmentAt(6), -1);
+    EXPECT_EQ(planner->grid().maps().RowColor[6], 0u);
+    EXPECT_EQ(cell(4), "with time part");
+}
+
+TEST_F(PlannerGridTest, GridHas38FixedRowsAKeyColumnOf70AndNoEditing)
+{
+    EXPECT_EQ(grid.rowCount(), RowCount);
+    EXPECT_EQ(grid.columnCount(), 2);
+    EXPECT_EQ(grid.columnWidth(0), 70);
+    EXPECT_EQ(grid.rowHeight(0), 18);
+    EXPECT_EQ(grid.rowHeight(37), 18);
+    EXPECT_EQ(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(grid.item(14, 0)->text(), "12:00 PM");
+    grid.setCurrentCell(5, 0);
+    EXPECT_EQ(grid.currentColumn(), 1) << "the key column is fixed";
+    EXPECT_EQ(planner->grid().currentRow(), 5);
+}
+
+namespace {
+
+// Rows whose value cell shows the hatch colour in its right part, where no text is drawn.
+std::vector<int> hatchedRows(QTableWidget& grid)
+{
+    grid.clearSelection();
+    const QImage image = grid.viewport()->grab().toImage();
+    const QColor plain = platform::Colours::toQColor(platform::Colours::clWindow);
+    std::vector<int> rows;
+    for (int row = 0; row < RowCount; ++row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        bool hatched = false;
+        for (int y = cell.top() + 3; y < cell.bottom() - 3; ++y) {
+            for (int x = cell.right() - 40; x < cell.right() - 3; ++x)
+                hatched = hatched || image.pixelColor(x, y) != plain;
+        }
+        if (hatched)
+            rows.push_back(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(PlannerGridTest, PastRowsAreHatchedAsTheClockSaysWhenDrawn)
+{
+    grid.resize(300, 18 * RowCount + 10);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    std::vector<int> all(RowCount);
+    std::iota(all.begin(), all.end(), 0);
+
+    showDate(today().addDays(-1));
+    EXPECT_EQ(hatchedRows(grid), all) << "a past date: every row";
+    showDate(today().addDays(1));
+    EXPECT_EQ(hatchedRows(grid), std::vector<int>{}) << "a future date: none";
+    showDate(today());
+    std::vector<int> upTo2pm(19);
+    std::iota(upTo2pm.begin(), upTo2pm.end(), 0);
+    EXPECT_EQ(hatchedRows(grid), upTo2pm) << "today at 2:10 PM: up to the \"02:00 PM\" row";
+
+    clock.set(QDateTime(today(), QTime(14, 30)));
+    EXPECT_EQ(hatchedRows(grid), upTo2pm) << "at exactly a row's start the row is still plain";
+}
+
+TEST_F(PlannerGridTest, KeyColumnIsSplitAfterNoonAndTextTakesTheRowColour)
+{
+    using namespace platform::Colours;
+    addPlan(QStringLiteral("WWWWWW"), today().addDays(1), QTime(8, 0), clRed);
+    showDate(today().addDays(1));
+    grid.resize(300, 18 * RowCount + 10);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    grid.clearSelection();
+    const QImage image = grid.viewport()->grab().toImage();
+
+    const auto keyBackground = [&](int row) {
+        const QRect key = grid.visualRect(grid.model()->index(row, 0));
+        return image.pixelColor(key.right() - 2, key.center().y());
+    };
+    EXPECT_EQ(keyBackground(0), toQColor(clInactiveCaption));
+    EXPECT_EQ(keyBackground(14), toQColor(clInactiveCaption));
+    EXPECT_EQ(keyBackground(15), toQColor(clActiveCaption));
+    EXPECT_EQ(keyBackground(37), toQColor(clActiveCaption));
+
+    const QRect value = grid.visualRect(grid.model()->index(6, 1));
+    int red = 0;
+    for (int y = value.top(); y <= value.bottom(); ++y) {
+        for (int x = value.left(); x < value.left() + 60; ++x)
+            red += image.pixelColor(x, y) == QColor(Qt::red);
+    }
+    EXPECT_GT(red, 10) << "the caption is written in the row's colour";
+}
