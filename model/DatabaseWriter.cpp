@@ -27,7 +27,7 @@ QString oneLine(const QString& text)
 class DatabaseWriter::Output
 {
 public:
-    Output(QIODevice& device, const QString& name) : m_device(device), m_name(name) { m_buffer.reserve(Capacity); }
+    Output(QIODevice& device, const QString& name) : m_device(device), m_name(name) {}
 
     void append(const QByteArray& bytes)
     {
