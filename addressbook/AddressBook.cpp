@@ -25,8 +25,6 @@ AddressBook::AddressBook(const AddressBookWidgets& widgets, const AddressCommand
     setUpAlphabet();
 }
 
-AddressBook::~AddressBook() = default;
-
 void AddressBook::setUpList()
 {
     QTreeWidget* list = m_widgets.lwAddresses;

@@ -52,7 +52,6 @@ public:
     AddressBook(const AddressBookWidgets& widgets, const AddressCommands& commands, TAddressList& addressList,
                 platform::Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
                 const ShortDateFormat& dates, QObject* parent = nullptr);
-    ~AddressBook() override;
 
     // Whether a contact with this first name is listed under the tab with this text.
     static bool passesFilter(const QString& tabText, const QString& firstName);

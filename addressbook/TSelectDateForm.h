@@ -13,7 +13,6 @@ public:
     // The calendar starts on initialDate (the main window hands in today).
     explicit TSelectDateForm(const QDate& initialDate, QWidget* parent = nullptr);
 
-    QCalendarWidget* MonthCalendar1() const { return m_calendar; }
     QDate date() const;
 
 private:
