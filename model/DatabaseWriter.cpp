@@ -2,9 +2,7 @@
 
 #include "platform/ErrorBox.h"
 
-#include <QBuffer>
 #include <QFileDevice>
-#include <QImageWriter>
 #include <QtEndian>
 
 namespace {
@@ -111,13 +109,39 @@ DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const Q
 
 QByteArray DatabaseWriter::bitmapFileImage(const QImage& photo)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "bmp");
-    if (!writer.write(photo))
-        throw platform::OrganizerError(
-            QStringLiteral("A photo could not be stored as a bitmap: %1").arg(writer.errorString()));
+    // A plain 24-bit bottom-up bitmap, written directly: the image writer's per-call set-up
+    // dominated saving a large address book.
+    const QImage rgb = photo.convertToFormat(QImage::Format_RGB32);
+    const int width = rgb.width();
+    const int height = rgb.height();
+    const qsizetype rowSize = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+    const qsizetype pixelBytes = rowSize * height;
+    constexpr int HeaderSize = 14 + 40;
+    QByteArray bytes(HeaderSize + pixelBytes, '\0');
+    char* out = bytes.data();
+    const auto put16 = [&out](int offset, quint16 value) { qToLittleEndian<quint16>(value, out + offset); };
+    const auto put32 = [&out](int offset, quint32 value) { qToLittleEndian<quint32>(value, out + offset); };
+    out[0] = 'B';
+    out[1] = 'M';
+    put32(2, quint32(bytes.size()));
+    put32(10, HeaderSize);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 24);
+    put32(34, quint32(pixelBytes));
+    put32(38, 2835); // 72 dots per inch
+    put32(42, 2835);
+    for (int y = 0; y < height; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(height - 1 - y));
+        char* row = out + HeaderSize + rowSize * y;
+        for (int x = 0; x < width; ++x) {
+            row[3 * x] = char(qBlue(line[x]));
+            row[3 * x + 1] = char(qGreen(line[x]));
+            row[3 * x + 2] = char(qRed(line[x]));
+        }
+    }
     return bytes;
 }
 

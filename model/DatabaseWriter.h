@@ -17,7 +17,7 @@ public:
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice& photos, QIODevice& notes) const;
 
-    // The photo as a bitmap file image.
+    // The photo as a bitmap file image (24 bits per pixel).
     static QByteArray bitmapFileImage(const QImage& photo);
 
 private:
