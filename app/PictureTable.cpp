@@ -2,59 +2,69 @@
 
 #include "platform/Colours.h"
 
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
 #include <QPixmap>
+#include <QStandardPaths>
 
 namespace PictureTable {
 
 namespace {
 
+enum class Drawn
+{
+    ThemeFile,
+    Swatch,
+    CheckMark
+};
+
 struct Picture
 {
     int index;
-    const char* iconName;
+    const char* themeFile;   // context folder and name of the theme's icon
     platform::TColor swatch; // drawn colour of the colour commands
+    Drawn drawn = Drawn::ThemeFile;
 };
 
 constexpr Picture kPictures[] = {
-    {0, "system-log-out", 0},
-    {1, "help-browser", 0},
-    {2, "dialog-information", 0},
-    {3, "go-home", 0},
-    {4, "mail-message-new", 0},
-    {6, "preferences-system", 0},
-    {8, "list-add", 0},
-    {9, "document-properties", 0},
-    {10, "list-remove", 0},
-    {11, "mail-forward", 0},
-    {12, "view-refresh", 0},
-    {13, "document-print", 0},
-    {14, "internet-group-chat", 0},
-    {15, "document-new", 0},
-    {16, "accessories-text-editor", 0},
-    {17, "edit-delete", 0},
-    {18, "edit-find", 0},
-    {19, "edit-copy", 0},
-    {20, "edit-cut", 0},
-    {21, nullptr, platform::Colours::clBlack},
-    {22, nullptr, platform::Colours::clMaroon},
-    {23, nullptr, platform::Colours::clRed},
-    {24, nullptr, platform::Colours::clGreen},
-    {25, nullptr, platform::Colours::clTeal},
-    {26, nullptr, platform::Colours::clNavy},
-    {27, nullptr, platform::Colours::clBlue},
-    {28, nullptr, platform::Colours::clPurple},
-    {29, nullptr, platform::Colours::clFuchsia},
-    {30, "emblem-default", 0},
-    {32, "folder-new", 0},
-    {36, "accessories-text-editor", 0},
-    {37, "preferences-desktop-theme", 0},
-    {38, "preferences-desktop-wallpaper", 0},
-    {45, "x-office-address-book", 0},
-    {46, "user-trash", 0},
-    {47, "folder-open", 0},
+    {0, "actions/system-log-out", 0},
+    {1, "apps/help-browser", 0},
+    {2, "status/dialog-information", 0},
+    {3, "actions/go-home", 0},
+    {4, "actions/mail-message-new", 0},
+    {6, "categories/preferences-system", 0},
+    {8, "actions/list-add", 0},
+    {9, "actions/document-properties", 0},
+    {10, "actions/list-remove", 0},
+    {11, "actions/mail-forward", 0},
+    {12, "actions/view-refresh", 0},
+    {13, "actions/document-print", 0},
+    {14, "apps/internet-group-chat", 0},
+    {15, "actions/document-new", 0},
+    {16, "apps/accessories-text-editor", 0},
+    {17, "actions/edit-delete", 0},
+    {18, "actions/edit-find", 0},
+    {19, "actions/edit-copy", 0},
+    {20, "actions/edit-cut", 0},
+    {21, nullptr, platform::Colours::clBlack, Drawn::Swatch},
+    {22, nullptr, platform::Colours::clMaroon, Drawn::Swatch},
+    {23, nullptr, platform::Colours::clRed, Drawn::Swatch},
+    {24, nullptr, platform::Colours::clGreen, Drawn::Swatch},
+    {25, nullptr, platform::Colours::clTeal, Drawn::Swatch},
+    {26, nullptr, platform::Colours::clNavy, Drawn::Swatch},
+    {27, nullptr, platform::Colours::clBlue, Drawn::Swatch},
+    {28, nullptr, platform::Colours::clPurple, Drawn::Swatch},
+    {29, nullptr, platform::Colours::clFuchsia, Drawn::Swatch},
+    {30, nullptr, 0, Drawn::CheckMark},
+    {32, "actions/folder-new", 0},
+    {36, "apps/accessories-text-editor", 0},
+    {37, "apps/preferences-desktop-theme", 0},
+    {38, "apps/preferences-desktop-wallpaper", 0},
+    {45, "mimetypes/x-office-address-book", 0},
+    {46, "places/user-trash", 0},
+    {47, "status/folder-open", 0},
 };
 
 const Picture* find(int index)
@@ -77,6 +87,17 @@ QPixmap swatch(platform::TColor colour)
     return pixmap;
 }
 
+QPixmap checkMark()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(0x4E, 0x9A, 0x06), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return pixmap;
+}
+
 // A stand-in when the theme lacks the icon: the picture index on a plain tile.
 QPixmap drawnStandIn(int index)
 {
@@ -95,12 +116,50 @@ QPixmap drawnStandIn(int index)
     return pixmap;
 }
 
+// The theme's files are found directly by their known place: a general theme lookup costs
+// milliseconds per icon, which the start-up cannot spare. Files are read when first drawn.
+QStringList iconRoots()
+{
+    QStringList roots = QIcon::themeSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        roots << data + QStringLiteral("/icons");
+    return roots;
+}
+
+QIcon themeIcon(const char* themeFile)
+{
+    static const QStringList roots = iconRoots();
+    QIcon icon;
+    for (const QString& root : roots) {
+        for (int size : {16, 22, 24, 32}) {
+            const QString file =
+                QStringLiteral("%1/Tango/%2x%2/%3.png").arg(root).arg(size).arg(QLatin1String(themeFile));
+            if (QFileInfo::exists(file))
+                icon.addFile(file, QSize(size, size));
+        }
+        if (!icon.isNull())
+            break;
+    }
+    return icon;
+}
+
+QIcon makePicture(int index)
+{
+    const Picture* known = find(index);
+    if (known && known->drawn == Drawn::Swatch)
+        return QIcon(swatch(known->swatch));
+    if (known && known->drawn == Drawn::CheckMark)
+        return QIcon(checkMark());
+    QIcon icon = known ? themeIcon(known->themeFile) : QIcon();
+    return icon.isNull() ? QIcon(drawnStandIn(index)) : icon;
+}
+
 } // namespace
 
 QString iconName(int index)
 {
     const Picture* picture = find(index);
-    return picture && picture->iconName ? QString::fromLatin1(picture->iconName) : QString();
+    return picture && picture->themeFile ? QString::fromLatin1(picture->themeFile).section('/', 1) : QString();
 }
 
 QIcon picture(int index)
@@ -108,17 +167,7 @@ QIcon picture(int index)
     static QHash<int, QIcon> cache;
     if (auto cached = cache.constFind(index); cached != cache.constEnd())
         return *cached;
-    const Picture* known = find(index);
-    QIcon icon;
-    if (known && !known->iconName)
-        icon = QIcon(swatch(known->swatch));
-    else {
-        if (QIcon::fallbackThemeName().isEmpty())
-            QIcon::setFallbackThemeName(QStringLiteral("Tango"));
-        icon = QIcon::fromTheme(iconName(index));
-        if (icon.isNull())
-            icon = QIcon(drawnStandIn(index));
-    }
+    const QIcon icon = makePicture(index);
     cache.insert(index, icon);
     return icon;
 }

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/FirstShowProbe.h"
 #include "app/QuitSignals.h"
 #include "app/TOrganizerForm.h"
 #include "model/JsonExport.h"
@@ -53,6 +54,7 @@ int runWindow(QApplication& app, const CommandLine& commandLine)
     TOrganizerForm form(clock, prompts, dataFolder);
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
+    FirstShowProbe::installOn(form);
     form.show();
     return app.exec();
 }

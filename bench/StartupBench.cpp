@@ -1,0 +1,80 @@
+// Start-up to the first shown window: the organizer on an empty data folder against a bare Qt
+// window program, both started alternately in the same run (offscreen, fresh folders each time).
+// Each child prints the monotonic time of its first paint; the figure is the median from the
+// start of the process to that paint, and the ratio organizer / bare window (target <= 1.5).
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+qint64 monotonicNow()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+// Milliseconds from starting the program to its first paint; negative when it failed.
+double startUp(const QString& program, QStringList arguments)
+{
+    QTemporaryDir root;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QOV_REPORT_FIRST_SHOW"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("share")));
+    arguments.replaceInStrings(QStringLiteral("{data}"), root.filePath(QStringLiteral("data")));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    const qint64 started = monotonicNow();
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    const QByteArray line = process.readAllStandardOutput().trimmed();
+    if (!line.startsWith("first-show "))
+        return -1;
+    return double(line.mid(11).toLongLong() - started) / 1e6;
+}
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString organizer = dir + QStringLiteral("/../app/qov-organizer");
+    const QString bare = dir + QStringLiteral("/bare_window");
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
+
+    std::vector<double> organizerTimes, bareTimes;
+    for (int i = 0; i < runs; ++i) {
+        const double b = startUp(bare, {});
+        const double o = startUp(organizer, {QStringLiteral("--data-dir"), QStringLiteral("{data}")});
+        if (b < 0 || o < 0) {
+            std::fprintf(stderr, "a program failed to start or to report its first paint\n");
+            return 1;
+        }
+        bareTimes.push_back(b);
+        organizerTimes.push_back(o);
+    }
+    const double organizerMedian = median(organizerTimes);
+    const double bareMedian = median(bareTimes);
+    std::printf("start-up to first shown window, median of %d runs:\n", runs);
+    std::printf("  bare Qt window  %8.1f ms\n", bareMedian);
+    std::printf("  organizer       %8.1f ms\n", organizerMedian);
+    std::printf("  ratio           %8.2f (target <= 1.5)\n", organizerMedian / bareMedian);
+    return 0;
+}
