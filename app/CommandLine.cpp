@@ -41,17 +41,35 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(dataDir);
+    const QCommandLineOption agenda(QStringLiteral("agenda"),
+                                    QStringLiteral("Print the day plan of DATE (YYYY-MM-DD, today when left out) and "
+                                                   "exit; nothing is written."));
+    const QCommandLineOption uncompleted(QStringLiteral("uncompleted"),
+                                         QStringLiteral("Print the not-completed appointments and exit."));
     parser.addOption(exportJson);
+    parser.addOption(agenda);
+    parser.addOption(uncompleted);
+    parser.addPositionalArgument(QStringLiteral("DATE"), QStringLiteral("The day of --agenda."),
+                                 QStringLiteral("[DATE]"));
     addToolkitOptions(parser);
-    if (!parser.parse(arguments))
+    const bool parsed = parser.parse(arguments);
+    m_agenda = parsed && parser.isSet(agenda);
+    QStringList positional = parsed ? parser.positionalArguments() : QStringList();
+    if (m_agenda && positional.size() == 1) {
+        m_agendaDate = QDate::fromString(positional.takeFirst(), Qt::ISODate);
+        if (!m_agendaDate.isValid())
+            m_error = QStringLiteral("--agenda needs a date as YYYY-MM-DD.");
+    }
+    if (!parsed)
         m_error = parser.errorText();
-    else if (!parser.positionalArguments().isEmpty())
-        m_error = QStringLiteral("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    else if (!positional.isEmpty())
+        m_error = QStringLiteral("Unexpected argument '%1'.").arg(positional.first());
     else if (parser.isSet(dataDir) && parser.value(dataDir).isEmpty())
         m_error = QStringLiteral("--data-dir needs a folder name.");
     m_help = parser.isSet(help);
     m_version = parser.isSet(version);
     m_exportJson = parser.isSet(exportJson);
+    m_uncompleted = parser.isSet(uncompleted);
     m_dataDir = parser.value(dataDir);
 }
 

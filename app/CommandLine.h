@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -21,8 +22,16 @@ public:
     bool versionRequested() const { return m_version; }
     // Print the loaded database as JSON and end.
     bool exportJsonRequested() const { return m_exportJson; }
+    // Print the day plan of agendaDate() (today when null) and end.
+    bool agendaRequested() const { return m_agenda; }
+    QDate agendaDate() const { return m_agendaDate; }
+    // Print the not-completed list and end.
+    bool uncompletedRequested() const { return m_uncompleted; }
     // Modes that print their answer (or the command line's fault) and end without a window.
-    bool isConsoleMode() const { return m_help || m_version || m_exportJson || !isValid(); }
+    bool isConsoleMode() const
+    {
+        return m_help || m_version || m_exportJson || m_agenda || m_uncompleted || !isValid();
+    }
     QString dataDir() const { return m_dataDir; }
 
     // Needs the application object (it names the program).
@@ -36,4 +45,7 @@ private:
     bool m_help = false;
     bool m_version = false;
     bool m_exportJson = false;
+    bool m_agenda = false;
+    bool m_uncompleted = false;
+    QDate m_agendaDate;
 };

@@ -4,19 +4,19 @@
 #include "addressbook/TSelectDateForm.h"
 #include "app/TAboutForm.h"
 #include "app/TShellForm.h"
+#include "planner/TEditAppointmentForm.h"
+#include "planner/TSelectDateTimeForm.h"
 
 SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
-                                   const QDate& today)
+                                   const QDate& today, const QString& sidePicture)
     : AboutForm(new TAboutForm(mainWindow)), EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
       EMailToPersonForm(
           new TShellForm(QStringLiteral("EMailToPersonForm"), QStringLiteral("Select e-mail"), mainWindow)),
       FindComputerForm(new TShellForm(QStringLiteral("FindComputerForm"), QStringLiteral("Find Computer"), mainWindow)),
       NETMessageForm(new TShellForm(QStringLiteral("NETMessageForm"), QStringLiteral("NET Message"), mainWindow)),
       RichEditForm(new TShellForm(QStringLiteral("RichEditForm"), QStringLiteral("Edit note"), mainWindow)),
-      EditAppointmentForm(
-          new TShellForm(QStringLiteral("EditAppointmentForm"), QStringLiteral("Edit Appointment"), mainWindow)),
-      SelectDateTimeForm(
-          new TShellForm(QStringLiteral("SelectDateTimeForm"), QStringLiteral("Select date time"), mainWindow)),
+      EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
+      SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow))
 {
 }

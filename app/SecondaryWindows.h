@@ -10,6 +10,8 @@ class QWidget;
 class TAboutForm;
 class TEditAddressForm;
 class TSelectDateForm;
+class TEditAppointmentForm;
+class TSelectDateTimeForm;
 
 namespace platform {
 class Prompts;
@@ -19,8 +21,9 @@ class Prompts;
 // command shows one modally; they keep their contents between showings.
 struct SecondaryWindows
 {
-    // today: where the birthday picker's calendar starts.
-    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates, const QDate& today);
+    // today: where the birthday picker's calendar starts; sidePicture: the file of the side picture.
+    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates, const QDate& today,
+                     const QString& sidePicture);
 
     TAboutForm* AboutForm;
     TEditAddressForm* EditAddressForm;
@@ -28,8 +31,8 @@ struct SecondaryWindows
     QDialog* FindComputerForm;
     QDialog* NETMessageForm;
     QDialog* RichEditForm;
-    QDialog* EditAppointmentForm;
-    QDialog* SelectDateTimeForm;
+    TEditAppointmentForm* EditAppointmentForm;
+    TSelectDateTimeForm* SelectDateTimeForm;
     TSelectDateForm* SelectDateForm;
 
     QList<QDialog*> inCreationOrder() const;

@@ -13,6 +13,7 @@
 #include "app/TrayIcon.h"
 #include "app/WindowLayoutSettings.h"
 #include "model/OrganizerDatabase.h"
+#include "planner/DayPlanner.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
 #include "platform/RegionalFormats.h"
@@ -39,6 +40,8 @@ namespace {
 constexpr int kTimerInterval = 300000; // five minutes
 constexpr int kStickersPage = 3;
 constexpr int kContactPicture = 45;
+constexpr int kUncompletedPicture = 44;
+constexpr int kBalloonSeconds = 5;
 
 // Birthdays are shown and read in the user's short date form.
 ShortDateFormat shortDates(const platform::Clock& clock)
@@ -90,8 +93,10 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_timer->start();
 
     FormCreate();
-    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today());
+    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today(),
+                                                   m_dataFolder.file(QStringLiteral("org_logo.bmp")));
     createAddressBook();
+    createDayPlanner();
     m_prompts.setParentWidget(this);
 }
 
@@ -137,6 +142,21 @@ void TOrganizerForm::createAddressBook()
     bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
     bindAction(QStringLiteral("EditAddressAction"), [this] { m_addressBook->EditAddressActionExecute(); });
     bindAction(QStringLiteral("DeleteAddressAction"), [this] { m_addressBook->DeleteAddressActionExecute(); });
+}
+
+void TOrganizerForm::createDayPlanner()
+{
+    m_dayPlanner = std::make_unique<planner::DayPlanner>(
+        planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
+        m_data.DayPlanList,
+        planner::DayPlannerServices{m_clock, m_prompts, m_errorBox, *m_windows->EditAppointmentForm,
+                                    *m_windows->SelectDateTimeForm, PictureTable::picture(kUncompletedPicture),
+                                    [this] { SaveDatabase(); },
+                                    [this](const QString& title, const QString& text) {
+                                        m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
+                                    }});
+    m_dayPlanner->bindActions(
+        [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
 }
 
 void TOrganizerForm::createStatusBar()
@@ -291,8 +311,16 @@ void TOrganizerForm::SaveSettings()
 {
     m_layoutSettings->SaveSettings();
 }
-void TOrganizerForm::WelcomeMonthCalendarClick() {}
-void TOrganizerForm::RefreshUncompleted() {}
+void TOrganizerForm::WelcomeMonthCalendarClick()
+{
+    m_dayPlanner->WelcomeMonthCalendarClick();
+}
+
+void TOrganizerForm::RefreshUncompleted()
+{
+    m_dayPlanner->RefreshUncompleted();
+}
+
 void TOrganizerForm::LoadCategories() {}
 void TOrganizerForm::SaveCategories() {}
 

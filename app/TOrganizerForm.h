@@ -20,6 +20,9 @@ class QTimer;
 class WindowLayoutSettings;
 
 struct SecondaryWindows;
+namespace planner {
+class DayPlanner;
+}
 
 namespace platform {
 class Clock;
@@ -117,6 +120,7 @@ private:
     void createStatusBar();
     void bindOwnActions();
     void createAddressBook();
+    void createDayPlanner();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
@@ -131,6 +135,7 @@ private:
     QTimer* m_timer;
     std::unique_ptr<SecondaryWindows> m_windows;
     std::unique_ptr<AddressBook> m_addressBook;
+    std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     QStringList m_stepLog;
     QSet<QString> m_bound;
     QString m_customizationFile;

@@ -3,6 +3,7 @@
 #include "app/QuitSignals.h"
 #include "app/TOrganizerForm.h"
 #include "model/JsonExport.h"
+#include "planner/AgendaText.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompts.h"
@@ -39,8 +40,13 @@ int runConsoleMode(const CommandLine& commandLine)
         std::fprintf(stderr, "%s\n", qPrintable(commandLine.errorText()));
         return 2;
     }
-    if (commandLine.exportJsonRequested() && !commandLine.helpRequested() && !commandLine.versionRequested())
+    const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();
+    if (commandLine.exportJsonRequested() && answersWithData)
         return JsonExport::run(dataFolderPath(commandLine), stdout, stderr);
+    if ((commandLine.agendaRequested() || commandLine.uncompletedRequested()) && answersWithData) {
+        const auto report = commandLine.agendaRequested() ? planner::Report::Agenda : planner::Report::Uncompleted;
+        return planner::printReport(dataFolderPath(commandLine), report, commandLine.agendaDate(), stdout, stderr);
+    }
     const QString text = commandLine.helpRequested() ? commandLine.helpText() : CommandLine::versionText() + '\n';
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return 0;

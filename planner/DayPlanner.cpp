@@ -5,7 +5,6 @@
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
 
-#include <QAction>
 #include <QCalendarWidget>
 #include <QPrinter>
 #include <QTableWidget>
@@ -39,7 +38,7 @@ void DayPlanner::connectWidgets(const DayPlannerWidgets& widgets)
             [this] { run([this] { m_notCompleted.NotCompletedDBGridDblClick(); }); });
 }
 
-void DayPlanner::connectActions(const std::function<QAction*(const QString&)>& action)
+void DayPlanner::bindActions(const BindAction& bind)
 {
     AppointmentCommands& commands = m_commands;
     const std::pair<const char*, std::function<void()>> handlers[] = {
@@ -50,10 +49,6 @@ void DayPlanner::connectActions(const std::function<QAction*(const QString&)>& a
         {"MoveToAction", [&commands] { commands.MoveToActionExecute(); }},
         {"CompletedAction", [&commands] { commands.CompletedActionExecute(); }},
         {"PrintDayPlanAction", [this] { PrintDayPlanActionExecute(); }},
-    };
-    const auto bind = [&](const QString& name, const std::function<void()>& handler) {
-        if (QAction* target = action(name))
-            connect(target, &QAction::triggered, this, [this, handler] { run(handler); });
     };
     for (const auto& [name, handler] : handlers)
         bind(QString::fromLatin1(name), handler);

@@ -7,7 +7,6 @@
 #include <QObject>
 #include <functional>
 
-class QAction;
 class QCalendarWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -49,9 +48,10 @@ class DayPlanner : public QObject
 public:
     DayPlanner(const DayPlannerWidgets& widgets, TDayPlanList& list, DayPlannerServices services);
 
-    // Runs each planner action's handler through the error box. Actions the lookup does not
-    // know are left alone.
-    void connectActions(const std::function<QAction*(const QString&)>& action);
+    // Hands each planner action's name and handler to bind, which runs the handler when the
+    // action fires.
+    using BindAction = std::function<void(const QString& name, std::function<void()> handler)>;
+    void bindActions(const BindAction& bind);
 
     void WelcomeMonthCalendarClick() { m_grid.WelcomeMonthCalendarClick(); }
     void RefreshUncompleted() { m_notCompleted.RefreshUncompleted(); }

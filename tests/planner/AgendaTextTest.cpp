@@ -1,6 +1,11 @@
 #include "planner/AgendaText.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 void add(TDayPlanList& list, const char* caption, QDate date, QTime start, bool completed = false)
@@ -39,4 +44,22 @@ TEST(AgendaText, UncompletedLinesAreTabSeparated)
 
     EXPECT_EQ(planner::uncompletedText(list, QDate(2026, 12, 13)), "12/1/2026\t1:00:00 PM\t1:30:00 PM\tOpen\n");
     EXPECT_EQ(planner::uncompletedText(TDayPlanList{}, QDate(2026, 12, 13)), "");
+}
+
+TEST(AgendaText, ReportOfAFolderWithoutDataIsTheEmptyDayAndWritesNothing)
+{
+    QTemporaryDir folder;
+    QTemporaryFile out;
+    ASSERT_TRUE(out.open());
+    std::FILE* stream = ::fdopen(dup(out.handle()), "w+");
+    ASSERT_NE(stream, nullptr);
+
+    EXPECT_EQ(planner::printReport(folder.path(), planner::Report::Agenda, QDate(2026, 12, 13), stream, stderr), 0);
+    std::fclose(stream);
+
+    out.seek(0);
+    const QStringList lines = QString::fromUtf8(out.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 39);
+    EXPECT_EQ(lines[18], "02:00 PM\t");
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
 }

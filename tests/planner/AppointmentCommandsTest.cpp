@@ -1,5 +1,6 @@
 #include "PlannerFixture.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -224,11 +225,14 @@ TEST_F(AppointmentCommandsTest, ColourTagsSetTheColourWithoutSavingAndItSurvives
 TEST_F(AppointmentCommandsTest, ColourAndCommandActionsRunTheirHandlers)
 {
     QAction copy, red;
-    planner->connectActions([&](const QString& name) -> QAction* {
-        if (name == "CopyToAction")
-            return &copy;
-        return name == "SelectRedAction" ? &red : nullptr;
+    QStringList names;
+    planner->bindActions([&](const QString& name, std::function<void()> handler) {
+        names << name;
+        QAction* target = name == "CopyToAction" ? &copy : name == "SelectRedAction" ? &red : nullptr;
+        if (target)
+            QObject::connect(target, &QAction::triggered, [this, handler] { errors.run(handler); });
     });
+    EXPECT_EQ(names.size(), 16) << "seven commands and nine colours";
     addPlan(QStringLiteral("Tea"), today(), QTime(17, 0));
     planner->WelcomeMonthCalendarClick();
     selectRow(24);

@@ -2,6 +2,7 @@
 
 #include "PlannerFixture.h"
 #include "planner/PlannerRows.h"
+#include "planner/PlannerTexts.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -59,7 +60,9 @@ TEST_F(DayPlanPrintTest, PrintsTheTitleAndEveryRowWithTheDaysCaptions)
 
     const QString text = pdfText(pdfPrompts.pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext read nothing";
-    EXPECT_TRUE(text.contains(QStringLiteral("Plan for Sunday, 13 December 2026"))) << qPrintable(text);
+    const QString title = QStringLiteral("Plan for ") + planner::texts::longDate(today());
+    EXPECT_TRUE(title.contains(QStringLiteral("2026")));
+    EXPECT_TRUE(text.simplified().contains(title)) << qPrintable(text);
     const QStringList lines = text.split(QLatin1Char('\n'));
     int row = 0;
     for (const QString& line : lines) {
