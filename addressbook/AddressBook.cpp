@@ -147,12 +147,9 @@ void AddressBook::lwAddressesChange(QTreeWidgetItem* item)
         return;
     const TAddress& rec = m_addressList.at(index);
     EnableAddressCommands(true);
-    if (rec.NetAddr.isEmpty())
-        m_commands.NETMessageAction->setEnabled(false);
-    if (rec.WEB.isEmpty())
-        m_commands.PersonHomePageAction->setEnabled(false);
-    if (rec.WorkSite.isEmpty())
-        m_commands.PersonWorkPageAction->setEnabled(false);
+    disableWhenEmpty(m_commands.NETMessageAction, rec.NetAddr);
+    disableWhenEmpty(m_commands.PersonHomePageAction, rec.WEB);
+    disableWhenEmpty(m_commands.PersonWorkPageAction, rec.WorkSite);
     m_pages->show(rec);
 }
 
@@ -160,8 +157,16 @@ void AddressBook::EnableAddressCommands(bool enabled)
 {
     for (QAction* action :
          {m_commands.EditAddressAction, m_commands.DeleteAddressAction, m_commands.PersonHomePageAction,
-          m_commands.PersonWorkPageAction, m_commands.SendEMailAction, m_commands.NETMessageAction})
-        action->setEnabled(enabled);
+          m_commands.PersonWorkPageAction, m_commands.SendEMailAction, m_commands.NETMessageAction}) {
+        if (action)
+            action->setEnabled(enabled);
+    }
+}
+
+void AddressBook::disableWhenEmpty(QAction* action, const QString& field)
+{
+    if (action && field.isEmpty())
+        action->setEnabled(false);
 }
 
 void AddressBook::lwAddressesDblClick()

@@ -28,7 +28,8 @@ struct AddressBookWidgets
     QIcon contactIcon;             // every contact item's image
 };
 
-// The contact commands, in the order their enabled state is set.
+// The contact commands, in the order their enabled state is set. A command whose handler is
+// not there yet is null, so that it stays disabled.
 struct AddressCommands
 {
     QAction* AddAddressAction;
@@ -74,6 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static void disableWhenEmpty(QAction* action, const QString& field);
     void setUpList();
     void setUpAlphabet();
     static int storedIndex(const QTreeWidgetItem* item, int count);

@@ -129,11 +129,14 @@ void TOrganizerForm::bindOwnActions()
 
 void TOrganizerForm::createAddressBook()
 {
-    const AddressCommands commands{
-        action(QStringLiteral("AddAddressAction")),     action(QStringLiteral("EditAddressAction")),
-        action(QStringLiteral("DeleteAddressAction")),  action(QStringLiteral("PersonHomePageAction")),
-        action(QStringLiteral("PersonWorkPageAction")), action(QStringLiteral("SendEMailAction")),
-        action(QStringLiteral("NETMessageAction"))};
+    // The web, e-mail and network message commands have no handler yet: left out, they stay disabled.
+    const AddressCommands commands{action(QStringLiteral("AddAddressAction")),
+                                   action(QStringLiteral("EditAddressAction")),
+                                   action(QStringLiteral("DeleteAddressAction")),
+                                   nullptr,
+                                   nullptr,
+                                   nullptr,
+                                   nullptr};
     m_addressBook = std::make_unique<AddressBook>(AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl,
                                                                      m_widgets.AlphabetTabSet,
                                                                      PictureTable::picture(kContactPicture)},

@@ -130,8 +130,9 @@ TEST_F(PhotoTest, ImportedPhotosSurviveASaveAndALoad)
         const auto& before = saved.AddressList.at(i).Photo;
         const auto& after = loaded.AddressList.at(i).Photo;
         ASSERT_EQ(after.has_value(), before.has_value()) << i;
-        if (before)
+        if (before) {
             EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before->convertToFormat(QImage::Format_RGB32)) << i;
+        }
     }
     EXPECT_EQ(*loaded.AddressList.at(2).Photo, cmyk);
 }

@@ -32,4 +32,22 @@ TEST_F(FormFixture, AddressBookPageIsBuiltAndItsCommandsAreBound)
     EXPECT_EQ(prompts.messages[0].text, "Have not selected contact");
 }
 
+TEST_F(FormFixture, ShowingAContactLeavesCommandsWithoutHandlerDisabled)
+{
+    form->show();
+    prompts.modalAnswers.push_back([](QDialog& window) {
+        window.findChild<QLineEdit*>("edFirstName")->setText("Zoe");
+        window.findChild<QLineEdit*>("edWEBaddress")->setText("https://zoe.example");
+        return int(QDialog::Accepted);
+    });
+    form->action("AddAddressAction")->trigger();
+    ASSERT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+
+    form->widgets().lwAddresses->setCurrentItem(form->widgets().lwAddresses->topLevelItem(0));
+
+    EXPECT_TRUE(form->action("EditAddressAction")->isEnabled());
+    for (const char* name : {"PersonHomePageAction", "PersonWorkPageAction", "SendEMailAction", "NETMessageAction"})
+        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
+}
+
 } // namespace
