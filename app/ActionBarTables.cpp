@@ -7,18 +7,18 @@ namespace {
 std::vector<const char*> colourActionsInTableOrder()
 {
     std::vector<const char*> colours;
-    for (const ActionSpec& spec : actionTable()) {
-        if (spec.tag >= 0)
-            colours.push_back(spec.name);
+    for (const ActionRow& row : actionTable()) {
+        if (row.tag >= 0)
+            colours.push_back(row.name);
     }
     return colours;
 }
 
 } // namespace
 
-const std::vector<MenuSpec>& mainMenuTable()
+const std::vector<MenuRow>& mainMenuTable()
 {
-    static const std::vector<MenuSpec> table{
+    static const std::vector<MenuRow> table{
         {"FileMenu", "&File", {{"acExit"}}},
         {"DayPlannerMenu",
          "&Day planner",
@@ -75,9 +75,9 @@ const std::vector<MenuSpec>& mainMenuTable()
     return table;
 }
 
-const std::vector<MenuSpec>& popupMenuTable()
+const std::vector<MenuRow>& popupMenuTable()
 {
-    static const std::vector<MenuSpec> table{
+    static const std::vector<MenuRow> table{
         {"pabDayPlanner",
          "",
          {{"AddAppointmentAction"},
@@ -116,9 +116,9 @@ const std::vector<MenuSpec>& popupMenuTable()
     return table;
 }
 
-const std::vector<ToolBarSpec>& toolBarTable()
+const std::vector<ToolBarRow>& toolBarTable()
 {
-    static const std::vector<ToolBarSpec> table{
+    static const std::vector<ToolBarRow> table{
         {"DayPlannerToolBar",
          "Day planner",
          {{"AddAppointmentAction"},

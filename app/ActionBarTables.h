@@ -11,7 +11,7 @@ struct MenuEntry
     std::vector<const char*> submenu = {};
 };
 
-struct MenuSpec
+struct MenuRow
 {
     const char* name; // objectName of the QMenu
     const char* title;
@@ -25,13 +25,13 @@ struct ToolEntry
     std::vector<const char*> dropDown = {};
 };
 
-struct ToolBarSpec
+struct ToolBarRow
 {
     const char* name;  // objectName of the QToolBar
     const char* title; // the name the customisation dialog shows
     std::vector<ToolEntry> entries;
 };
 
-const std::vector<MenuSpec>& mainMenuTable();
-const std::vector<MenuSpec>& popupMenuTable();
-const std::vector<ToolBarSpec>& toolBarTable();
+const std::vector<MenuRow>& mainMenuTable();
+const std::vector<MenuRow>& popupMenuTable();
+const std::vector<ToolBarRow>& toolBarTable();

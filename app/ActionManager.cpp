@@ -20,37 +20,37 @@ ActionManager::ActionManager(QWidget* window) : QObject(window)
 {
     setObjectName(QStringLiteral("ActionManager1"));
     createActions(window);
-    for (const MenuSpec& spec : popupMenuTable()) {
+    for (const MenuRow& row : popupMenuTable()) {
         auto* menu = new QMenu(window);
-        menu->setObjectName(QLatin1String(spec.name));
-        fillMenu(*menu, spec.entries);
+        menu->setObjectName(QLatin1String(row.name));
+        fillMenu(*menu, row.entries);
         m_popups.insert(menu->objectName(), menu);
     }
-    for (const ToolBarSpec& spec : toolBarTable())
-        createToolBar(spec, window);
+    for (const ToolBarRow& row : toolBarTable())
+        createToolBar(row, window);
     applyToolBarLayout(defaultToolBarLayout());
 }
 
 void ActionManager::createActions(QWidget* window)
 {
     QHash<int, QActionGroup*> groups;
-    for (const ActionSpec& spec : actionTable()) {
+    for (const ActionRow& row : actionTable()) {
         auto* action = new QAction(window);
-        action->setObjectName(QLatin1String(spec.name));
-        action->setText(QLatin1String(spec.text));
-        action->setStatusTip(QLatin1String(spec.hint));
-        action->setToolTip(QLatin1String(spec.hint));
-        action->setIcon(PictureTable::picture(spec.imageIndex));
-        action->setProperty("category", QLatin1String(spec.category));
-        action->setProperty("imageIndex", spec.imageIndex);
-        if (spec.shortcut)
-            action->setShortcut(QKeySequence(QLatin1String(spec.shortcut)));
-        if (spec.tag >= 0)
-            action->setData(spec.tag);
-        action->setCheckable(spec.checkable);
-        action->setChecked(spec.checked);
-        if (spec.group != 0) {
-            QActionGroup*& group = groups[spec.group];
+        action->setObjectName(QLatin1String(row.name));
+        action->setText(QLatin1String(row.text));
+        action->setStatusTip(QLatin1String(row.hint));
+        action->setToolTip(QLatin1String(row.hint));
+        action->setIcon(PictureTable::picture(row.imageIndex));
+        action->setProperty("category", QLatin1String(row.category));
+        action->setProperty("imageIndex", row.imageIndex);
+        if (row.shortcut)
+            action->setShortcut(QKeySequence(QLatin1String(row.shortcut)));
+        if (row.tag >= 0)
+            action->setData(row.tag);
+        action->setCheckable(row.checkable);
+        action->setChecked(row.checked);
+        if (row.group != 0) {
+            QActionGroup*& group = groups[row.group];
             if (!group)
                 group = new QActionGroup(window);
             group->addAction(action);
@@ -76,10 +76,10 @@ QList<QToolBar*> ActionManager::toolBars() const
 
 void ActionManager::fillMenuBar(QMenuBar& bar) const
 {
-    for (const MenuSpec& spec : mainMenuTable()) {
-        QMenu* menu = bar.addMenu(QLatin1String(spec.title));
-        menu->setObjectName(QLatin1String(spec.name));
-        fillMenu(*menu, spec.entries);
+    for (const MenuRow& row : mainMenuTable()) {
+        QMenu* menu = bar.addMenu(QLatin1String(row.title));
+        menu->setObjectName(QLatin1String(row.name));
+        fillMenu(*menu, row.entries);
     }
 }
 
@@ -98,14 +98,14 @@ void ActionManager::fillMenu(QMenu& menu, const std::vector<MenuEntry>& entries)
     }
 }
 
-QToolBar* ActionManager::createToolBar(const ToolBarSpec& spec, QWidget* window)
+QToolBar* ActionManager::createToolBar(const ToolBarRow& row, QWidget* window)
 {
-    auto* bar = new QToolBar(QLatin1String(spec.title), window);
-    bar->setObjectName(QLatin1String(spec.name));
+    auto* bar = new QToolBar(QLatin1String(row.title), window);
+    bar->setObjectName(QLatin1String(row.name));
     bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     bar->setIconSize(QSize(16, 16));
     bar->setMovable(false);
-    for (const ToolEntry& entry : spec.entries) {
+    for (const ToolEntry& entry : row.entries) {
         if (entry.dropDown.empty())
             continue;
         auto* dropDown = new QMenu(window);
@@ -166,9 +166,9 @@ ToolBarLayout ActionManager::toolBarLayout() const
 ToolBarLayout ActionManager::defaultToolBarLayout()
 {
     ToolBarLayout layout;
-    for (const ToolBarSpec& spec : toolBarTable()) {
-        ToolBarLayout::Bar bar{QLatin1String(spec.name), true, {}};
-        for (const ToolEntry& entry : spec.entries)
+    for (const ToolBarRow& row : toolBarTable()) {
+        ToolBarLayout::Bar bar{QLatin1String(row.name), true, {}};
+        for (const ToolEntry& entry : row.entries)
             bar.items << QLatin1String(entry.action);
         layout.bars.append(bar);
     }

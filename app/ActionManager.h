@@ -46,7 +46,7 @@ public:
 private:
     void createActions(QWidget* window);
     void fillMenu(QMenu& menu, const std::vector<MenuEntry>& entries) const;
-    QToolBar* createToolBar(const ToolBarSpec& spec, QWidget* window);
+    QToolBar* createToolBar(const ToolBarRow& row, QWidget* window);
 
     QList<QAction*> m_actions;
     QHash<QString, QAction*> m_byName;

@@ -1,8 +1,8 @@
 #include "app/ActionTable.h"
 
-const std::vector<ActionSpec>& actionTable()
+const std::vector<ActionRow>& actionTable()
 {
-    static const std::vector<ActionSpec> table{
+    static const std::vector<ActionRow> table{
         {"acExit", "File", "&Exit", "Exit", 0, "Alt+F4"},
         {"AddAppointmentAction", "Day planner", "&Add appointment", "Add appointment", 8},
         {"EditAppointmentAction", "Day planner", "&Edit appointment", "Edit appointment", 9},

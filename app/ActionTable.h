@@ -4,7 +4,7 @@
 #include <vector>
 
 // One command of the main window as the action manager knows it.
-struct ActionSpec
+struct ActionRow
 {
     const char* name;               // objectName of the QAction
     const char* category;           // groups the commands in the customisation dialog
@@ -19,7 +19,7 @@ struct ActionSpec
 };
 
 // Every command of the main window, in the order of the command table.
-const std::vector<ActionSpec>& actionTable();
+const std::vector<ActionRow>& actionTable();
 
 // The nine colour actions in the order the "Mark with color" lists show them.
 const std::vector<const char*>& colourMenuOrder();
