@@ -2,7 +2,6 @@
 
 #include "model/DatabaseValues.h"
 #include "model/OrganizerDatabase.h"
-#include "platform/Clock.h"
 
 namespace JsonExport {
 
@@ -214,21 +213,11 @@ QByteArray toJson(const DatabaseContents& contents)
 
 int run(const QString& dataFolder, std::FILE* out, std::FILE* err)
 {
-    const ReadOnlyLoad load =
-        ReadOnlyLoad::run(dataFolder, platform::RegionalFormats::fromSystem(), platform::TextEncoding::fromSettings(),
-                          platform::SystemClock().today().year());
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
     const QByteArray json = toJson(load.contents);
     std::fwrite(json.constData(), 1, std::size_t(json.size()), out);
     std::fflush(out);
-    if (load.unreadable) {
-        std::fprintf(err, "Can't read database file!\n");
-        return 2;
-    }
-    if (load.error) {
-        std::fprintf(err, "Loading stopped at %s.\n", load.error->text().toUtf8().constData());
-        return 2;
-    }
-    return 0;
+    return load.exitStatus(err);
 }
 
 } // namespace JsonExport

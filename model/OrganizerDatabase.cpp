@@ -149,3 +149,22 @@ ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::Region
                                   result.contents.stickers, result.error) == Opened::Unreadable;
     return result;
 }
+
+ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder)
+{
+    return run(dataFolder, platform::RegionalFormats::fromSystem(), platform::TextEncoding::fromSettings(),
+               platform::SystemClock().today().year());
+}
+
+int ReadOnlyLoad::exitStatus(std::FILE* err) const
+{
+    if (unreadable) {
+        std::fprintf(err, "Can't read database file!\n");
+        return 2;
+    }
+    if (error) {
+        std::fprintf(err, "Loading stopped at %s.\n", error->text().toUtf8().constData());
+        return 2;
+    }
+    return 0;
+}

@@ -5,6 +5,8 @@
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
 
+#include <cstdio>
+
 class StickerHost;
 
 namespace platform {
@@ -57,4 +59,9 @@ struct ReadOnlyLoad
 
     static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
                             const platform::TextEncoding& encoding, int currentYear);
+    // With the user's regional formats, code page setting and today's year.
+    static ReadOnlyLoad runForUser(const QString& dataFolder);
+
+    // Reports a load error to err; the command's exit status: 2 when loading stopped, else 0.
+    int exitStatus(std::FILE* err) const;
 };

@@ -4,8 +4,6 @@
 #include "planner/PlannerRows.h"
 #include "planner/Uncompleted.h"
 #include "platform/Clock.h"
-#include "platform/RegionalFormats.h"
-#include "platform/TextEncoding.h"
 
 namespace planner {
 
@@ -31,23 +29,14 @@ QString uncompletedText(const TDayPlanList& list, const QDate& today)
 int printReport(const QString& dataFolder, Report report, const QDate& day, std::FILE* out, std::FILE* err)
 {
     const QDate today = platform::SystemClock().today();
-    const ReadOnlyLoad load = ReadOnlyLoad::run(dataFolder, platform::RegionalFormats::fromSystem(),
-                                                platform::TextEncoding::fromSettings(), today.year());
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
     const TDayPlanList& list = load.contents.data.DayPlanList;
     const QString text =
         report == Report::Agenda ? agendaText(list, day.isValid() ? day : today) : uncompletedText(list, today);
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out);
     std::fflush(out);
-    if (load.unreadable) {
-        std::fprintf(err, "Can't read database file!\n");
-        return 2;
-    }
-    if (load.error) {
-        std::fprintf(err, "Loading stopped at %s.\n", load.error->text().toUtf8().constData());
-        return 2;
-    }
-    return 0;
+    return load.exitStatus(err);
 }
 
 } // namespace planner
