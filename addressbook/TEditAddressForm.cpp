@@ -1,5 +1,6 @@
 #include "addressbook/TEditAddressForm.h"
 
+#include "addressbook/DialogButtons.h"
 #include "addressbook/PictureBox.h"
 #include "addressbook/PictureFile.h"
 #include "addressbook/TSelectDateForm.h"
@@ -92,18 +93,9 @@ TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, ShortDateFormat d
     m_pages->addTab(buildNotesPage(), QStringLiteral("Notes"));
     m_pages->addTab(buildPhotoPage(), QStringLiteral("Photo"));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    addOkCancel(*this, *buttons);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
     layout->addLayout(buttons);

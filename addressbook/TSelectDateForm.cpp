@@ -1,9 +1,10 @@
 #include "addressbook/TSelectDateForm.h"
 
+#include "addressbook/DialogButtons.h"
+
 #include <QCalendarWidget>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 TSelectDateForm::TSelectDateForm(const QDate& initialDate, QWidget* parent)
@@ -21,17 +22,8 @@ TSelectDateForm::TSelectDateForm(const QDate& initialDate, QWidget* parent)
     line->setFrameShape(QFrame::VLine);
     line->setFrameShadow(QFrame::Sunken);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    addOkCancel(*this, *buttons);
     buttons->addStretch();
 
     auto* layout = new QHBoxLayout(this);

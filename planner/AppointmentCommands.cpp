@@ -149,9 +149,7 @@ void AppointmentCommands::CopyToActionExecute()
     const TDayPlan& original = m_list.at(*index);
     TDayPlan copy;
     copy.Caption = original.Caption;
-    copy.StartTime = TDateTime::fromTime(target->start);
-    copy.EndTime = TDateTime::fromTime(target->end);
-    copy.StartDate = TDateTime::fromDate(target->date);
+    target->placeOn(copy);
     copy.Description = original.Description;
     m_list.append(std::move(copy));
     refillAndSave();
@@ -165,11 +163,15 @@ void AppointmentCommands::MoveToActionExecute()
     const std::optional<Target> target = askTarget();
     if (!target)
         return;
-    TDayPlan& plan = m_list.at(*index);
-    plan.StartTime = TDateTime::fromTime(target->start);
-    plan.EndTime = TDateTime::fromTime(target->end);
-    plan.StartDate = TDateTime::fromDate(target->date);
+    target->placeOn(m_list.at(*index));
     refillAndSave();
+}
+
+void AppointmentCommands::Target::placeOn(TDayPlan& plan) const
+{
+    plan.StartTime = TDateTime::fromTime(start);
+    plan.EndTime = TDateTime::fromTime(end);
+    plan.StartDate = TDateTime::fromDate(date);
 }
 
 void AppointmentCommands::ChangeColor(int tag)

@@ -48,6 +48,9 @@ private:
         QDate date;
         QTime start;
         QTime end;
+
+        // Puts the appointment at this date and time.
+        void placeOn(TDayPlan& plan) const;
     };
 
     // The appointment of the current row; reports "This time is clear" for a free row.
