@@ -3,78 +3,113 @@
 #include "platform/ErrorBox.h"
 
 #include <QFileDevice>
+#include <QImage>
+#include <QStringEncoder>
 #include <QtEndian>
-
-namespace {
-
-// A single-line value must stay on its line: a line break inside it would end the element early.
-QString oneLine(const QString& text)
-{
-    if (!text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString line = text;
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return line;
-}
-
-} // namespace
+#include <cstring>
+#include <memory>
 
 // Collects bytes and hands them to the device in large pieces, raising when it refuses them.
+// Text is encoded straight into the buffer: a saved database has a few million values, and a
+// temporary string for each of them was most of the cost of saving.
 class DatabaseWriter::Output
 {
 public:
     Output(QIODevice& device, const QString& name) : m_device(device), m_name(name) {}
 
-    void append(const QByteArray& bytes)
+    void append(QByteArrayView bytes)
     {
-        if (m_buffer.size() + bytes.size() > Capacity)
+        if (bytes.size() > Capacity) {
             flush();
-        if (bytes.size() > Capacity)
             put(bytes);
-        else
-            m_buffer.append(bytes);
-    }
-    void line(QLatin1String text)
-    {
-        m_buffer.append(text.data(), text.size());
-        m_buffer.append("\r\n", 2);
-        if (m_buffer.size() > Capacity)
-            flush();
-    }
-    void line(const QString& text)
-    {
-        m_buffer.append(text.toUtf8());
-        m_buffer.append("\r\n", 2);
-        if (m_buffer.size() > Capacity)
-            flush();
-    }
-    void element(QLatin1String tag, const QString& value)
-    {
-        m_buffer.append('<');
-        m_buffer.append(tag.data(), tag.size());
-        m_buffer.append('>');
-        m_buffer.append(oneLine(value).toUtf8());
-        m_buffer.append("</", 2);
-        m_buffer.append(tag.data(), tag.size());
-        m_buffer.append(">\r\n", 3);
-        if (m_buffer.size() > Capacity)
-            flush();
-    }
-    void block(QLatin1String tag, const QStringList& lines)
-    {
-        line(QLatin1String("<") + tag + QLatin1String(">"));
-        for (const QString& text : lines) {
-            for (const QString& part : text.split(QLatin1Char('\n')))
-                line(part.endsWith(QLatin1Char('\r')) ? part.chopped(1) : part);
+            return;
         }
-        line(QLatin1String("</") + tag + QLatin1String(">"));
+        std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
+    void line(QLatin1StringView text)
+    {
+        append(QByteArrayView(text.data(), text.size()));
+        append("\r\n");
+    }
+    void line(QStringView text)
+    {
+        appendText(text);
+        append("\r\n");
+    }
+    // A single-line value must stay on its line: a line break inside it would end the element
+    // early, so each one is written as a space.
+    void element(QLatin1StringView tag, QStringView value)
+    {
+        openTag(tag);
+        for (qsizetype start = 0; start <= value.size();) {
+            qsizetype end = start;
+            while (end < value.size() && value[end] != u'\r' && value[end] != u'\n')
+                ++end;
+            appendText(value.mid(start, end - start));
+            if (end == value.size())
+                break;
+            append(" ");
+            start = end + (value.mid(end).startsWith(u"\r\n") ? 2 : 1);
+        }
+        closeTag(tag);
+        append("\r\n");
+    }
+    void block(QLatin1StringView tag, const QStringList& lines)
+    {
+        openTag(tag);
+        append("\r\n");
+        for (const QString& text : lines) {
+            for (const QStringView part : QStringView(text).tokenize(u'\n'))
+                line(part.endsWith(u'\r') ? part.chopped(1) : part);
+        }
+        closeTag(tag);
+        append("\r\n");
+    }
+    // The photo as a plain 24-bit bottom-up bitmap file image, preceded by its size.
+    void bitmap(const QImage& photo)
+    {
+        const QImage rgb = photo.convertToFormat(QImage::Format_RGB32);
+        const int width = rgb.width();
+        const int height = rgb.height();
+        const qsizetype rowSize = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
+        constexpr int HeaderSize = 14 + 40;
+        const quint32 fileSize = quint32(HeaderSize + rowSize * height);
+        char header[4 + HeaderSize] = {};
+        const auto put16 = [&header](int offset, quint16 value) {
+            qToLittleEndian<quint16>(value, header + 4 + offset);
+        };
+        const auto put32 = [&header](int offset, quint32 value) {
+            qToLittleEndian<quint32>(value, header + 4 + offset);
+        };
+        qToLittleEndian<quint32>(fileSize, header);
+        header[4] = 'B';
+        header[5] = 'M';
+        put32(2, fileSize);
+        put32(10, HeaderSize);
+        put32(14, 40);
+        put32(18, quint32(width));
+        put32(22, quint32(height));
+        put16(26, 1);
+        put16(28, 24);
+        put32(34, quint32(rowSize * height));
+        put32(38, 2835); // 72 dots per inch
+        put32(42, 2835);
+        append(QByteArrayView(header, sizeof header));
+        for (int y = height - 1; y >= 0; --y) {
+            char* row = grow(rowSize);
+            const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+            for (int x = 0; x < width; ++x) {
+                *row++ = char(qBlue(pixels[x]));
+                *row++ = char(qGreen(pixels[x]));
+                *row++ = char(qRed(pixels[x]));
+            }
+            std::fill(row, row + (rowSize - 3 * qsizetype(width)), '\0');
+        }
     }
     void flush()
     {
-        put(m_buffer);
-        m_buffer.clear();
+        put(QByteArrayView(m_buffer.get(), m_size));
+        m_size = 0;
         if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
             fail();
     }
@@ -82,11 +117,47 @@ public:
 private:
     static constexpr qsizetype Capacity = 1 << 18;
 
+    void openTag(QLatin1StringView tag)
+    {
+        append("<");
+        append(QByteArrayView(tag.data(), tag.size()));
+        append(">");
+    }
+    void closeTag(QLatin1StringView tag)
+    {
+        append("</");
+        append(QByteArrayView(tag.data(), tag.size()));
+        append(">");
+    }
+    void appendText(QStringView text)
+    {
+        QStringEncoder encoder(QStringEncoder::Utf8, QStringConverter::Flag::Stateless);
+        const qsizetype needed = encoder.requiredSpace(text.size());
+        if (needed > Capacity) {
+            append(text.toUtf8());
+            return;
+        }
+        char* out = grow(needed);
+        m_size -= needed - (encoder.appendToBuffer(out, text) - out);
+    }
+    void room(qsizetype size)
+    {
+        if (m_size + size > Capacity)
+            flush();
+    }
+    // Makes `size` more bytes at the end of the buffer and returns where they start.
+    char* grow(qsizetype size)
+    {
+        room(size);
+        char* start = m_buffer.get() + m_size;
+        m_size += size;
+        return start;
+    }
     // A short write is retried, so that a full disk reports its own error rather than none.
-    void put(const QByteArray& bytes)
+    void put(QByteArrayView bytes)
     {
         for (qsizetype done = 0; done < bytes.size();) {
-            const qint64 written = m_device.write(bytes.constData() + done, bytes.size() - done);
+            const qint64 written = m_device.write(bytes.data() + done, bytes.size() - done);
             if (written <= 0)
                 fail();
             done += written;
@@ -99,50 +170,14 @@ private:
 
     QIODevice& m_device;
     QString m_name;
-    QByteArray m_buffer;
+    // Allocated once: refilling a freed buffer faulted its pages in again at every flush.
+    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(Capacity);
+    qsizetype m_size = 0;
 };
 
 DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)
     : m_formats(formats), m_makerHomePage(makerHomePage)
 {
-}
-
-QByteArray DatabaseWriter::bitmapFileImage(const QImage& photo)
-{
-    // A plain 24-bit bottom-up bitmap, written directly: the image writer's per-call set-up
-    // dominated saving a large address book.
-    const QImage rgb = photo.convertToFormat(QImage::Format_RGB32);
-    const int width = rgb.width();
-    const int height = rgb.height();
-    const qsizetype rowSize = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
-    const qsizetype pixelBytes = rowSize * height;
-    constexpr int HeaderSize = 14 + 40;
-    QByteArray bytes(HeaderSize + pixelBytes, '\0');
-    char* out = bytes.data();
-    const auto put16 = [&out](int offset, quint16 value) { qToLittleEndian<quint16>(value, out + offset); };
-    const auto put32 = [&out](int offset, quint32 value) { qToLittleEndian<quint32>(value, out + offset); };
-    out[0] = 'B';
-    out[1] = 'M';
-    put32(2, quint32(bytes.size()));
-    put32(10, HeaderSize);
-    put32(14, 40);
-    put32(18, quint32(width));
-    put32(22, quint32(height));
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, quint32(pixelBytes));
-    put32(38, 2835); // 72 dots per inch
-    put32(42, 2835);
-    for (int y = 0; y < height; ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(height - 1 - y));
-        char* row = out + HeaderSize + rowSize * y;
-        for (int x = 0; x < width; ++x) {
-            row[3 * x] = char(qBlue(line[x]));
-            row[3 * x + 1] = char(qGreen(line[x]));
-            row[3 * x + 2] = char(qRed(line[x]));
-        }
-    }
-    return bytes;
 }
 
 void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
@@ -153,31 +188,31 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     Output photoOut(photos, QStringLiteral("Photo.dat"));
     Output notesOut(notes, QStringLiteral("Notes.dat"));
 
-    text.line(QLatin1String("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-    text.line(QLatin1String(""));
+    text.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+    text.line(QLatin1StringView(""));
     text.line(QStringLiteral("<!-- Created by Qov Organizer (") + m_makerHomePage + QStringLiteral(") -->"));
-    text.line(QLatin1String(""));
-    text.line(QLatin1String("<ORGANIZER>"));
+    text.line(QLatin1StringView(""));
+    text.line(QLatin1StringView("<ORGANIZER>"));
 
     for (const auto& plan : data.DayPlanList) {
-        text.line(QLatin1String("<DAYPLAN>"));
-        text.element(QLatin1String("CAPTION"), plan->Caption);
-        text.element(QLatin1String("START_DATE"), values.writeDate(plan->StartDate));
-        text.element(QLatin1String("START_TIME"), values.writeTime(plan->StartTime));
-        text.element(QLatin1String("END_TIME"), values.writeTime(plan->EndTime));
-        text.block(QLatin1String("DESCRIPTION"), plan->Description);
-        text.element(QLatin1String("COMPLETED"), DatabaseValues::writeBoolean(plan->Completed));
-        text.element(QLatin1String("COLOR"), DatabaseValues::writeColour(plan->Color));
-        text.line(QLatin1String("</DAYPLAN>"));
+        text.line(QLatin1StringView("<DAYPLAN>"));
+        text.element(QLatin1StringView("CAPTION"), plan->Caption);
+        text.element(QLatin1StringView("START_DATE"), values.writeDate(plan->StartDate));
+        text.element(QLatin1StringView("START_TIME"), values.writeTime(plan->StartTime));
+        text.element(QLatin1StringView("END_TIME"), values.writeTime(plan->EndTime));
+        text.block(QLatin1StringView("DESCRIPTION"), plan->Description);
+        text.element(QLatin1StringView("COMPLETED"), DatabaseValues::writeBoolean(plan->Completed));
+        text.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan->Color));
+        text.line(QLatin1StringView("</DAYPLAN>"));
     }
 
     for (const auto& contact : data.AddressList) {
         const TAddress& c = *contact;
-        text.line(QLatin1String("<CONTACT>"));
-        text.element(QLatin1String("FIRSTNAME"), c.FirstName);
-        text.element(QLatin1String("LASTNAME"), c.LastName);
-        text.element(QLatin1String("NICKNAME"), c.NickName);
-        text.element(QLatin1String("BIRTHDAY"), values.writeDate(c.Birthday));
+        text.line(QLatin1StringView("<CONTACT>"));
+        text.element(QLatin1StringView("FIRSTNAME"), c.FirstName);
+        text.element(QLatin1StringView("LASTNAME"), c.LastName);
+        text.element(QLatin1StringView("NICKNAME"), c.NickName);
+        text.element(QLatin1StringView("BIRTHDAY"), values.writeDate(c.Birthday));
         const std::pair<const char*, const QString*> fields[] = {
             {"ADDRESS", &c.Address},
             {"CITY", &c.City},
@@ -200,43 +235,39 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
             {"NETADDR", &c.NetAddr},
         };
         for (const auto& [tag, value] : fields)
-            text.element(QLatin1String(tag), *value);
-        text.block(QLatin1String("NOTES"), c.Notes);
-        text.element(QLatin1String("REMIND"), DatabaseValues::writeBoolean(c.Remind));
-        text.element(QLatin1String("HAVEPHOTO"), DatabaseValues::writeBoolean(c.Photo.has_value()));
-        text.line(QLatin1String("</CONTACT>"));
+            text.element(QLatin1StringView(tag), *value);
+        text.block(QLatin1StringView("NOTES"), c.Notes);
+        text.element(QLatin1StringView("REMIND"), DatabaseValues::writeBoolean(c.Remind));
+        text.element(QLatin1StringView("HAVEPHOTO"), DatabaseValues::writeBoolean(c.Photo.has_value()));
+        text.line(QLatin1StringView("</CONTACT>"));
         if (c.Photo) {
-            const QByteArray bitmap = bitmapFileImage(*c.Photo);
-            char size[4];
-            qToLittleEndian<qint32>(qint32(bitmap.size()), size);
-            photoOut.append(QByteArray(size, 4));
-            photoOut.append(bitmap);
+            photoOut.bitmap(*c.Photo);
         }
     }
 
     for (const StickerRecord& sticker : stickers) {
-        text.line(QLatin1String("<STICKER>"));
-        text.element(QLatin1String("CAPTION"), sticker.Caption);
-        text.block(QLatin1String("TEXT"), sticker.Text);
-        text.element(QLatin1String("LEFT"), DatabaseValues::writeInteger(sticker.Left));
-        text.element(QLatin1String("TOP"), DatabaseValues::writeInteger(sticker.Top));
-        text.element(QLatin1String("WIDTH"), DatabaseValues::writeInteger(sticker.Width));
-        text.element(QLatin1String("HEIGHT"), DatabaseValues::writeInteger(sticker.Height));
-        text.element(QLatin1String("COLOR"), DatabaseValues::writeColour(sticker.Color));
-        text.line(QLatin1String("</STICKER>"));
+        text.line(QLatin1StringView("<STICKER>"));
+        text.element(QLatin1StringView("CAPTION"), sticker.Caption);
+        text.block(QLatin1StringView("TEXT"), sticker.Text);
+        text.element(QLatin1StringView("LEFT"), DatabaseValues::writeInteger(sticker.Left));
+        text.element(QLatin1StringView("TOP"), DatabaseValues::writeInteger(sticker.Top));
+        text.element(QLatin1StringView("WIDTH"), DatabaseValues::writeInteger(sticker.Width));
+        text.element(QLatin1StringView("HEIGHT"), DatabaseValues::writeInteger(sticker.Height));
+        text.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(sticker.Color));
+        text.line(QLatin1StringView("</STICKER>"));
     }
 
     for (const auto& note : data.NoteList) {
-        text.line(QLatin1String("<NOTE>"));
-        text.element(QLatin1String("IMAGEINDEX"), DatabaseValues::writeInteger(note->ImageIndex));
-        text.element(QLatin1String("CAPTION"), note->Caption);
-        text.element(QLatin1String("CATEGORY"), note->Category);
-        text.element(QLatin1String("NOTESIZE"), DatabaseValues::writeInteger(qint32(note->Content.size())));
-        text.line(QLatin1String("</NOTE>"));
+        text.line(QLatin1StringView("<NOTE>"));
+        text.element(QLatin1StringView("IMAGEINDEX"), DatabaseValues::writeInteger(note->ImageIndex));
+        text.element(QLatin1StringView("CAPTION"), note->Caption);
+        text.element(QLatin1StringView("CATEGORY"), note->Category);
+        text.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note->Content.size())));
+        text.line(QLatin1StringView("</NOTE>"));
         notesOut.append(note->Content);
     }
 
-    text.line(QLatin1String("</ORGANIZER>"));
+    text.line(QLatin1StringView("</ORGANIZER>"));
     text.flush();
     photoOut.flush();
     notesOut.flush();

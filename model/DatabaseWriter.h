@@ -17,9 +17,6 @@ public:
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice& photos, QIODevice& notes) const;
 
-    // The photo as a bitmap file image (24 bits per pixel).
-    static QByteArray bitmapFileImage(const QImage& photo);
-
 private:
     class Output;
 

@@ -90,6 +90,25 @@ bool endsWithDesignator(QString& text, const QString& designator)
     return true;
 }
 
+// Appends the number with at least `width` digits; the date and time writers run once per value
+// of a saved database, so they build one string rather than joining pieces.
+void appendNumber(QString& text, int number, int width)
+{
+    char digits[12];
+    int count = 0;
+    unsigned value = unsigned(number < 0 ? -number : number);
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    if (number < 0)
+        text += QLatin1Char('-');
+    for (int pad = count; pad < width; ++pad)
+        text += QLatin1Char('0');
+    while (count > 0)
+        text += QLatin1Char(digits[--count]);
+}
+
 } // namespace
 
 RegionalFormats RegionalFormats::fromPosix(const QString& dateFormat, const QString& timeFormat, const QString& am,
@@ -155,36 +174,43 @@ RegionalFormats RegionalFormats::fromSystem()
 QString RegionalFormats::formatShortDate(const QDate& date) const
 {
     const int width = m_format.leadingZeros ? 2 : 1;
-    const QString day = QString::number(date.day()).rightJustified(width, QLatin1Char('0'));
-    const QString month = QString::number(date.month()).rightJustified(width, QLatin1Char('0'));
-    const QString year = QString::number(date.year()).rightJustified(4, QLatin1Char('0'));
-    QStringList parts;
+    int fields[3][2] = {{date.month(), width}, {date.day(), width}, {date.year(), 4}};
     switch (m_format.order) {
     case DateOrder::MonthDayYear:
-        parts = {month, day, year};
         break;
     case DateOrder::DayMonthYear:
-        parts = {day, month, year};
+        std::swap(fields[0], fields[1]);
         break;
     case DateOrder::YearMonthDay:
-        parts = {year, month, day};
+        std::swap(fields[0], fields[2]);
+        std::swap(fields[1], fields[2]);
         break;
     }
-    return parts.join(m_format.dateSeparator);
+    QString text;
+    text.reserve(12);
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0)
+            text += m_format.dateSeparator;
+        appendNumber(text, fields[i][0], fields[i][1]);
+    }
+    return text;
 }
 
 QString RegionalFormats::formatLongTime(const QTime& time) const
 {
-    const QString minutes = QString::number(time.minute()).rightJustified(2, QLatin1Char('0'));
-    const QString seconds = QString::number(time.second()).rightJustified(2, QLatin1Char('0'));
-    const QChar sep = m_format.timeSeparator;
-    if (!m_format.twelveHour) {
-        const QString hour = QString::number(time.hour()).rightJustified(2, QLatin1Char('0'));
-        return hour + sep + minutes + sep + seconds;
-    }
-    const int hour = time.hour() % 12 == 0 ? 12 : time.hour() % 12;
-    const QString& designator = time.hour() < 12 ? m_format.amDesignator : m_format.pmDesignator;
-    return QString::number(hour) + sep + minutes + sep + seconds + QLatin1Char(' ') + designator;
+    QString text;
+    text.reserve(16);
+    if (m_format.twelveHour)
+        appendNumber(text, time.hour() % 12 == 0 ? 12 : time.hour() % 12, 1);
+    else
+        appendNumber(text, time.hour(), 2);
+    text += m_format.timeSeparator;
+    appendNumber(text, time.minute(), 2);
+    text += m_format.timeSeparator;
+    appendNumber(text, time.second(), 2);
+    if (m_format.twelveHour)
+        text += QLatin1Char(' ') + (time.hour() < 12 ? m_format.amDesignator : m_format.pmDesignator);
+    return text;
 }
 
 QString RegionalFormats::formatLongDate(const QDate& date) const

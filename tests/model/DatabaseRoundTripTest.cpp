@@ -59,16 +59,35 @@ TEST(DatabaseRoundTrip, LineBreaksInsideValuesCannotBreakTheFile)
 {
     OrganizerData data;
     TDayPlan plan;
-    plan.Caption = QStringLiteral("two\nlines");
+    plan.Caption = QStringLiteral("two\nlines\r\nand\rmore");
     plan.Description = {QStringLiteral("a\r\nb")};
     plan.Color = platform::Colours::clBlue;
     data.DayPlanList.append(plan);
     const Loaded loaded = load(save(data, {}));
     ASSERT_FALSE(loaded.error);
     ASSERT_EQ(loaded.contents.data.DayPlanList.count(), 1);
-    EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Caption, QStringLiteral("two lines"));
+    EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Caption, QStringLiteral("two lines and more"));
     EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Description, QStringList({"a", "b"}));
     EXPECT_EQ(loaded.contents.data.DayPlanList.at(0).Color, platform::Colours::clBlue);
+}
+
+// The writer buffers its output: values larger than the buffer, and values that straddle its
+// end, must come out whole.
+TEST(DatabaseRoundTrip, ValuesLargerThanTheWriteBufferAndAcrossItsEnd)
+{
+    OrganizerData data;
+    for (int i = 0; i < 3000; ++i) {
+        TDayPlan plan;
+        plan.Caption = QStringLiteral("Üben %1 — 日本").arg(i);
+        if (i == 1000)
+            plan.Caption = QString(300000, QChar(0x00E9));
+        data.DayPlanList.append(std::move(plan));
+    }
+    const Loaded loaded = load(save(data, {}));
+    ASSERT_FALSE(loaded.error);
+    ASSERT_EQ(loaded.contents.data.DayPlanList.count(), 3000);
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_EQ(loaded.contents.data.DayPlanList.at(i).Caption, data.DayPlanList.at(i).Caption) << i;
 }
 
 TEST(DatabaseRoundTrip, EveryColourIdentifierAndPlainValuesReadBack)
