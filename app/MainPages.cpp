@@ -64,7 +64,13 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     w.ClockPanel->setAutoFillBackground(true);
     w.ClockPanel->setMinimumWidth(200);
     w.Label1 = named(new QLabel(MakerInfo::homePage(), w.ClockPanel), "Label1");
-    w.Label1->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
+    // Palette and font rather than a style sheet: a sheet puts the widget under a costly style.
+    QPalette linkColours = w.Label1->palette();
+    linkColours.setColor(QPalette::WindowText, Qt::blue);
+    w.Label1->setPalette(linkColours);
+    QFont linkFont = w.Label1->font();
+    linkFont.setBold(true);
+    w.Label1->setFont(linkFont);
     w.Label1->setCursor(Qt::PointingHandCursor);
     w.Label1->move(32, 8);
     w.Label1->adjustSize();

@@ -5,8 +5,11 @@
 #include <QFileInfo>
 #include <QFont>
 #include <QHash>
+#include <QIconEngine>
+#include <QMap>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 #include <QStandardPaths>
 
 namespace PictureTable {
@@ -117,7 +120,7 @@ QPixmap drawnStandIn(int index)
 }
 
 // The theme's files are found directly by their known place: a general theme lookup costs
-// milliseconds per icon, which the start-up cannot spare. Files are read when first drawn.
+// milliseconds per icon, which the start-up cannot spare.
 QStringList iconRoots()
 {
     QStringList roots = QIcon::themeSearchPaths();
@@ -126,21 +129,73 @@ QStringList iconRoots()
     return roots;
 }
 
+// Reads a size's file only when that size is first drawn: reading every size of every command's
+// picture up front was the largest part of the start-up.
+class ThemeFileEngine : public QIconEngine
+{
+public:
+    explicit ThemeFileEngine(QMap<int, QString> files) : m_files(std::move(files)) {}
+
+    QIconEngine* clone() const override { return new ThemeFileEngine(*this); }
+    QString key() const override { return QStringLiteral("ThemeFileEngine"); }
+    bool isNull() override { return false; }
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        loadedFor(rect.size()).paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return loadedFor(size).pixmap(size, mode, state);
+    }
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        return loadedFor(size * scale).pixmap(size, scale, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return loadedFor(size).actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        QList<QSize> sizes;
+        for (int size : m_files.keys())
+            sizes << QSize(size, size);
+        return sizes;
+    }
+
+private:
+    // The smallest file at least as large as asked, else the largest.
+    QIcon& loadedFor(const QSize& wanted)
+    {
+        const auto file = m_files.lowerBound(std::max(wanted.width(), wanted.height()));
+        const auto chosen = file == m_files.cend() ? std::prev(m_files.cend()) : file;
+        if (!m_loaded.contains(chosen.key())) {
+            m_icon.addFile(chosen.value(), QSize(chosen.key(), chosen.key()));
+            m_loaded.insert(chosen.key());
+        }
+        return m_icon;
+    }
+
+    QMap<int, QString> m_files; // by size in pixels
+    QSet<int> m_loaded;
+    QIcon m_icon;
+};
+
 QIcon themeIcon(const char* themeFile)
 {
     static const QStringList roots = iconRoots();
-    QIcon icon;
     for (const QString& root : roots) {
+        QMap<int, QString> files;
         for (int size : {16, 22, 24, 32}) {
             const QString file =
                 QStringLiteral("%1/Tango/%2x%2/%3.png").arg(root).arg(size).arg(QLatin1String(themeFile));
             if (QFileInfo::exists(file))
-                icon.addFile(file, QSize(size, size));
+                files.insert(size, file);
         }
-        if (!icon.isNull())
-            break;
+        if (!files.isEmpty())
+            return QIcon(new ThemeFileEngine(std::move(files)));
     }
-    return icon;
+    return QIcon();
 }
 
 QIcon makePicture(int index)

@@ -2,6 +2,7 @@
 // window program, both started alternately in the same run (offscreen, fresh folders each time).
 // Each child prints the monotonic time of its first paint; the figure is the median from the
 // start of the process to that paint, and the ratio organizer / bare window (target <= 1.5).
+// A window with one line of text is reported beside them as the floor of any window showing text.
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -59,21 +60,24 @@ int main(int argc, char** argv)
     const QString bare = dir + QStringLiteral("/bare_window");
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 
-    std::vector<double> organizerTimes, bareTimes;
+    std::vector<double> organizerTimes, bareTimes, textTimes;
     for (int i = 0; i < runs; ++i) {
         const double b = startUp(bare, {});
+        const double t = startUp(bare, {QStringLiteral("--with-text")});
         const double o = startUp(organizer, {QStringLiteral("--data-dir"), QStringLiteral("{data}")});
-        if (b < 0 || o < 0) {
+        if (b < 0 || t < 0 || o < 0) {
             std::fprintf(stderr, "a program failed to start or to report its first paint\n");
             return 1;
         }
         bareTimes.push_back(b);
+        textTimes.push_back(t);
         organizerTimes.push_back(o);
     }
     const double organizerMedian = median(organizerTimes);
     const double bareMedian = median(bareTimes);
     std::printf("start-up to first shown window, median of %d runs:\n", runs);
     std::printf("  bare Qt window  %8.1f ms\n", bareMedian);
+    std::printf("  one text line   %8.1f ms (%.2f)\n", median(textTimes), median(textTimes) / bareMedian);
     std::printf("  organizer       %8.1f ms\n", organizerMedian);
     std::printf("  ratio           %8.2f (target <= 1.5)\n", organizerMedian / bareMedian);
     return 0;

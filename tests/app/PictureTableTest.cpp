@@ -21,6 +21,9 @@ TEST(PictureTable, EveryUsedPictureIsThere)
         EXPECT_TRUE(painted) << index;
         if (!PictureTable::iconName(index).isEmpty()) {
             EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32))) << index << " comes from the theme";
+            // Theme files are read when a size is first drawn; each size and mode must still come out.
+            EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32)) << index;
+            EXPECT_NE(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(), image) << index << " greys out";
         }
     }
     EXPECT_FALSE(PictureTable::picture(99).isNull()) << "an unknown index still gets a drawn picture";
