@@ -95,15 +95,20 @@ public:
         put32(38, 2835); // 72 dots per inch
         put32(42, 2835);
         append(QByteArrayView(header, sizeof header));
+        // A row wider than the buffer is made aside and handed over whole.
+        QByteArray wideRow(rowSize > Capacity ? rowSize : 0, Qt::Uninitialized);
         for (int y = height - 1; y >= 0; --y) {
-            char* row = grow(rowSize);
+            char* const start = wideRow.isEmpty() ? grow(rowSize) : wideRow.data();
+            char* row = start;
             const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
             for (int x = 0; x < width; ++x) {
                 *row++ = char(qBlue(pixels[x]));
                 *row++ = char(qGreen(pixels[x]));
                 *row++ = char(qRed(pixels[x]));
             }
-            std::fill(row, row + (rowSize - 3 * qsizetype(width)), '\0');
+            std::fill(row, start + rowSize, '\0');
+            if (!wideRow.isEmpty())
+                append(wideRow);
         }
     }
     void flush()

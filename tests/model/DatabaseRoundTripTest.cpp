@@ -20,7 +20,9 @@ TEST(DatabaseRoundTrip, PhotosOfSeveralSizesAndFormatsKeepTheirPixels)
     OrganizerData data;
     for (const auto& [width, height, format] :
          {std::tuple{1, 1, QImage::Format_RGB32}, std::tuple{3, 2, QImage::Format_RGB888},
-          std::tuple{97, 41, QImage::Format_RGB32}, std::tuple{256, 300, QImage::Format_RGB32}}) {
+          std::tuple{97, 41, QImage::Format_RGB32}, std::tuple{256, 300, QImage::Format_RGB32},
+          // rows wider than the writer's buffer
+          std::tuple{90001, 2, QImage::Format_RGB32}}) {
         TAddress contact;
         contact.Photo = picture(width, height, format);
         data.AddressList.append(contact);
