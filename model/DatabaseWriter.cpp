@@ -19,6 +19,8 @@ public:
 
     void append(QByteArrayView bytes)
     {
+        if (bytes.isEmpty())
+            return; // an empty view may carry no address, which memcpy must not be given
         if (bytes.size() > Capacity) {
             flush();
             put(bytes);
