@@ -137,7 +137,7 @@ std::optional<AppointmentCommands::Target> AppointmentCommands::askTarget()
                   m_dateTimeForm.EndTimeEdit()->time()};
 }
 
-void AppointmentCommands::CopyToActionExecute()
+void AppointmentCommands::placeTakenAppointment(const std::function<void(int, const Target&)>& place)
 {
     const std::optional<int> index = takenRowOrComplain();
     if (!index)
@@ -145,26 +145,26 @@ void AppointmentCommands::CopyToActionExecute()
     const std::optional<Target> target = askTarget();
     if (!target)
         return;
-    // A copy starts open and black, whatever the state of the original.
-    const TDayPlan& original = m_list.at(*index);
-    TDayPlan copy;
-    copy.Caption = original.Caption;
-    target->placeOn(copy);
-    copy.Description = original.Description;
-    m_list.append(std::move(copy));
+    place(*index, *target);
     refillAndSave();
+}
+
+void AppointmentCommands::CopyToActionExecute()
+{
+    placeTakenAppointment([this](int index, const Target& target) {
+        // A copy starts open and black, whatever the state of the original.
+        const TDayPlan& original = m_list.at(index);
+        TDayPlan copy;
+        copy.Caption = original.Caption;
+        target.placeOn(copy);
+        copy.Description = original.Description;
+        m_list.append(std::move(copy));
+    });
 }
 
 void AppointmentCommands::MoveToActionExecute()
 {
-    const std::optional<int> index = takenRowOrComplain();
-    if (!index)
-        return;
-    const std::optional<Target> target = askTarget();
-    if (!target)
-        return;
-    target->placeOn(m_list.at(*index));
-    refillAndSave();
+    placeTakenAppointment([this](int index, const Target& target) { target.placeOn(m_list.at(index)); });
 }
 
 void AppointmentCommands::Target::placeOn(TDayPlan& plan) const

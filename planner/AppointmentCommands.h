@@ -57,6 +57,8 @@ private:
     std::optional<int> takenRowOrComplain();
     // Asks where to copy or move to; nothing when cancelled.
     std::optional<Target> askTarget();
+    // Copy and move: the taken row's appointment and the chosen target, unless either is refused.
+    void placeTakenAppointment(const std::function<void(int index, const Target& target)>& place);
     void refillAndSave();
 
     PlannerGrid& m_grid;
