@@ -12,11 +12,6 @@ using namespace testpictures;
 
 namespace {
 
-const QRgb Red = qRgb(220, 30, 30);
-const QRgb Green = qRgb(30, 200, 40);
-const QRgb Blue = qRgb(30, 40, 210);
-const QRgb White = qRgb(255, 255, 255);
-
 // Three blocks wide, two high; only the top row is coloured, so every turn and mirror differs.
 QImage marker()
 {

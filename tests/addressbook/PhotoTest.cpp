@@ -16,10 +16,6 @@ using namespace testpictures;
 
 namespace {
 
-const QRgb Red = qRgb(220, 30, 30);
-const QRgb Green = qRgb(30, 200, 40);
-const QRgb Blue = qRgb(30, 40, 210);
-
 QImage sample()
 {
     return blockPicture({{Red, Green}, {Blue, Red}});
