@@ -4,6 +4,7 @@
 #include "app/MakerInfo.h"
 #include "controls/TQovGraphicClock.h"
 #include "stickers/StickerBoard.h"
+#include "stickers/TStretchHandle.h"
 
 #include <QCalendarWidget>
 #include <QHeaderView>
@@ -168,6 +169,10 @@ QWidget* buildStickerPage(MainWidgets& w, const ActionManager& actions)
     w.scbSticker = named(new QScrollArea, "scbSticker");
     w.scbSticker->setBackgroundRole(QPalette::Base);
     w.stickerBoard = new StickerBoard;
+    w.shSticker = named(new TStretchHandle(w.stickerBoard), "shSticker");
+    w.shSticker->setGeometry(200, 320, 24, 24);
+    w.shSticker->setGridX(1);
+    w.shSticker->setGridY(1);
     w.scbSticker->setWidget(w.stickerBoard);
     w.scbSticker->setWidgetResizable(true);
     layout->addWidget(w.scbSticker, 1);

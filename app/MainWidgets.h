@@ -12,6 +12,7 @@ class QToolBar;
 class QTreeWidget;
 class QWidget;
 class StickerBoard;
+class TStretchHandle;
 namespace controls {
 class TQovGraphicClock;
 }
@@ -52,6 +53,7 @@ struct MainWidgets
     QToolBar* atbStickers = nullptr;
     QScrollArea* scbSticker = nullptr;
     StickerBoard* stickerBoard = nullptr;
+    TStretchHandle* shSticker = nullptr;
 
     QLabel* StatusPanel1 = nullptr; // first status panel, never written
     QLabel* StatusPanel2 = nullptr; // the current hint

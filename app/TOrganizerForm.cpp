@@ -19,6 +19,7 @@
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
 #include "stickers/StickerBoard.h"
+#include "stickers/StickerPage.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
                                                    m_dataFolder.file(QStringLiteral("org_logo.bmp")));
     createAddressBook();
     createDayPlanner();
+    createStickerPage();
     m_prompts.setParentWidget(this);
 }
 
@@ -159,6 +161,18 @@ void TOrganizerForm::createDayPlanner()
                                         m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
                                     }});
     m_dayPlanner->bindActions(
+        [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
+}
+
+void TOrganizerForm::createStickerPage()
+{
+    m_stickerPage = std::make_unique<StickerPage>(
+        StickerPageWidgets{m_widgets.scbSticker, m_widgets.stickerBoard, m_widgets.shSticker},
+        StickerActions{action(QStringLiteral("acStickerAdd")), action(QStringLiteral("acDeleteSticker")),
+                       action(QStringLiteral("acStickerEdit")), action(QStringLiteral("acDesign")),
+                       action(QStringLiteral("acPrintSticker")), action(QStringLiteral("acStickerColor"))},
+        m_prompts);
+    m_stickerPage->bindActions(
         [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
 }
 
@@ -334,7 +348,8 @@ void TOrganizerForm::RefreshAddressList()
 
 void TOrganizerForm::ReleaseStickerHandle()
 {
-    m_widgets.stickerBoard->ReleaseStickerHandle();
+    if (m_stickerPage)
+        m_stickerPage->ReleaseStickerHandle();
 }
 
 void TOrganizerForm::Timer1Timer()

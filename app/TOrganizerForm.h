@@ -17,6 +17,7 @@ class AddressBook;
 class OrganizerDatabase;
 class QAction;
 class QTimer;
+class StickerPage;
 class WindowLayoutSettings;
 
 struct SecondaryWindows;
@@ -121,6 +122,7 @@ private:
     void bindOwnActions();
     void createAddressBook();
     void createDayPlanner();
+    void createStickerPage();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<SecondaryWindows> m_windows;
     std::unique_ptr<AddressBook> m_addressBook;
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
+    std::unique_ptr<StickerPage> m_stickerPage;
     QStringList m_stepLog;
     QSet<QString> m_bound;
     QString m_customizationFile;

@@ -77,7 +77,7 @@ void OrganizerDatabase::LoadDatabase(OrganizerData& data, StickerHost& board)
 {
     std::vector<StickerRecord> stickers;
     load(data, stickers);
-    StickerRecord::createOnBoard(stickers, board);
+    board.createStickers(stickers);
 }
 
 void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& stickers)

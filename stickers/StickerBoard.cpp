@@ -2,25 +2,71 @@
 
 #include "model/TSticker.h"
 
+#include <QMouseEvent>
+#include <QRegion>
 #include <algorithm>
+
+namespace {
+
+// Stickers this far outside the visible part are already shown, so scrolling finds them ready.
+constexpr int kSightMargin = 256;
+// The covered part is tracked as a region of at most this many rectangles; beyond it stickers
+// are shown even when covered, which costs painting but never hides one that can be seen.
+constexpr int kCoverRects = 64;
+constexpr int kLimit = QWIDGETSIZE_MAX;
+
+// Geometry read from a file is held to what a widget can take.
+QRect safeGeometry(const StickerRecord& record)
+{
+    return {std::clamp(record.Left, -kLimit, kLimit), std::clamp(record.Top, -kLimit, kLimit),
+            std::clamp(record.Width, 0, kLimit), std::clamp(record.Height, 0, kLimit)};
+}
+
+} // namespace
 
 StickerBoard::StickerBoard(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("StickerBoard"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    m_sightTimer.setSingleShot(true);
+    m_sightTimer.setInterval(0);
+    connect(&m_sightTimer, &QTimer::timeout, this, &StickerBoard::showStickersInSight);
+}
+
+TSticker* StickerBoard::newSticker()
+{
+    auto* sticker = new TSticker(this);
+    sticker->setColor(platform::Colours::clBtnFace);
+    connect(sticker, &TSticker::entered, this, &StickerBoard::stickerEntered);
+    m_stickers.push_back(sticker);
+    return sticker;
 }
 
 TSticker* StickerBoard::createSticker()
 {
-    auto* sticker = new TSticker(this);
+    TSticker* sticker = newSticker();
     sticker->setGeometry(0, 0, TSticker::DefaultWidth, TSticker::DefaultHeight);
-    sticker->setColor(platform::Colours::clBtnFace);
-    connect(sticker, &TSticker::entered, this, &StickerBoard::SelectSticker);
-    m_stickers.push_back(sticker);
     sticker->show();
-    growToFit();
+    grow(sticker->geometry());
+    scheduleSight();
     return sticker;
+}
+
+void StickerBoard::createStickers(const std::vector<StickerRecord>& records)
+{
+    m_stickers.reserve(m_stickers.size() + records.size());
+    for (const StickerRecord& record : records) {
+        TSticker* sticker = newSticker();
+        // Hidden until it comes into sight: showing the board then shows only those.
+        sticker->hide();
+        sticker->setCaption(record.Caption);
+        sticker->setBodyText(record.Text.join(QLatin1Char('\n')));
+        sticker->setGeometry(safeGeometry(record));
+        sticker->setColor(record.Color);
+    }
+    growToFit();
+    scheduleSight();
 }
 
 void StickerBoard::removeSticker(TSticker* sticker)
@@ -29,30 +75,102 @@ void StickerBoard::removeSticker(TSticker* sticker)
     if (found == m_stickers.end())
         return;
     m_stickers.erase(found);
-    if (m_selected == sticker)
-        SelectSticker(nullptr);
     delete sticker;
     growToFit();
+    scheduleSight();
 }
 
-void StickerBoard::SelectSticker(TSticker* sticker)
+void StickerBoard::stickerGeometryChanged()
 {
-    if (m_selected == sticker)
-        return;
-    m_selected = sticker;
-    Q_EMIT selectionChanged(sticker);
-}
-
-void StickerBoard::ReleaseStickerHandle()
-{
-    // The design-mode handle does not exist yet; nothing is attached.
+    growToFit();
+    scheduleSight();
 }
 
 // Stickers may lie beyond the visible part; the scroll box scrolls to them.
 void StickerBoard::growToFit()
 {
-    QRect extent;
+    m_extent = QRect();
     for (const TSticker* sticker : m_stickers)
-        extent |= sticker->geometry();
-    setMinimumSize(std::max(0, extent.right() + 1), std::max(0, extent.bottom() + 1));
+        m_extent |= sticker->geometry();
+    grow(QRect());
+}
+
+void StickerBoard::grow(const QRect& rect)
+{
+    m_extent |= rect;
+    // A minimum of the widget size limit itself would read as no minimum.
+    setMinimumSize(std::clamp(m_extent.right() + 1, 0, kLimit - 1), std::clamp(m_extent.bottom() + 1, 0, kLimit - 1));
+}
+
+QRect StickerBoard::sight() const
+{
+    const QWidget* viewport = parentWidget();
+    const QRect visible = viewport ? QRect(-pos(), viewport->size()) : rect();
+    return visible.adjusted(-kSightMargin, -kSightMargin, kSightMargin, kSightMargin);
+}
+
+void StickerBoard::scheduleSight()
+{
+    if (isVisible())
+        m_sightTimer.start();
+}
+
+void StickerBoard::showStickersInSight()
+{
+    if (!isVisible())
+        return;
+    const QRect inSight = sight();
+    QRegion covered;
+    // From the top sticker down: a sticker wholly under later ones cannot be seen.
+    for (auto it = m_stickers.rbegin(); it != m_stickers.rend(); ++it) {
+        TSticker* sticker = *it;
+        const QRect part = sticker->geometry() & inSight;
+        // A sticker that has been used keeps its fields, its focus and its place on screen.
+        bool show = sticker->hasFields();
+        if (!part.isEmpty() && !(QRegion(part) - covered).isEmpty()) {
+            show = true;
+            if (covered.rectCount() < kCoverRects)
+                covered += part;
+        }
+        if (show != sticker->isVisible())
+            sticker->setVisible(show);
+    }
+}
+
+void StickerBoard::mouseReleaseEvent(QMouseEvent* event)
+{
+    Q_EMIT mouseReleased(event->button(), event->position().toPoint());
+}
+
+void StickerBoard::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    scheduleSight();
+}
+
+void StickerBoard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    scheduleSight();
+}
+
+void StickerBoard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The visible part also changes when the scroll box's viewport is resized.
+    if (parentWidget() != m_watchedViewport) {
+        if (m_watchedViewport)
+            m_watchedViewport->removeEventFilter(this);
+        m_watchedViewport = parentWidget();
+        if (m_watchedViewport)
+            m_watchedViewport->installEventFilter(this);
+    }
+    showStickersInSight();
+}
+
+bool StickerBoard::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedViewport && event->type() == QEvent::Resize)
+        scheduleSight();
+    return QWidget::eventFilter(watched, event);
 }

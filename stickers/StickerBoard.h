@@ -2,11 +2,16 @@
 
 #include "model/StickerHost.h"
 
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
-// The sticker board inside scbSticker: owns the stickers, keeps their creation order and
-// tracks the sticker that last received the focus.
+// The sticker board inside scbSticker: owns the stickers and keeps their creation order.
+//
+// Only the stickers in or near sight, and not wholly covered by later ones, are shown; the
+// rest stay hidden until scrolling or a change brings them into view. Together with stickers
+// that make their fields when first used, this keeps a board of a hundred thousand stickers
+// quick to show and small.
 class StickerBoard : public QWidget, public StickerHost
 {
     Q_OBJECT
@@ -16,20 +21,36 @@ public:
 
     std::vector<TSticker*> stickers() const override { return m_stickers; }
     TSticker* createSticker() override;
-    // Destroys the sticker; the selection is cleared when it was the selected one.
+    void createStickers(const std::vector<StickerRecord>& records) override;
+    // Destroys the sticker with its fields.
     void removeSticker(TSticker* sticker);
 
-    TSticker* SelectedSticker() const { return m_selected; }
-    void SelectSticker(TSticker* sticker);
-    // Detaches the design-mode handle from the sticker it holds, if any.
-    void ReleaseStickerHandle();
+    // A sticker was moved or resized: the board grows to hold it and shows what it uncovered.
+    void stickerGeometryChanged();
 
 Q_SIGNALS:
-    void selectionChanged(TSticker* sticker);
+    // The focus entered one of the stickers.
+    void stickerEntered(TSticker* sticker);
+    // A mouse button was released over the board itself (x and y in board coordinates).
+    void mouseReleased(Qt::MouseButton button, const QPoint& at);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TSticker* newSticker();
     void growToFit();
+    void grow(const QRect& rect);
+    void scheduleSight();
+    void showStickersInSight();
+    QRect sight() const;
 
     std::vector<TSticker*> m_stickers;
-    TSticker* m_selected = nullptr;
+    QRect m_extent;
+    QTimer m_sightTimer;
+    QWidget* m_watchedViewport = nullptr;
 };

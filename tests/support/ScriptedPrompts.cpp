@@ -55,8 +55,9 @@ bool ScriptedPrompts::printDialog(QPrinter&)
     return takeFront(printAnswers).value_or(false);
 }
 
-std::optional<QColor> ScriptedPrompts::colorDialog(const QColor&)
+std::optional<QColor> ScriptedPrompts::colorDialog(const QColor& initial)
 {
+    colorInitials.push_back(initial);
     if (auto answer = takeFront(colorAnswers))
         return *answer;
     return std::nullopt;

@@ -39,6 +39,7 @@ public:
     QStringList fileCaptions;
     QStringList modalWindows; // object names of the windows shown
     int printDialogs = 0;
+    std::vector<QColor> colorInitials; // the colour each colour dialog opened on
 
     int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) override;
     std::optional<QString> inputQuery(const QString& caption, const QString& prompt, const QString& initial) override;

@@ -1,0 +1,131 @@
+#include "stickers/StickerPage.h"
+
+#include "model/TSticker.h"
+#include "platform/Colours.h"
+#include "platform/Prompts.h"
+#include "stickers/StickerBoard.h"
+#include "stickers/TStretchHandle.h"
+
+#include <QAction>
+#include <QPrinter>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace {
+
+const QString kNoSelection = QStringLiteral("You have not selected stickers");
+
+} // namespace
+
+StickerPage::StickerPage(const StickerPageWidgets& widgets, const StickerActions& actions, platform::Prompts& prompts)
+    : m_widgets(widgets), m_actions(actions), m_prompts(prompts)
+{
+    connect(m_widgets.board, &StickerBoard::stickerEntered, this, &StickerPage::SelectSticker);
+    connect(m_widgets.board, &StickerBoard::mouseReleased, this, &StickerPage::scbStickerMouseUp);
+    connect(m_widgets.shSticker, &TStretchHandle::boundsChanged, m_widgets.board,
+            &StickerBoard::stickerGeometryChanged);
+}
+
+void StickerPage::bindActions(const BindAction& bind)
+{
+    bind(QStringLiteral("acStickerAdd"), [this] { acStickerAddExecute(); });
+    bind(QStringLiteral("acDeleteSticker"), [this] { acDeleteStickerExecute(); });
+    bind(QStringLiteral("acStickerEdit"), [this] { acStickerEditExecute(); });
+    bind(QStringLiteral("acDesign"), [this] { acDesignExecute(); });
+    bind(QStringLiteral("acPrintSticker"), [this] { acPrintStickerExecute(); });
+    bind(QStringLiteral("acStickerColor"), [this] { acStickerColorExecute(); });
+}
+
+void StickerPage::scbStickerMouseUp(Qt::MouseButton, const QPoint& at)
+{
+    if (!m_actions.acStickerAdd->isChecked())
+        return;
+    // Any button adds; the new sticker is neither selected nor focused.
+    TSticker* sticker = m_widgets.board->createSticker();
+    sticker->move(at);
+    m_widgets.board->stickerGeometryChanged();
+}
+
+void StickerPage::SelectSticker(TSticker* sticker)
+{
+    ReleaseStickerHandle();
+    m_selected = sticker;
+    EnableStickerActions(true);
+    if (m_actions.acDesign->isChecked())
+        m_widgets.shSticker->Attach(sticker);
+}
+
+void StickerPage::EnableStickerActions(bool on)
+{
+    m_actions.acDeleteSticker->setEnabled(on);
+    m_actions.acPrintSticker->setEnabled(on);
+    m_actions.acStickerColor->setEnabled(on);
+}
+
+void StickerPage::ReleaseStickerHandle()
+{
+    if (m_widgets.shSticker->AttachedCount() > 0)
+        m_widgets.shSticker->Detach();
+}
+
+void StickerPage::acStickerEditExecute()
+{
+    ReleaseStickerHandle();
+}
+
+void StickerPage::acDesignExecute()
+{
+    if (!m_selected) {
+        EnableStickerActions(false);
+        return;
+    }
+    m_widgets.shSticker->Attach(m_selected);
+    EnableStickerActions(true);
+}
+
+TSticker* StickerPage::selectedOrTell() const
+{
+    if (!m_selected)
+        m_prompts.messageBox(kNoSelection, QStringLiteral("Error"), platform::Prompts::Icon::Error);
+    return m_selected;
+}
+
+void StickerPage::acDeleteStickerExecute()
+{
+    ReleaseStickerHandle();
+    TSticker* sticker = selectedOrTell();
+    if (!sticker)
+        return;
+    const QString question =
+        QStringLiteral("Do you really want to delete sticker - \"") + sticker->Summary() + QLatin1Char('"');
+    if (m_prompts.messageBox(question, QStringLiteral("Warning"), platform::Prompts::Icon::Information,
+                             platform::Prompts::Ok | platform::Prompts::Cancel) != platform::Prompts::Ok)
+        return;
+    m_selected = nullptr;
+    m_widgets.board->removeSticker(sticker);
+    EnableStickerActions(false);
+}
+
+void StickerPage::acPrintStickerExecute()
+{
+    TSticker* sticker = selectedOrTell();
+    if (!sticker)
+        return;
+    QPrinter printer;
+    if (!m_prompts.printDialog(printer))
+        return;
+    printer.setDocName(sticker->Caption());
+    sticker->BodyEdit()->document()->print(&printer);
+}
+
+void StickerPage::acStickerColorExecute()
+{
+    TSticker* sticker = selectedOrTell();
+    if (!sticker)
+        return;
+    const std::optional<QColor> chosen = m_prompts.colorDialog(m_lastColour);
+    if (!chosen)
+        return;
+    m_lastColour = *chosen;
+    sticker->setColor(platform::Colours::fromQColor(*chosen));
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "model/TSticker.h"
+#include "stickers/StickerBoard.h"
+#include "stickers/StickerPage.h"
+#include "stickers/TStretchHandle.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+// The "Stickers" page as the main window builds it: a scroll box holding the board with its
+// stretch handle, the six sticker actions and scripted prompts. The mouse goes through the window.
+template <typename Prompts = testsupport::ScriptedPrompts> class StickerFixtureT : public ::testing::Test
+{
+protected:
+    StickerFixtureT()
+    {
+        window.resize(800, 600);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        area = new QScrollArea;
+        board = new StickerBoard;
+        handle = new TStretchHandle(board);
+        handle->setGeometry(200, 320, 24, 24);
+        area->setWidget(board);
+        area->setWidgetResizable(true);
+        layout->addWidget(area);
+        for (QAction* action : {&add, &edit, &design})
+            action->setCheckable(true);
+        edit.setChecked(true);
+        modes.addAction(&edit);
+        modes.addAction(&design);
+        page = std::make_unique<StickerPage>(StickerPageWidgets{area, board, handle},
+                                             StickerActions{&add, &remove, &edit, &design, &print, &colour}, prompts);
+        page->bindActions([this](const QString& name, std::function<void()> handler) {
+            QAction* action = actionNamed(name);
+            action->setEnabled(true);
+            QObject::connect(action, &QAction::triggered, action, std::move(handler));
+        });
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QAction* actionNamed(const QString& name)
+    {
+        const std::pair<const char*, QAction*> actions[] = {{"acStickerAdd", &add},     {"acDeleteSticker", &remove},
+                                                            {"acStickerEdit", &edit},   {"acDesign", &design},
+                                                            {"acPrintSticker", &print}, {"acStickerColor", &colour}};
+        for (const auto& [actionName, action] : actions)
+            if (name == QLatin1String(actionName))
+                return action;
+        ADD_FAILURE() << "no action " << name.toStdString();
+        return &add;
+    }
+
+    // Mouse actions at a point of the board.
+    QPoint onWindow(QPoint boardPoint) const { return board->mapTo(&window, boardPoint); }
+    void click(QPoint boardPoint, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mouseClick(window.windowHandle(), button, {}, onWindow(boardPoint));
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mouseMove(window.windowHandle(), onWindow(from));
+        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, onWindow(from));
+        QTest::mouseMove(window.windowHandle(), onWindow((from + to) / 2));
+        QTest::mouseMove(window.windowHandle(), onWindow(to));
+        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, onWindow(to));
+    }
+
+    TSticker* stickerAt(QPoint topLeft)
+    {
+        TSticker* sticker = board->createSticker();
+        sticker->move(topLeft);
+        board->stickerGeometryChanged();
+        return sticker;
+    }
+
+    QWidget window;
+    QScrollArea* area = nullptr;
+    StickerBoard* board = nullptr;
+    TStretchHandle* handle = nullptr;
+    QAction add, remove, edit, design, print, colour;
+    QActionGroup modes{nullptr};
+    Prompts prompts;
+    std::unique_ptr<StickerPage> page;
+};
+
+using StickerFixture = StickerFixtureT<>;

@@ -1,0 +1,190 @@
+#include "tests/stickers/StickerFixture.h"
+
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+namespace {
+
+using testsupport::ScriptedPrompts;
+using Icon = platform::Prompts::Icon;
+
+TEST_F(StickerFixture, ClicksOnTheEmptyBoardAddStickersWhileAddIsChecked)
+{
+    click({30, 40});
+    EXPECT_TRUE(board->stickers().empty()) << "nothing is added before Add sticker is checked";
+
+    add.trigger();
+    click({30, 40});
+    click({300, 200}, Qt::RightButton);
+    ASSERT_EQ(board->stickers().size(), 2u);
+    EXPECT_EQ(board->stickers()[0]->geometry(), QRect(30, 40, 200, 150));
+    EXPECT_EQ(board->stickers()[1]->geometry(), QRect(300, 200, 200, 150));
+    for (TSticker* sticker : board->stickers()) {
+        EXPECT_EQ(sticker->Color(), platform::Colours::clBtnFace);
+        EXPECT_FALSE(sticker->isAncestorOf(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(page->SelectedSticker(), nullptr);
+    EXPECT_TRUE(add.isChecked());
+
+    click({100, 150}); // into the first sticker's body
+    EXPECT_EQ(board->stickers().size(), 2u) << "a click on a sticker adds nothing";
+    EXPECT_EQ(page->SelectedSticker(), board->stickers()[0]);
+
+    add.trigger();
+    click({600, 400});
+    EXPECT_EQ(board->stickers().size(), 2u);
+}
+
+TEST_F(StickerFixture, DesignModeAttachesTheHandleToTheStickerClickedAndEditModeReleasesIt)
+{
+    TSticker* first = stickerAt({20, 20});
+    TSticker* second = stickerAt({300, 20});
+
+    design.trigger();
+    EXPECT_FALSE(remove.isEnabled() || print.isEnabled() || colour.isEnabled()) << "design mode without a selection";
+    click({40, 30}); // into the first sticker's caption
+    EXPECT_EQ(page->SelectedSticker(), first);
+    EXPECT_EQ(handle->AttachedCount(), 1);
+    EXPECT_EQ(handle->geometry(), QRect(18, 18, 205, 155));
+    EXPECT_TRUE(remove.isEnabled() && print.isEnabled() && colour.isEnabled());
+
+    click({320, 30});
+    EXPECT_EQ(page->SelectedSticker(), second);
+    EXPECT_EQ(handle->geometry(), QRect(298, 18, 205, 155)) << "the handle follows the focus";
+
+    drag({400, 100}, {410, 105});
+    EXPECT_EQ(second->pos(), QPoint(308, 23));
+
+    edit.trigger();
+    EXPECT_TRUE(design.isChecked() == false && edit.isChecked());
+    EXPECT_EQ(handle->AttachedCount(), 0);
+    EXPECT_TRUE(handle->isHidden());
+    edit.trigger();
+    EXPECT_TRUE(edit.isChecked()) << "choosing the checked mode again keeps it";
+
+    click({40, 30});
+    EXPECT_EQ(page->SelectedSticker(), first);
+    EXPECT_EQ(handle->AttachedCount(), 0) << "no handle in edit mode";
+    design.trigger();
+    EXPECT_EQ(handle->geometry(), QRect(18, 18, 205, 155));
+}
+
+TEST_F(StickerFixture, DeleteAsksWithTheSummaryAndOnlyOkDeletes)
+{
+    TSticker* sticker = stickerAt({20, 20});
+    sticker->setCaption(QStringLiteral("Shop"));
+    sticker->appendBodyLine(QStringLiteral("milk"));
+    design.trigger();
+    page->SelectSticker(sticker);
+    ASSERT_EQ(handle->AttachedCount(), 1);
+
+    prompts.messageAnswers = {platform::Prompts::Cancel, platform::Prompts::Ok};
+    remove.trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Do you really want to delete sticker - \"Shop : milk\""));
+    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Warning"));
+    EXPECT_EQ(prompts.messages[0].icon, Icon::Information);
+    EXPECT_EQ(prompts.messages[0].buttons, platform::Prompts::Ok | platform::Prompts::Cancel);
+    EXPECT_EQ(board->stickers().size(), 1u) << "Cancel keeps the sticker";
+    EXPECT_EQ(handle->AttachedCount(), 0) << "and the handle stays released";
+
+    remove.trigger();
+    EXPECT_TRUE(board->stickers().empty());
+    EXPECT_EQ(page->SelectedSticker(), nullptr);
+    EXPECT_FALSE(remove.isEnabled() || print.isEnabled() || colour.isEnabled());
+}
+
+TEST_F(StickerFixture, CommandsWithoutASelectionSaySo)
+{
+    stickerAt({20, 20});
+    for (QAction* command : {&remove, &print, &colour}) {
+        prompts.messages.clear();
+        command->trigger();
+        ASSERT_EQ(prompts.messages.size(), 1u) << command->objectName().toStdString();
+        EXPECT_EQ(prompts.messages[0].text, QStringLiteral("You have not selected stickers"));
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
+        EXPECT_EQ(prompts.messages[0].icon, Icon::Error);
+        EXPECT_EQ(prompts.messages[0].buttons, int(platform::Prompts::Ok));
+    }
+    EXPECT_EQ(board->stickers().size(), 1u);
+    EXPECT_EQ(prompts.printDialogs, 0);
+    EXPECT_TRUE(prompts.colorInitials.empty());
+}
+
+TEST_F(StickerFixture, TheColourDialogOpensOnTheColourLastChosenInIt)
+{
+    TSticker* first = stickerAt({20, 20});
+    TSticker* second = stickerAt({300, 20});
+    second->setColor(platform::Colours::clRed);
+    page->SelectSticker(first);
+    prompts.colorAnswers = {QColor(0x40, 0x80, 0xC0), std::nullopt};
+    colour.trigger();
+    EXPECT_EQ(first->Color(), platform::Colours::fromQColor(QColor(0x40, 0x80, 0xC0)));
+    page->SelectSticker(second);
+    colour.trigger();
+    EXPECT_EQ(second->Color(), platform::Colours::clRed) << "a cancelled dialog changes nothing";
+    EXPECT_EQ(prompts.colorInitials, (std::vector<QColor>{QColor(Qt::black), QColor(0x40, 0x80, 0xC0)}));
+}
+
+// The print dialog's "print to file": the job goes to a PDF file.
+class PdfPrompts : public ScriptedPrompts
+{
+public:
+    QString pdf;
+    bool printDialog(QPrinter& printer) override
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return ScriptedPrompts::printDialog(printer);
+    }
+};
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+using StickerPrintTest = StickerFixtureT<PdfPrompts>;
+
+TEST_F(StickerPrintTest, PrintsTheBodyWithTheCaptionAsJobTitle)
+{
+    QTemporaryDir dir;
+    prompts.pdf = dir.filePath(QStringLiteral("sticker.pdf"));
+    TSticker* sticker = stickerAt({20, 20});
+    sticker->setCaption(QStringLiteral("Groceries"));
+    sticker->BodyEdit()->setHtml(QStringLiteral("<p>milk</p><p><b>bread</b></p>"));
+    page->SelectSticker(sticker);
+
+    prompts.printAnswers = {false, true};
+    print.trigger();
+    EXPECT_FALSE(QFile::exists(prompts.pdf)) << "a cancelled print dialog prints nothing";
+    print.trigger();
+    EXPECT_EQ(prompts.printDialogs, 2);
+    const QString text = run(QStringLiteral("pdftotext"), {prompts.pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("milk")) && text.contains(QStringLiteral("bread"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Groceries"))) << "the caption is the title, not the text";
+    const QString info = run(QStringLiteral("pdfinfo"), {prompts.pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Groceries\n")))) << info.toStdString();
+}
+
+TEST_F(StickerFixture, AResizedStickerLaysOutItsFields)
+{
+    TSticker* sticker = stickerAt({20, 20});
+    sticker->CaptionEdit(); // the fields as they are once used
+    design.trigger();
+    page->SelectSticker(sticker);
+    handle->SetBounds(handle->x(), handle->y(), 305, 205);
+    ASSERT_EQ(sticker->size(), QSize(300, 200));
+    EXPECT_EQ(sticker->CaptionEdit()->width(), 284);
+    EXPECT_EQ(sticker->BodyEdit()->width(), 284);
+    EXPECT_EQ(sticker->BodyEdit()->geometry().bottom() + 1, 200 - 8);
+}
+
+} // namespace
