@@ -1,6 +1,7 @@
 #include "model/TSticker.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -33,4 +34,21 @@ TEST(TSticker, CaptionBodyLinesAndSummary)
     EXPECT_EQ(sticker.Caption(), "Shopping");
     EXPECT_EQ(sticker.bodyLines(), QStringList({"milk", "", "bread"}));
     EXPECT_EQ(sticker.Summary(), "Shopping : milk\n\nbread");
+}
+
+TEST(TSticker, KeepsItsTextsWithoutFieldsUntilUsed)
+{
+    TSticker sticker;
+    sticker.setCaption(QStringLiteral("Shop"));
+    sticker.appendBodyLine(QStringLiteral("milk"));
+    sticker.appendBodyLine(QStringLiteral("bread"));
+    EXPECT_FALSE(sticker.hasFields());
+    EXPECT_EQ(sticker.Summary(), "Shop : milk\nbread");
+
+    sticker.show();
+    QTest::mouseClick(&sticker, Qt::LeftButton, {}, sticker.captionRect().center());
+    ASSERT_TRUE(sticker.hasFields()) << "a press on a field makes the fields";
+    EXPECT_EQ(sticker.CaptionEdit()->text(), "Shop");
+    EXPECT_EQ(sticker.BodyEdit()->toPlainText(), "milk\nbread");
+    EXPECT_EQ(sticker.bodyLines(), QStringList({"milk", "bread"}));
 }
