@@ -128,6 +128,18 @@ TEST_F(StickerFiles, OnlyStickersInSightAreShownAndScrollingShowsTheOthers)
     EXPECT_EQ(last->Caption(), QStringLiteral("999"));
 }
 
+TEST_F(StickerFiles, AStickerIsHiddenOnlyWhenLaterOnesCoverItWhole)
+{
+    // The first peeks out from under the second; the third lies wholly under the fourth and fifth.
+    board->createStickers({placed(10, 10, 200, 150), placed(20, 20, 200, 150), placed(300, 10, 200, 150),
+                           placed(290, 0, 120, 200), placed(400, 0, 120, 200)});
+    QTRY_VERIFY(shownStickers() > 0);
+    std::vector<bool> shown;
+    for (const TSticker* sticker : board->stickers())
+        shown.push_back(sticker->isVisible());
+    EXPECT_EQ(shown, (std::vector<bool>{true, true, false, true, true}));
+}
+
 long residentKilobytes()
 {
     std::ifstream status("/proc/self/status");
