@@ -179,6 +179,15 @@ TEST_F(StretchHandleTest, DuringADragOnlyTheOutlineShowsTheResult)
     release({311, 256});
     EXPECT_EQ(handle->dragOutline(), nullptr);
     EXPECT_EQ(control->geometry(), QRect(100, 100, 207, 152));
+
+    handle->setDragCursor(QCursor(Qt::ClosedHandCursor));
+    hover({200, 175});
+    EXPECT_EQ(handle->cursor().shape(), Qt::ArrowCursor);
+    press({200, 175});
+    moveHeld({220, 185});
+    EXPECT_EQ(handle->cursor().shape(), Qt::ClosedHandCursor) << "a move drag shows the drag cursor";
+    release({220, 185});
+    EXPECT_EQ(handle->cursor().shape(), Qt::ArrowCursor);
 }
 
 TEST_F(StretchHandleTest, ADragGoesOnFromAPressMadeBeforeTheAttach)
