@@ -357,6 +357,9 @@ void TRichEditForm::FormCreate()
     m_editor->setFontName(AttributesToChange(), standard.family());
     m_editor->setFontSize(AttributesToChange(), points);
     ApplyTextMargins();
+    // Formatting the empty text is no change of the note.
+    m_editor->document()->clearUndoRedoStacks();
+    m_editor->setModified(false);
     ActionList2Update();
 }
 
@@ -517,12 +520,12 @@ void TRichEditForm::SelectionChange()
         m_fontName->setCurrentIndex(entry);
     m_fontName->setEditText(name);
 
-    const Qt::Alignment alignment = m_editor->alignment() & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment alignment = m_editor->paragraphAlignment();
     if (alignment & Qt::AlignHCenter)
         m_actions.value(QStringLiteral("CenterAlign"))->setChecked(true);
-    else if (alignment & (Qt::AlignRight | Qt::AlignTrailing))
+    else if (alignment & Qt::AlignRight)
         m_actions.value(QStringLiteral("RightAlign"))->setChecked(true);
-    else if (alignment & (Qt::AlignLeft | Qt::AlignLeading))
+    else if (!(alignment & Qt::AlignJustify)) // a paragraph without its own alignment is left-aligned
         m_actions.value(QStringLiteral("LeftAlign"))->setChecked(true);
     ShowCaretPosition();
 }
@@ -598,13 +601,13 @@ void TRichEditForm::AlignButtonClick(QAction* alignment)
         return;
     switch (alignment->data().toInt()) {
     case TagRight:
-        m_editor->setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+        m_editor->setAlignment(Qt::AlignRight);
         break;
     case TagCenter:
         m_editor->setAlignment(Qt::AlignHCenter);
         break;
     default:
-        m_editor->setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        m_editor->setAlignment(Qt::AlignLeft);
         break;
     }
 }

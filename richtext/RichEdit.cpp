@@ -172,6 +172,11 @@ void RichEdit::changeIndents(const std::function<void(double& first, double& lef
     cursor.endEditBlock();
 }
 
+Qt::Alignment RichEdit::paragraphAlignment() const
+{
+    return firstSelectedBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask & ~Qt::AlignAbsolute;
+}
+
 bool RichEdit::bullets() const
 {
     const QTextList* list = firstSelectedBlock().textList();

@@ -56,7 +56,8 @@ public:
     void setFirstIndent(int points);
     void setLeftIndent(int points);
     void setRightIndent(int points);
-    // Alignment comes with QTextEdit (alignment, setAlignment).
+    // Setting the alignment comes with QTextEdit (setAlignment).
+    Qt::Alignment paragraphAlignment() const; // horizontal only
     bool bullets() const;
     void setBullets(bool on);
 
