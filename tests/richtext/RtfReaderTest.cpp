@@ -1,0 +1,1 @@
+#include "richtext/RtfReader.h"
