@@ -561,7 +561,7 @@ void Parser::run()
         }
     }
     flush();
-    if (!m_done && m_stack.size() > 1)
+    if (!m_done && m_builder.hasText())
         endParagraph(top());
     m_builder.finish();
 }
@@ -992,7 +992,8 @@ void Parser::closeGroup()
         commitFont();
     if (m_stack.size() == 2) {
         // The document's own group: what follows it is not part of it.
-        endParagraph(top());
+        if (m_builder.hasText())
+            endParagraph(top());
         m_done = true;
     }
     const State closed = top();

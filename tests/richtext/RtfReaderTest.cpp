@@ -1,1 +1,5 @@
 #include "richtext/RtfReader.h"
+
+#include "tests/richtext/DocumentDescription.h"
+
+#include <gtest/gtest.h>
