@@ -1036,7 +1036,10 @@ void Parser::endDestination(const State& closed)
         break;
     }
     case Dest::LevelText:
-        m_level.text = m_numberingText;
+        // The first character counts the ones that follow; a semicolon ends the text.
+        m_level.text = m_numberingText.mid(1);
+        if (m_level.text.endsWith(u';'))
+            m_level.text.chop(1);
         m_numberingText.clear();
         break;
     case Dest::ListLevel:
