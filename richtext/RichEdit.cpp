@@ -17,12 +17,9 @@
 
 namespace {
 
-// Document lengths are 1/96 inch: 4/3 of a point.
-constexpr double UnitsPerPoint = 96.0 / 72.0;
-
 int toPoints(double units)
 {
-    return qRound(units / UnitsPerPoint);
+    return qRound(units / RichEdit::UnitsPerPoint);
 }
 
 bool isBulletStyle(QTextListFormat::Style style)

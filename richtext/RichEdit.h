@@ -30,6 +30,9 @@ public:
     };
     Q_DECLARE_FLAGS(Styles, Style)
 
+    // Paragraph lengths in the document per point, as the RTF reader and writer keep them.
+    static constexpr double UnitsPerPoint = 1.0;
+
     explicit RichEdit(QWidget* parent = nullptr);
 
     // Replaces the text with the RTF (or plain text) bytes; leaves nothing to undo, not modified.

@@ -33,17 +33,17 @@ TEST(RichEditTest, IndentsAreFirstLineFromTheMarginAndFollowingLinesFromTheFirst
     edit.setFirstIndent(18);
     EXPECT_EQ(edit.firstIndent(), 18);
     EXPECT_EQ(edit.leftIndent(), 0) << "the following lines move with the first";
-    EXPECT_DOUBLE_EQ(paragraph(edit, 1).leftMargin(), 24);
+    EXPECT_DOUBLE_EQ(paragraph(edit, 1).leftMargin(), 18 * RichEdit::UnitsPerPoint);
 
     edit.setLeftIndent(-18);
     EXPECT_EQ(edit.firstIndent(), 18) << "the first line stays";
     EXPECT_EQ(edit.leftIndent(), -18);
     EXPECT_DOUBLE_EQ(paragraph(edit, 0).leftMargin(), 0);
-    EXPECT_DOUBLE_EQ(paragraph(edit, 0).textIndent(), 24);
+    EXPECT_DOUBLE_EQ(paragraph(edit, 0).textIndent(), 18 * RichEdit::UnitsPerPoint);
 
     edit.setRightIndent(15);
     EXPECT_EQ(edit.rightIndent(), 15);
-    EXPECT_DOUBLE_EQ(paragraph(edit, 1).rightMargin(), 20);
+    EXPECT_DOUBLE_EQ(paragraph(edit, 1).rightMargin(), 15 * RichEdit::UnitsPerPoint);
 
     for (const char* what : {"leftMargin", "textIndent", "rightMargin"}) {
         SCOPED_TRACE(what);

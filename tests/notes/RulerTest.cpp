@@ -1,6 +1,7 @@
 #include "RichEditFormFixture.h"
 #include "notes/IndentRuler.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextBlock>
 
@@ -69,8 +70,9 @@ TEST_F(RulerDragTest, DraggingTheLeftMarkersSetsTheParagraphIndents)
     EXPECT_EQ(form.Editor()->leftIndent(), -18) << "the following lines stay at the margin";
     EXPECT_EQ(first->x(), 26);
     EXPECT_EQ(left->x(), 2);
-    EXPECT_DOUBLE_EQ(paragraph(0).textIndent(), 24);
-    EXPECT_DOUBLE_EQ(paragraph(0).leftMargin(), 0);
+    const QByteArray rtf = form.Editor()->saveToBytes();
+    EXPECT_TRUE(rtf.contains("\\fi360")) << rtf.toStdString();
+    EXPECT_FALSE(rtf.contains(QRegularExpression(QStringLiteral("\\\\li-?[1-9]")))) << rtf.toStdString();
 
     drag(left, 5, 19);
     EXPECT_EQ(form.Editor()->firstIndent(), 18);
@@ -98,7 +100,7 @@ TEST_F(RulerDragTest, DraggingTheRightMarkerSetsTheRightIndent)
     EXPECT_EQ(whileDragging, 568);
     EXPECT_EQ(form.Editor()->rightIndent(), 15);
     EXPECT_EQ(right->x(), 568);
-    EXPECT_DOUBLE_EQ(paragraph(0).rightMargin(), 20);
+    EXPECT_TRUE(form.Editor()->saveToBytes().contains("\\ri300"));
 }
 
 TEST_F(RulerDragTest, TheBaseLineKeepsEqualMarginsAndTheTicksAreBars)
