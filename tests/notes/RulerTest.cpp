@@ -72,7 +72,8 @@ TEST_F(RulerDragTest, DraggingTheLeftMarkersSetsTheParagraphIndents)
     EXPECT_EQ(left->x(), 2);
     const QByteArray rtf = form.Editor()->saveToBytes();
     EXPECT_TRUE(rtf.contains("\\fi360")) << rtf.toStdString();
-    EXPECT_FALSE(rtf.contains(QRegularExpression(QStringLiteral("\\\\li-?[1-9]")))) << rtf.toStdString();
+    EXPECT_FALSE(QString::fromLatin1(rtf).contains(QRegularExpression(QStringLiteral("\\\\li-?[1-9]"))))
+        << rtf.toStdString();
 
     drag(left, 5, 19);
     EXPECT_EQ(form.Editor()->firstIndent(), 18);
