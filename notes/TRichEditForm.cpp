@@ -54,18 +54,6 @@ QLabel* rowLabel(const QString& text, QWidget* buddy, QWidget* parent)
     return label;
 }
 
-QStringList localFiles(const QMimeData* data)
-{
-    QStringList files;
-    if (data && data->hasUrls()) {
-        for (const QUrl& url : data->urls()) {
-            if (url.isLocalFile())
-                files << url.toLocalFile();
-        }
-    }
-    return files;
-}
-
 } // namespace
 
 TRichEditForm::TRichEditForm(platform::Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts)
@@ -754,13 +742,13 @@ void TRichEditForm::FilesDropped(const QStringList& fileNames)
 
 void TRichEditForm::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (m_acceptsFiles && !localFiles(event->mimeData()).isEmpty())
+    if (m_acceptsFiles && !RichEdit::droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TRichEditForm::dropEvent(QDropEvent* event)
 {
-    const QStringList files = localFiles(event->mimeData());
+    const QStringList files = RichEdit::droppedFiles(event->mimeData());
     if (!m_acceptsFiles || files.isEmpty())
         return;
     event->acceptProposedAction();

@@ -28,7 +28,9 @@ bool isBulletStyle(QTextListFormat::Style style)
            style == QTextListFormat::ListSquare;
 }
 
-QStringList localFiles(const QMimeData* data)
+} // namespace
+
+QStringList RichEdit::droppedFiles(const QMimeData* data)
 {
     QStringList files;
     if (!data || !data->hasUrls())
@@ -39,8 +41,6 @@ QStringList localFiles(const QMimeData* data)
     }
     return files;
 }
-
-} // namespace
 
 RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
 {
@@ -303,7 +303,7 @@ void RichEdit::assign(Attributes which, const QFont& font, const QColor& colour)
 
 void RichEdit::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!localFiles(event->mimeData()).isEmpty())
+    if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         QTextEdit::dragEnterEvent(event);
@@ -311,7 +311,7 @@ void RichEdit::dragEnterEvent(QDragEnterEvent* event)
 
 void RichEdit::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!localFiles(event->mimeData()).isEmpty())
+    if (!droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
     else
         QTextEdit::dragMoveEvent(event);
@@ -319,7 +319,7 @@ void RichEdit::dragMoveEvent(QDragMoveEvent* event)
 
 void RichEdit::dropEvent(QDropEvent* event)
 {
-    const QStringList files = localFiles(event->mimeData());
+    const QStringList files = droppedFiles(event->mimeData());
     if (files.isEmpty()) {
         QTextEdit::dropEvent(event);
         return;

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <functional>
 
+class QMimeData;
 class QPrinter;
 class QTextBlock;
 
@@ -34,6 +35,9 @@ public:
     static constexpr double UnitsPerPoint = 1.0;
 
     explicit RichEdit(QWidget* parent = nullptr);
+
+    // The local files a drag carries, in order; none for other content.
+    static QStringList droppedFiles(const QMimeData* data);
 
     // Replaces the text with the RTF (or plain text) bytes; leaves nothing to undo, not modified.
     void loadFromBytes(const QByteArray& bytes);

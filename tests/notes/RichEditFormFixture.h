@@ -1,24 +1,10 @@
 #pragma once
 
 #include "notes/TRichEditForm.h"
-#include "tests/support/ScriptedPrompts.h"
+#include "tests/support/PdfPrompts.h"
 
-#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-// The print dialog's "print to file": the job goes to a PDF file.
-class PdfPrompts : public testsupport::ScriptedPrompts
-{
-public:
-    QString pdf;
-    bool printDialog(QPrinter& printer) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return ScriptedPrompts::printDialog(printer);
-    }
-};
 
 // The note editor on scripted prompts, with a folder for the files it opens and saves.
 class RichEditFormFixture : public ::testing::Test
@@ -37,6 +23,6 @@ protected:
     QAction* action(const char* name) const { return form.action(QLatin1String(name)); }
 
     QTemporaryDir folder;
-    PdfPrompts prompts;
+    testsupport::PdfPrompts prompts;
     TRichEditForm form{prompts};
 };
