@@ -39,6 +39,7 @@ const QString kUntitled = QStringLiteral("Untitled");
 const QString kFilter = QStringLiteral("Текст в формате RTF|*.RTF|Текстовые файлы TXT|*.TXT");
 constexpr int NoPicture = -1;
 constexpr int UpDownMax = 100;
+const char* const PictureProperty = "picture";
 
 enum AlignmentTag
 {
@@ -105,8 +106,7 @@ QAction* TRichEditForm::addAction(const char* name, const QString& caption, cons
     auto* action = new QAction(caption, this);
     action->setObjectName(QLatin1String(name));
     action->setToolTip(hint);
-    if (picture >= 0)
-        action->setIcon(ToolbarImages::picture(picture));
+    action->setProperty(PictureProperty, picture);
     action->setShortcut(shortcut);
     connect(action, &QAction::triggered, this, [this, handler = std::move(handler)] { run(handler); });
     m_actions.insert(action->objectName(), action);
@@ -161,12 +161,13 @@ void TRichEditForm::buildMenusAndToolBar(QVBoxLayout& layout)
             }
             // The menus carry their own mnemonics; the action keeps the plain caption for the toolbar.
             QAction* action = m_actions.value(QLatin1String(name));
-            auto* item = menu->addAction(action->icon(), QString::fromUtf8(caption));
+            auto* item = menu->addAction(QString::fromUtf8(caption));
             item->setShortcut(action->shortcut());
             item->setCheckable(action->isCheckable());
             item->setToolTip(action->toolTip());
             connect(item, &QAction::triggered, action, &QAction::trigger);
             connect(action, &QAction::changed, item, [item, action] {
+                item->setIcon(action->icon());
                 item->setEnabled(action->isEnabled());
                 item->setChecked(action->isChecked());
             });
@@ -361,6 +362,12 @@ void TRichEditForm::showEvent(QShowEvent* event)
 void TRichEditForm::FormShow()
 {
     setResult(0); // each showing starts without a result
+    if (!m_picturesLoaded) {
+        // Read when first seen: the window is created at start, where every millisecond counts.
+        for (QAction* action : std::as_const(m_actions))
+            action->setIcon(ToolbarImages::picture(action->property(PictureProperty).toInt()));
+        m_picturesLoaded = true;
+    }
     ShowCaretPosition();
     m_acceptsFiles = true;
     setAcceptDrops(true);

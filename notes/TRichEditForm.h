@@ -142,4 +142,5 @@ private:
     int m_rulerDragOffset = 0;
     bool m_rulerDragging = false;
     bool m_acceptsFiles = false;
+    bool m_picturesLoaded = false;
 };

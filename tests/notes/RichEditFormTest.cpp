@@ -505,6 +505,11 @@ TEST_F(RichEditFormTest, CommandsCarryTheirCaptionsHintsAndKeys)
         EXPECT_EQ(command->toolTip(), c.hint);
         EXPECT_EQ(command->shortcut(), QKeySequence(QString::fromLatin1(c.keys)));
     }
+    showForm();
+    for (const Case& c : cases) {
+        const bool pictured = QByteArray(c.name) != "SaveAsAction" && QByteArray(c.name) != "FontAction";
+        EXPECT_EQ(action(c.name)->icon().isNull(), !pictured) << c.name;
+    }
     EXPECT_EQ(form.FontName()->toolTip(), "Сменить шрифт");
     EXPECT_EQ(form.FontSize()->toolTip(), "Размер шрифта");
     EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
