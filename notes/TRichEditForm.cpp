@@ -315,7 +315,9 @@ void TRichEditForm::buildStatusBar()
     m_statusBar->setObjectName(QStringLiteral("StatusBar"));
     m_statusBar->setFixedHeight(19);
     m_statusBar->setSizeGripEnabled(false);
-    const int widths[] = {120, 60, 50};
+    // The caret panel widens when the font needs more room for three-digit numbers.
+    const int caretWidth = m_statusBar->fontMetrics().horizontalAdvance(QStringLiteral("Line: 000   Column: 000")) + 8;
+    const int widths[] = {std::max(120, caretWidth), 60, 50};
     for (int panel = 0; panel < 3; ++panel) {
         m_panels[panel] = new QLabel(m_statusBar);
         m_panels[panel]->setFixedWidth(widths[panel]);
