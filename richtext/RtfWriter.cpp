@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -85,6 +86,14 @@ private:
     void table(QTextTable* table);
     void paragraph(const QTextBlock& block, bool inTable);
     void listMarker(const QTextBlock& block, QTextList* list);
+    // What a piece of text of one format opens with: its group, words and any link field around it.
+    struct Opening
+    {
+        QByteArray words;
+        bool link = false;
+        bool image = false;
+    };
+    const Opening& openingOf(const QTextFragment& fragment);
     void fragment(const QTextFragment& fragment);
     void picture(const QTextImageFormat& format);
     void text(QStringView text);
@@ -96,6 +105,7 @@ private:
     QStringList m_fonts;
     QList<int> m_charsets{0};
     QList<QColor> m_colours;
+    std::unordered_map<int, Opening> m_openings; // by the document's format index
 };
 
 void Writer::number(const char* word, int value)
@@ -193,16 +203,17 @@ void Writer::picture(const QTextImageFormat& format)
     m_out += '}';
 }
 
-void Writer::fragment(const QTextFragment& fragment)
+const Writer::Opening& Writer::openingOf(const QTextFragment& fragment)
 {
+    const auto found = m_openings.find(fragment.charFormatIndex());
+    if (found != m_openings.end())
+        return found->second;
     const QTextCharFormat format = fragment.charFormat();
-    if (format.isImageFormat()) {
-        for (qsizetype i = 0; i < fragment.length(); ++i)
-            picture(format.toImageFormat());
-        return;
-    }
-    const bool link = format.isAnchor() && !format.anchorHref().isEmpty();
-    if (link) {
+    Opening opening;
+    opening.image = format.isImageFormat();
+    opening.link = format.isAnchor() && !format.anchorHref().isEmpty();
+    std::swap(opening.words, m_out);
+    if (opening.link) {
         m_out += "{\\field{\\*\\fldinst HYPERLINK \"";
         text(QString(format.anchorHref()).remove(u'"'));
         m_out += "\"}{\\fldrslt";
@@ -229,10 +240,28 @@ void Writer::fragment(const QTextFragment& fragment)
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         number("\\highlight", colourIndex(format.background().color()));
     delimit();
-    text(fragment.text());
-    m_out += '}';
-    if (link)
-        m_out += "}}";
+    std::swap(opening.words, m_out);
+    return m_openings.emplace(fragment.charFormatIndex(), std::move(opening)).first->second;
+}
+
+void Writer::fragment(const QTextFragment& fragment)
+{
+    const Opening& opening = openingOf(fragment);
+    if (opening.image) {
+        const QTextImageFormat format = fragment.charFormat().toImageFormat();
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            picture(format);
+        return;
+    }
+    // Control characters are not written; a piece of nothing else would leave an empty group.
+    const QString content = fragment.text();
+    if (std::all_of(content.cbegin(), content.cend(), [](QChar c) {
+            return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
+        }))
+        return;
+    m_out += opening.words;
+    text(content);
+    m_out += opening.link ? "}}}" : "}";
 }
 
 void Writer::listMarker(const QTextBlock& block, QTextList* list)
