@@ -1031,6 +1031,9 @@ void Parser::endDestination(const State& closed)
                 target = target.mid(1).section(u'"', 0, 0);
             else
                 target = target.section(u' ', 0, 0);
+            target.removeIf([](QChar c) {
+                return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+            });
             if (!target.isEmpty()) {
                 m_tables.links.push_back(target);
                 top().chr.link = int(m_tables.links.size());

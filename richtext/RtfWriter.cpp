@@ -123,9 +123,12 @@ void Writer::delimit()
 
 int Writer::fontIndex(const QString& family, int charset)
 {
-    const qsizetype found = m_fonts.indexOf(family);
-    if (found >= 0)
-        return int(found);
+    // Text is written in Unicode terms, so a family serves text and bullets under separate entries:
+    // a symbol charset would turn the text's letters into signs.
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i] == family && m_charsets[i] == charset)
+            return int(i);
+    }
     m_fonts << family;
     m_charsets << charset;
     return int(m_fonts.size() - 1);
@@ -215,7 +218,12 @@ const Writer::Opening& Writer::openingOf(const QTextFragment& fragment)
     std::swap(opening.words, m_out);
     if (opening.link) {
         m_out += "{\\field{\\*\\fldinst HYPERLINK \"";
-        text(QString(format.anchorHref()).remove(u'"'));
+        QString target = format.anchorHref();
+        // A link target is one line of text without quotes.
+        target.removeIf([](QChar c) {
+            return c == u'"' || c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+        text(target);
         m_out += "\"}{\\fldrslt";
     }
     m_out += '{';
