@@ -91,7 +91,6 @@ private:
     {
         QByteArray words;
         bool link = false;
-        bool image = false;
     };
     const Opening& openingOf(const QTextFragment& fragment);
     void fragment(const QTextFragment& fragment);
@@ -213,7 +212,6 @@ const Writer::Opening& Writer::openingOf(const QTextFragment& fragment)
         return found->second;
     const QTextCharFormat format = fragment.charFormat();
     Opening opening;
-    opening.image = format.isImageFormat();
     opening.link = format.isAnchor() && !format.anchorHref().isEmpty();
     std::swap(opening.words, m_out);
     if (opening.link) {
@@ -254,19 +252,19 @@ const Writer::Opening& Writer::openingOf(const QTextFragment& fragment)
 
 void Writer::fragment(const QTextFragment& fragment)
 {
-    const Opening& opening = openingOf(fragment);
-    if (opening.image) {
-        const QTextImageFormat format = fragment.charFormat().toImageFormat();
-        for (qsizetype i = 0; i < fragment.length(); ++i)
-            picture(format);
-        return;
-    }
-    // Control characters are not written; a piece of nothing else would leave an empty group.
+    // Control characters are not written, and a piece of nothing else gets no group: fonts and colours
+    // enter the tables only for text that is written.
     const QString content = fragment.text();
     if (std::all_of(content.cbegin(), content.cend(), [](QChar c) {
             return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
-        }))
+        })) {
+        if (const QTextCharFormat format = fragment.charFormat(); format.isImageFormat()) {
+            for (qsizetype i = 0; i < content.size(); ++i)
+                picture(format.toImageFormat());
+        }
         return;
+    }
+    const Opening& opening = openingOf(fragment);
     m_out += opening.words;
     text(content);
     m_out += opening.link ? "}}}" : "}";
