@@ -14,6 +14,7 @@
 
 class ActionManager;
 class AddressBook;
+class ContactCommands;
 class OrganizerDatabase;
 class QAction;
 class QTimer;
@@ -26,6 +27,8 @@ class DayPlanner;
 
 namespace platform {
 class Clock;
+class LinkOpener;
+class NetMessageSender;
 class Prompts;
 } // namespace platform
 
@@ -135,6 +138,9 @@ private:
     QTimer* m_timer;
     std::unique_ptr<SecondaryWindows> m_windows;
     std::unique_ptr<AddressBook> m_addressBook;
+    std::unique_ptr<platform::LinkOpener> m_links;
+    std::unique_ptr<platform::NetMessageSender> m_messages;
+    std::unique_ptr<ContactCommands> m_contactCommands;
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     QStringList m_stepLog;
     QSet<QString> m_bound;
