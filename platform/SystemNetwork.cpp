@@ -77,7 +77,8 @@ public:
             return std::nullopt;
         std::vector<SmbEntry> entries;
         while (const smbc_dirent* entry = smbc_getFunctionReaddir(ctx)(ctx, dir))
-            entries.push_back({QString::fromUtf8(entry->name), entry->smbc_type});
+            // name is a flexible array: read it up to its end, not as one character
+            entries.push_back({QString::fromUtf8(static_cast<const char*>(entry->name)), entry->smbc_type});
         smbc_getFunctionClosedir(ctx)(ctx, dir);
         return entries;
     }
