@@ -21,6 +21,7 @@ SidePanelForm::SidePanelForm(const QString& objectName, const QString& caption, 
 
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setMinimumSize(378 - 2 * 9, 200); // with the window's margins, the design's 378 by 240
     m_Image1 = new QLabel(panel);
     m_Image1->setObjectName(QStringLiteral("Image1"));
     m_Image1->setFixedSize(113, 200);
@@ -79,7 +80,8 @@ QLabel* SidePanelForm::addHeading(const QString& text)
 
 void SidePanelForm::fixSize()
 {
-    setFixedSize(sizeHint().expandedTo(QSize(378, 240)));
+    // Follows the contents, so a contact's long address widens the window instead of being cut.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 // The picture lies outside the program: a missing or broken file shows no picture and the

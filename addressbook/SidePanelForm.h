@@ -23,7 +23,7 @@ protected:
     // The white area's column; a bold, underlined heading in the active-caption colour heads it.
     QVBoxLayout* area() const { return m_area; }
     QLabel* addHeading(const QString& text);
-    // Fixes the window at least at its design size once the controls are in.
+    // A fixed border: the user does not resize the window, its contents size it.
     void fixSize();
 
     void showEvent(QShowEvent* event) override;
