@@ -70,6 +70,8 @@ public:
 
     // The position in AddressList of the selected contact; -1 when none is selected.
     int selectedIndex() const;
+    // The same, after showing "Have not selected contact" when nothing is selected.
+    int requireSelection();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -79,8 +81,6 @@ private:
     void setUpList();
     void setUpAlphabet();
     static int storedIndex(const QTreeWidgetItem* item, int count);
-    // Shows "Have not selected contact" when nothing is selected.
-    int requireSelection();
 
     AddressBookWidgets m_widgets;
     AddressCommands m_commands;

@@ -227,6 +227,21 @@ QIcon picture(int index)
     return icon;
 }
 
+QList<QIcon> networkPictures()
+{
+    static const char* const files[] = {"devices/network-wired",    "categories/applications-other",
+                                        "places/folder-remote",     "categories/applications-internet",
+                                        "devices/drive-harddisk",   "devices/printer",
+                                        "places/network-workgroup", "devices/computer",
+                                        "devices/video-display"};
+    QList<QIcon> pictures;
+    for (int index = 0; index < 9; ++index) {
+        const QIcon icon = themeIcon(files[index]);
+        pictures << (icon.isNull() ? QIcon(drawnStandIn(index)) : icon);
+    }
+    return pictures;
+}
+
 QIcon programIcon()
 {
     QIcon icon;

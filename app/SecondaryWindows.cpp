@@ -1,21 +1,26 @@
 #include "app/SecondaryWindows.h"
 
+#include "addressbook/TEMailToPersonForm.h"
 #include "addressbook/TEditAddressForm.h"
+#include "addressbook/TFindComputerForm.h"
+#include "addressbook/TNETMessageForm.h"
 #include "addressbook/TSelectDateForm.h"
+#include "app/PictureTable.h"
 #include "app/TAboutForm.h"
-#include "app/TShellForm.h"
 #include "notes/TRichEditForm.h"
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
+#include "platform/SmbNetwork.h"
 
 SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
                                    const QDate& today, const QString& sidePicture)
     : AboutForm(new TAboutForm(mainWindow)), EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
-      EMailToPersonForm(
-          new TShellForm(QStringLiteral("EMailToPersonForm"), QStringLiteral("Select e-mail"), mainWindow)),
-      FindComputerForm(new TShellForm(QStringLiteral("FindComputerForm"), QStringLiteral("Find Computer"), mainWindow)),
-      NETMessageForm(new TShellForm(QStringLiteral("NETMessageForm"), QStringLiteral("NET Message"), mainWindow)),
-      RichEditForm(new TRichEditForm(prompts, mainWindow)), EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
+      EMailToPersonForm(new TEMailToPersonForm(sidePicture, mainWindow)),
+      FindComputerForm(new TFindComputerForm(sidePicture, platform::makeSystemNetworkEnumerator,
+                                             PictureTable::networkPictures(), mainWindow)),
+      NETMessageForm(new TNETMessageForm(sidePicture, mainWindow)),
+      RichEditForm(new TRichEditForm(prompts, mainWindow)),
+      EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
       SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow))
 {

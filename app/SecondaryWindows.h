@@ -9,6 +9,9 @@ class QDialog;
 class QWidget;
 class TAboutForm;
 class TEditAddressForm;
+class TEMailToPersonForm;
+class TFindComputerForm;
+class TNETMessageForm;
 class TSelectDateForm;
 class TEditAppointmentForm;
 class TRichEditForm;
@@ -28,9 +31,9 @@ struct SecondaryWindows
 
     TAboutForm* AboutForm;
     TEditAddressForm* EditAddressForm;
-    QDialog* EMailToPersonForm;
-    QDialog* FindComputerForm;
-    QDialog* NETMessageForm;
+    TEMailToPersonForm* EMailToPersonForm;
+    TFindComputerForm* FindComputerForm;
+    TNETMessageForm* NETMessageForm;
     TRichEditForm* RichEditForm;
     TEditAppointmentForm* EditAppointmentForm;
     TSelectDateTimeForm* SelectDateTimeForm;

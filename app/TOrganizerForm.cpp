@@ -1,7 +1,9 @@
 #include "app/TOrganizerForm.h"
 
 #include "addressbook/AddressBook.h"
+#include "addressbook/ContactCommands.h"
 #include "addressbook/TEditAddressForm.h"
+#include "addressbook/TFindComputerForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
 #include "app/MainPages.h"
@@ -16,6 +18,8 @@
 #include "notes/TRichEditForm.h"
 #include "planner/DayPlanner.h"
 #include "platform/Clock.h"
+#include "platform/LinkOpener.h"
+#include "platform/NetMessageSender.h"
 #include "platform/Prompts.h"
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
@@ -26,7 +30,6 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -35,7 +38,6 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -133,14 +135,11 @@ void TOrganizerForm::bindOwnActions()
 
 void TOrganizerForm::createAddressBook()
 {
-    // The web, e-mail and network message commands have no handler yet: left out, they stay disabled.
-    const AddressCommands commands{action(QStringLiteral("AddAddressAction")),
-                                   action(QStringLiteral("EditAddressAction")),
-                                   action(QStringLiteral("DeleteAddressAction")),
-                                   nullptr,
-                                   nullptr,
-                                   nullptr,
-                                   nullptr};
+    const AddressCommands commands{
+        action(QStringLiteral("AddAddressAction")),     action(QStringLiteral("EditAddressAction")),
+        action(QStringLiteral("DeleteAddressAction")),  action(QStringLiteral("PersonHomePageAction")),
+        action(QStringLiteral("PersonWorkPageAction")), action(QStringLiteral("SendEMailAction")),
+        action(QStringLiteral("NETMessageAction"))};
     m_addressBook = std::make_unique<AddressBook>(AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl,
                                                                      m_widgets.AlphabetTabSet,
                                                                      PictureTable::picture(kContactPicture)},
@@ -149,6 +148,23 @@ void TOrganizerForm::createAddressBook()
     bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
     bindAction(QStringLiteral("EditAddressAction"), [this] { m_addressBook->EditAddressActionExecute(); });
     bindAction(QStringLiteral("DeleteAddressAction"), [this] { m_addressBook->DeleteAddressActionExecute(); });
+
+    m_links = std::make_unique<platform::DesktopLinkOpener>();
+    m_messages = std::make_unique<platform::SmbclientMessageSender>(m_prompts);
+    m_contactCommands = std::make_unique<ContactCommands>(*m_addressBook, m_data.AddressList,
+                                                          ContactCommands::Services{m_prompts, *m_links, *m_messages},
+                                                          *m_windows->EMailToPersonForm, *m_windows->NETMessageForm);
+    bindAction(QStringLiteral("PersonHomePageAction"), [this] { m_contactCommands->PersonHomePageActionExecute(); });
+    bindAction(QStringLiteral("PersonWorkPageAction"), [this] { m_contactCommands->PersonWorkPageActionExecute(); });
+    bindAction(QStringLiteral("SendEMailAction"), [this] { m_contactCommands->SendEMailActionExecute(); });
+    bindAction(QStringLiteral("NETMessageAction"), [this] { m_contactCommands->NETMessageActionExecute(); });
+
+    TFindComputerForm* finder = m_windows->FindComputerForm;
+    m_windows->EditAddressForm->setFindComputer([this, finder]() -> std::optional<QString> {
+        if (m_prompts.showModal(*finder) != QDialog::Accepted)
+            return std::nullopt;
+        return finder->chosenText();
+    });
 }
 
 void TOrganizerForm::createDayPlanner()
@@ -390,7 +406,7 @@ void TOrganizerForm::AboutActionExecute()
 
 void TOrganizerForm::OpenLink(const QString& target)
 {
-    QDesktopServices::openUrl(QUrl(target, QUrl::TolerantMode));
+    platform::DesktopLinkOpener().open(target);
 }
 
 void TOrganizerForm::Label1Click()

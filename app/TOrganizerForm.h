@@ -14,6 +14,7 @@
 
 class ActionManager;
 class AddressBook;
+class ContactCommands;
 class OrganizerDatabase;
 class QAction;
 class QTimer;
@@ -27,6 +28,8 @@ class DayPlanner;
 
 namespace platform {
 class Clock;
+class LinkOpener;
+class NetMessageSender;
 class Prompts;
 } // namespace platform
 
@@ -137,6 +140,9 @@ private:
     QTimer* m_timer;
     std::unique_ptr<SecondaryWindows> m_windows;
     std::unique_ptr<AddressBook> m_addressBook;
+    std::unique_ptr<platform::LinkOpener> m_links;
+    std::unique_ptr<platform::NetMessageSender> m_messages;
+    std::unique_ptr<ContactCommands> m_contactCommands;
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
     QStringList m_stepLog;

@@ -1,10 +1,15 @@
+#include "addressbook/TEditAddressForm.h"
+#include "addressbook/TFindComputerForm.h"
+#include "app/SecondaryWindows.h"
 #include "tests/app/FormFixture.h"
+#include "tests/app/LinkRecorder.h"
 
 #include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -32,22 +37,58 @@ TEST_F(FormFixture, AddressBookPageIsBuiltAndItsCommandsAreBound)
     EXPECT_EQ(prompts.messages[0].text, "Have not selected contact");
 }
 
-TEST_F(FormFixture, ShowingAContactLeavesCommandsWithoutHandlerDisabled)
+TEST_F(FormFixture, ContactCommandsFollowTheShownContactAndOpenItsPages)
 {
     form->show();
+    for (const char* name : {"PersonHomePageAction", "PersonWorkPageAction", "SendEMailAction", "NETMessageAction"})
+        EXPECT_TRUE(form->action(name)->isEnabled()) << name << " starts enabled";
     prompts.modalAnswers.push_back([](QDialog& window) {
         window.findChild<QLineEdit*>("edFirstName")->setText("Zoe");
         window.findChild<QLineEdit*>("edWEBaddress")->setText("https://zoe.example");
+        window.findChild<QLineEdit*>("edEMail1")->setText("zoe@zoe.example");
         return int(QDialog::Accepted);
     });
     form->action("AddAddressAction")->trigger();
     ASSERT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
-
     form->widgets().lwAddresses->setCurrentItem(form->widgets().lwAddresses->topLevelItem(0));
 
-    EXPECT_TRUE(form->action("EditAddressAction")->isEnabled());
-    for (const char* name : {"PersonHomePageAction", "PersonWorkPageAction", "SendEMailAction", "NETMessageAction"})
-        EXPECT_FALSE(form->action(name)->isEnabled()) << name;
+    EXPECT_TRUE(form->action("PersonHomePageAction")->isEnabled());
+    EXPECT_TRUE(form->action("SendEMailAction")->isEnabled());
+    EXPECT_FALSE(form->action("PersonWorkPageAction")->isEnabled());
+    EXPECT_FALSE(form->action("NETMessageAction")->isEnabled());
+
+    LinkRecorder links;
+    form->action("PersonHomePageAction")->trigger();
+    prompts.modalAnswers.push_back([](QDialog&) { return int(QDialog::Accepted); });
+    form->action("SendEMailAction")->trigger();
+    EXPECT_EQ(links.opened, QStringList({"https://zoe.example", "mailto:zoe@zoe.example"}));
+    EXPECT_EQ(prompts.modalWindows.last(), "EMailToPersonForm");
+}
+
+TEST_F(FormFixture, TheDotsBesideTheNetworkAddressTakeTheChosenComputer)
+{
+    TEditAddressForm& edit = *form->windows().EditAddressForm;
+    auto* address = edit.findChild<QLineEdit*>("edNetworkAddress");
+    address->setText("OLDPC");
+    const auto choose = [&](const QString& text, int result) {
+        prompts.modalAnswers.push_back([text, result](QDialog& window) {
+            auto* tree = window.findChild<QTreeWidget*>("TreeTreeRes");
+            if (!text.isEmpty()) {
+                tree->clear();
+                tree->setCurrentItem(new QTreeWidgetItem(tree, {text}));
+            }
+            return result;
+        });
+        edit.findChild<QToolButton*>("FindCompButton")->click();
+    };
+    choose("PEER", QDialog::Rejected);
+    EXPECT_EQ(address->text(), "OLDPC");
+    choose("PEER", QDialog::Accepted);
+    EXPECT_EQ(address->text(), "PEER");
+    form->windows().FindComputerForm->findChild<QTreeWidget*>("TreeTreeRes")->clear();
+    choose(QString(), QDialog::Accepted);
+    EXPECT_EQ(address->text(), "PEER") << "OK with nothing chosen";
+    EXPECT_EQ(prompts.modalWindows, QStringList({"FindComputerForm", "FindComputerForm", "FindComputerForm"}));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 #include "app/SecondaryWindows.h"
 #include "app/TAboutForm.h"
 #include "tests/app/FormFixture.h"
+#include "tests/app/LinkRecorder.h"
 
 #include <QAction>
-#include <QDesktopServices>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -16,28 +16,6 @@
 #include <QUrl>
 
 namespace {
-
-// Stands in for the desktop's opener and records what it was asked to open.
-class LinkRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    LinkRecorder()
-    {
-        for (const char* scheme : {"http", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
-    }
-    ~LinkRecorder() override
-    {
-        for (const char* scheme : {"http", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-    QStringList opened;
-
-public Q_SLOTS:
-    void open(const QUrl& url) { opened << url.toString(QUrl::FullyEncoded); }
-};
 
 void hover(QWidget* widget)
 {
@@ -125,5 +103,3 @@ TEST_F(FormFixture, ErrorInACommandIsShownAndTheProgramGoesOn)
 }
 
 } // namespace
-
-#include "HintsAndLinksTest.moc"

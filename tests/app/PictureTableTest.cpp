@@ -30,4 +30,20 @@ TEST(PictureTable, EveryUsedPictureIsThere)
     EXPECT_FALSE(PictureTable::programIcon().availableSizes().isEmpty());
 }
 
+TEST(PictureTable, NetworkBrowserHasNinePicturesAndTellsItsFourNodeKindsApart)
+{
+    const QList<QIcon> pictures = PictureTable::networkPictures();
+    ASSERT_EQ(pictures.size(), 9);
+    for (const QIcon& picture : pictures)
+        EXPECT_FALSE(picture.pixmap(16, 16).isNull());
+    // Network or share, the root, a workgroup, a computer.
+    const int used[] = {2, 3, 6, 7};
+    for (int a : used) {
+        for (int b : used) {
+            if (a < b)
+                EXPECT_NE(pictures[a].pixmap(16, 16).toImage(), pictures[b].pixmap(16, 16).toImage()) << a << " " << b;
+        }
+    }
+}
+
 } // namespace

@@ -1,0 +1,95 @@
+#include "addressbook/SidePanelForm.h"
+
+#include "platform/Colours.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+SidePanelForm::SidePanelForm(const QString& objectName, const QString& caption, const QString& picturePath,
+                             bool okIsDefault, QWidget* parent)
+    : QDialog(parent), m_picturePath(picturePath)
+{
+    setObjectName(objectName);
+    setWindowTitle(caption);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setMinimumSize(378 - 2 * 9, 200); // with the window's margins, the design's 378 by 240
+    m_Image1 = new QLabel(panel);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setFixedSize(113, 200);
+    m_Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    m_white = new QFrame(panel);
+    m_white->setObjectName(QStringLiteral("Shape1"));
+    auto* white = static_cast<QFrame*>(m_white);
+    white->setFrameShape(QFrame::Box);
+    white->setAutoFillBackground(true);
+    QPalette palette = white->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, Qt::black);
+    white->setPalette(palette);
+    m_area = new QVBoxLayout(white);
+
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_Image1);
+    row->addWidget(white, 1);
+
+    m_ok = new QPushButton(QStringLiteral("OK"), this);
+    m_ok->setObjectName(QStringLiteral("OKButton"));
+    m_ok->setDefault(okIsDefault);
+    m_ok->setAutoDefault(okIsDefault);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("CancelButton"));
+    cancel->setAutoDefault(false);
+    for (QPushButton* button : {m_ok, cancel})
+        button->setMinimumSize(75, 25);
+    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(panel, 1);
+    layout->addLayout(buttons);
+}
+
+QLabel* SidePanelForm::addHeading(const QString& text)
+{
+    auto* heading = new QLabel(text, m_white);
+    QFont font = heading->font();
+    font.setBold(true);
+    font.setUnderline(true);
+    heading->setFont(font);
+    QPalette palette = heading->palette();
+    palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));
+    heading->setPalette(palette);
+    m_area->addWidget(heading);
+    return heading;
+}
+
+void SidePanelForm::fixSize()
+{
+    // Follows the contents, so a contact's long address widens the window instead of being cut.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+// The picture lies outside the program: a missing or broken file shows no picture and the
+// window works all the same.
+void SidePanelForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    const QImage image = QImageReader(m_picturePath).read();
+    m_Image1->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
+    FormShow();
+}
