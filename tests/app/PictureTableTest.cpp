@@ -40,8 +40,9 @@ TEST(PictureTable, NetworkBrowserHasNinePicturesAndTellsItsFourNodeKindsApart)
     const int used[] = {2, 3, 6, 7};
     for (int a : used) {
         for (int b : used) {
-            if (a < b)
+            if (a < b) {
                 EXPECT_NE(pictures[a].pixmap(16, 16).toImage(), pictures[b].pixmap(16, 16).toImage()) << a << " " << b;
+            }
         }
     }
 }
