@@ -1,11 +1,13 @@
 #include "app/CommandLine.h"
 #include "app/FirstShowProbe.h"
 #include "app/QuitSignals.h"
+#include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
 #include "model/JsonExport.h"
 #include "planner/AgendaText.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
 #include "platform/Prompts.h"
 
 #include <QApplication>
@@ -28,10 +30,14 @@ QStringList rawArguments(int argc, char** argv)
     return arguments;
 }
 
-QString dataFolderPath(const CommandLine& commandLine)
+QString dataFolderPath(const CommandLine& commandLine, platform::DataFolder::Creation creation)
 {
-    return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath()).path();
+    return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath(), creation)
+        .path();
 }
+
+// The modes that only read create nothing, not even a missing data folder, and take no lock.
+constexpr auto ReadOnly = platform::DataFolder::Creation::LeaveMissing;
 
 // The modes that answer on standard output need no display.
 int runConsoleMode(const CommandLine& commandLine)
@@ -42,10 +48,11 @@ int runConsoleMode(const CommandLine& commandLine)
     }
     const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();
     if (commandLine.exportJsonRequested() && answersWithData)
-        return JsonExport::run(dataFolderPath(commandLine), stdout, stderr);
+        return JsonExport::run(dataFolderPath(commandLine, ReadOnly), stdout, stderr);
     if ((commandLine.agendaRequested() || commandLine.uncompletedRequested()) && answersWithData) {
         const auto report = commandLine.agendaRequested() ? planner::Report::Agenda : planner::Report::Uncompleted;
-        return planner::printReport(dataFolderPath(commandLine), report, commandLine.agendaDate(), stdout, stderr);
+        return planner::printReport(dataFolderPath(commandLine, ReadOnly), report, commandLine.agendaDate(), stdout,
+                                    stderr);
     }
     const QString text = commandLine.helpRequested() ? commandLine.helpText() : CommandLine::versionText() + '\n';
     std::fputs(text.toLocal8Bit().constData(), stdout);
@@ -54,9 +61,13 @@ int runConsoleMode(const CommandLine& commandLine)
 
 int runWindow(QApplication& app, const CommandLine& commandLine)
 {
-    const platform::DataFolder dataFolder(dataFolderPath(commandLine));
+    const platform::DataFolder dataFolder(dataFolderPath(commandLine, platform::DataFolder::Creation::CreateMissing));
     platform::SystemClock clock;
     platform::QtPrompts prompts;
+    // Declared before the window: held until the window's closing save is done.
+    platform::InstanceLock lock(dataFolder.path());
+    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr))
+        return 1;
     TOrganizerForm form(clock, prompts, dataFolder);
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
