@@ -66,6 +66,22 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+TEST_F(FormFixture, AFileThatCantBeOpenedIsLeftAsItIsByTheTimerAndTheClose)
+{
+    writeDatabase(dir.path(), Database);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Photo.dat")));
+    form->show();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("Can't read database file!\n\n\"%1\" is a folder").arg(QDir(dir.path()).filePath("Photo.dat"))));
+    form->Timer1Timer();
+    form->close();
+    EXPECT_EQ(readDatabase(dir.path()), QByteArray(Database));
+    // The toolbar layout is saved as ever; the database files are not touched.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat", "organizer.dat"}));
+    EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
 TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
 {
     QTemporaryDir dir;
@@ -95,4 +111,13 @@ TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
     EXPECT_TRUE(json.contains("\"FirstName\":\"Ann\""));
     EXPECT_FALSE(json.contains("Recipe"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat"}));
+
+    // Only reading, it makes no missing data folder either.
+    QProcess missing;
+    missing.setProgram(QStringLiteral(QOV_ORGANIZER));
+    missing.setArguments({"--data-dir", QDir(dir.path()).filePath("not/there"), "--export-json"});
+    missing.start();
+    ASSERT_TRUE(missing.waitForFinished(60000));
+    EXPECT_EQ(missing.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("not")));
 }
