@@ -3,6 +3,7 @@
 #include "app/QuitSignals.h"
 #include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
+#include "app/WindowCall.h"
 #include "model/JsonExport.h"
 #include "planner/AgendaText.h"
 #include "platform/Clock.h"
@@ -66,11 +67,16 @@ int runWindow(QApplication& app, const CommandLine& commandLine)
     platform::QtPrompts prompts;
     // Declared before the window: held until the window's closing save is done.
     platform::InstanceLock lock(dataFolder.path());
-    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr))
+    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr)) {
+        WindowCall::call(dataFolder.path());
         return 1;
+    }
     TOrganizerForm form(clock, prompts, dataFolder);
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
+    WindowCall calls;
+    QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
+    calls.listen(dataFolder.path());
     FirstShowProbe::installOn(form);
     form.show();
     return app.exec();

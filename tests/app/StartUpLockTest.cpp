@@ -1,6 +1,7 @@
 // One window per data folder, with the real program as the other window.
 #include "app/StartUpLock.h"
 
+#include "app/WindowCall.h"
 #include "platform/InstanceLock.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -68,6 +69,8 @@ TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
                                      .arg(first.processId());
         EXPECT_TRUE(prompts.messages[0].text.startsWith(expected)) << prompts.messages[0].text.toStdString();
         EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Qov Organizer"));
+        // Then the open window is asked to come forward, and answers once it is listening.
+        EXPECT_TRUE(waitFor([&] { return WindowCall::call(dir.path()); }));
     }
     // A second real window says so too, and writes nothing while its message waits.
     QProcess second;
@@ -80,7 +83,7 @@ TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
     second.kill();
     second.waitForFinished();
 
-    // The first one killed: its lock is stale and the next start takes it over.
+    // The first one killed: its lock is stale and the next start takes it over, its socket too.
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished());
     ASSERT_TRUE(QFileInfo::exists(lockFile));
@@ -89,4 +92,7 @@ TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
     EXPECT_TRUE(claimDataFolder(lock, dir.path(), prompts, stderr));
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(lock.holder(), QCoreApplication::applicationPid());
+    EXPECT_FALSE(WindowCall::call(dir.path()));
+    WindowCall calls;
+    EXPECT_TRUE(calls.listen(dir.path()));
 }
