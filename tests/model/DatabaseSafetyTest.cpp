@@ -187,6 +187,13 @@ TEST_F(DatabaseSafetyTest, AFileThatCantBeOpenedIsNamedAndNothingIsWrittenOverTh
              ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0), 0);
          },
          "Permission denied"},
+        {"a data folder that can't be listed", "Database.dat",
+         [](const QString& p) {
+             const QString folder = QFileInfo(p).absolutePath();
+             writeFiles(folder, save(sampleData(1), sampleStickers(1)));
+             ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0), 0);
+         },
+         "can't be looked up: Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
