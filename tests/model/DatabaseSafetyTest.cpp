@@ -207,15 +207,17 @@ TEST_F(DatabaseSafetyTest, AFileThatCantBeOpenedIsNamedAndNothingIsWrittenOverTh
         c.spoil(path(QLatin1String(c.name)));
         const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
 
-        // A reader that blocked on the FIFO is released after a while, so the test ends either way.
+        // A reader blocked on the FIFO is released (again and again) after a while, so the test ends either way.
         std::mutex mutex;
         std::condition_variable done;
         bool finished = false;
         std::atomic<bool> released = false;
         std::thread watchdog([&] {
             std::unique_lock lock(mutex);
-            if (!done.wait_for(lock, std::chrono::seconds(10), [&] { return finished; })) {
+            auto wait = std::chrono::seconds(10);
+            while (!done.wait_for(lock, wait, [&] { return finished; })) {
                 released = true;
+                wait = std::chrono::seconds(1);
                 const int fd =
                     ::open(QFile::encodeName(path(QLatin1String(c.name))).constData(), O_WRONLY | O_NONBLOCK);
                 if (fd >= 0)
