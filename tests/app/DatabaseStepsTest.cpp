@@ -48,6 +48,17 @@ TEST_F(FormFixture, StartUpLoadsTheFilesIntoTheListsAndOntoTheBoard)
     EXPECT_EQ(stickers[0]->Color(), platform::Colours::clRed);
 }
 
+TEST_F(FormFixture, StickerGeometryAtTheLimitsOfItsNumbersReachesTheBoardWithinRange)
+{
+    writeDatabase(dir.path(), "<STICKER>\r\n<LEFT>2147483647</LEFT>\r\n<TOP>-2147483648</TOP>\r\n"
+                              "<WIDTH>2147483647</WIDTH>\r\n<HEIGHT>-2147483648</HEIGHT>\r\n</STICKER>\r\n");
+    form->show();
+    EXPECT_TRUE(prompts.messages.empty());
+    const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
+    ASSERT_EQ(stickers.size(), 1u);
+    EXPECT_EQ(stickers[0]->geometry(), QRect(32767, -32767, 32767, 0));
+}
+
 TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
 {
     writeDatabase(dir.path(), Database);
