@@ -21,7 +21,7 @@ const QString CantSave = QStringLiteral("Can't save project");
 const QString CantRead = QStringLiteral("Can't read database file!");
 const QString ErrorCaption = QStringLiteral("Error");
 
-// Opens a binary file for reading; a missing one reads as empty. Returns why it can't be read.
+// Opens one of the files for reading; a missing one reads as empty. Returns why it can't be read.
 std::optional<QString> openBinary(QFile& file, QBuffer& empty, QIODevice*& device)
 {
     const platform::FilePresence presence = platform::FilePresence::of(file.fileName());
@@ -53,7 +53,10 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
     const platform::FilePresence presence = platform::FilePresence::of(paths.database);
     if (presence.problem)
         return {Outcome::Kind::Unreadable, *presence.problem};
-    if (!presence.exists)
+    // Without "Database.dat" nothing is loaded, but photos or note bodies beside it are no one's
+    // to drop: they are read as unclaimed bytes, which stops the load and keeps them.
+    const auto holdsBytes = [](const QString& path) { return QFileInfo(path).size() > 0; };
+    if (!presence.exists && !holdsBytes(paths.photos) && !holdsBytes(paths.notes))
         return {Outcome::Kind::Missing, {}};
     QFile database(paths.database);
     QFile photos(paths.photos);
@@ -62,14 +65,16 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
     QBuffer noNotes;
     QIODevice* photoDevice = nullptr;
     QIODevice* notesDevice = nullptr;
-    std::optional<QString> problem = platform::openRegularFile(database);
+    QBuffer noDatabase;
+    QIODevice* databaseDevice = &database;
+    std::optional<QString> problem = openBinary(database, noDatabase, databaseDevice);
     if (!problem)
         problem = openBinary(photos, noPhotos, photoDevice);
     if (!problem)
         problem = openBinary(notes, noNotes, notesDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
-    error = reader.read(database, *photoDevice, *notesDevice, data, stickers);
+    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers);
     return {Outcome::Kind::Read, {}};
 }
 

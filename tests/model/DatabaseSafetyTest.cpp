@@ -96,6 +96,7 @@ TEST_F(DatabaseSafetyTest, PartialLoadsStopWithTheFileLineAndCauseAndKeepCopies)
          "the file ends inside the <CONTACT> group that starts on line",
          2},
         {"0-byte text beside non-empty binary files", {{}, good.photos, good.notes}, "Photo.dat", 1, "holds", 0},
+        {"no text beside a non-empty Notes.dat", {{}, {}, good.notes}, "Notes.dat", 1, "holds", 0},
         {"bytes in Notes.dat that no note claims",
          {text, good.photos, good.notes + "left over"},
          "Notes.dat",
@@ -121,6 +122,8 @@ TEST_F(DatabaseSafetyTest, PartialLoadsStopWithTheFileLineAndCauseAndKeepCopies)
         dir.swap(caseDir);
         prompts.messages.clear();
         writeFiles(dir.path(), c.files);
+        if (QLatin1String(c.what).startsWith(QLatin1String("no text")))
+            QFile::remove(path("Database.dat"));
 
         OrganizerData data;
         std::vector<StickerRecord> stickers;
@@ -134,7 +137,7 @@ TEST_F(DatabaseSafetyTest, PartialLoadsStopWithTheFileLineAndCauseAndKeepCopies)
         EXPECT_TRUE(told.contains(QLatin1String(c.cause))) << told.toStdString();
         // The copies aside are made before anything can be saved, and saving then goes on.
         const QString suffix = QStringLiteral(".damaged-20261213-0930");
-        EXPECT_EQ(bytesOf("Database.dat" + suffix), c.files.database);
+        EXPECT_EQ(bytesOf("Database.dat" + suffix), c.files.database); // none when there was none
         EXPECT_EQ(bytesOf("Photo.dat" + suffix), c.files.photos);
         EXPECT_EQ(bytesOf("Notes.dat" + suffix), c.files.notes);
         EXPECT_TRUE(db.save(data, stickers));
