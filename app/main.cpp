@@ -1,11 +1,14 @@
 #include "app/CommandLine.h"
 #include "app/FirstShowProbe.h"
 #include "app/QuitSignals.h"
+#include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
+#include "app/WindowCall.h"
 #include "model/JsonExport.h"
 #include "planner/AgendaText.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/InstanceLock.h"
 #include "platform/Prompts.h"
 #include "richtext/RtfReader.h"
 
@@ -29,10 +32,14 @@ QStringList rawArguments(int argc, char** argv)
     return arguments;
 }
 
-QString dataFolderPath(const CommandLine& commandLine)
+QString dataFolderPath(const CommandLine& commandLine, platform::DataFolder::Creation creation)
 {
-    return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath()).path();
+    return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath(), creation)
+        .path();
 }
+
+// The modes that only read create nothing, not even a missing data folder, and take no lock.
+constexpr auto ReadOnly = platform::DataFolder::Creation::LeaveMissing;
 
 // The modes that answer on standard output need no display.
 int runConsoleMode(const CommandLine& commandLine)
@@ -43,10 +50,11 @@ int runConsoleMode(const CommandLine& commandLine)
     }
     const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();
     if (commandLine.exportJsonRequested() && answersWithData)
-        return JsonExport::run(dataFolderPath(commandLine), stdout, stderr, RtfReader::plainText);
+        return JsonExport::run(dataFolderPath(commandLine, ReadOnly), stdout, stderr, RtfReader::plainText);
     if ((commandLine.agendaRequested() || commandLine.uncompletedRequested()) && answersWithData) {
         const auto report = commandLine.agendaRequested() ? planner::Report::Agenda : planner::Report::Uncompleted;
-        return planner::printReport(dataFolderPath(commandLine), report, commandLine.agendaDate(), stdout, stderr);
+        return planner::printReport(dataFolderPath(commandLine, ReadOnly), report, commandLine.agendaDate(), stdout,
+                                    stderr);
     }
     const QString text = commandLine.helpRequested() ? commandLine.helpText() : CommandLine::versionText() + '\n';
     std::fputs(text.toLocal8Bit().constData(), stdout);
@@ -55,12 +63,21 @@ int runConsoleMode(const CommandLine& commandLine)
 
 int runWindow(QApplication& app, const CommandLine& commandLine)
 {
-    const platform::DataFolder dataFolder(dataFolderPath(commandLine));
+    const platform::DataFolder dataFolder(dataFolderPath(commandLine, platform::DataFolder::Creation::CreateMissing));
     platform::SystemClock clock;
     platform::QtPrompts prompts;
+    // Declared before the window: held until the window's closing save is done.
+    platform::InstanceLock lock(dataFolder.path());
+    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr)) {
+        WindowCall::call(dataFolder.path());
+        return 1;
+    }
     TOrganizerForm form(clock, prompts, dataFolder);
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
+    WindowCall calls;
+    QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
+    calls.listen(dataFolder.path());
     FirstShowProbe::installOn(form);
     form.show();
     return app.exec();

@@ -9,12 +9,15 @@ CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithD
     -DQOV_TESTS=OFF -DQOV_BENCH=OFF >/dev/null
 targets=$(sed -n 's/^qov_add_fuzzer(\([A-Za-z0-9_]*\).*/\1/p' fuzz/CMakeLists.txt)
 cmake --build "$build" -j2 --target $targets
+# Leaks count as faults here, whatever the test command sets.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
 for target in $targets; do
     work=$(mktemp -d)
     seeds=()
     [ -d "fuzz/seeds/$target" ] && seeds=("fuzz/seeds/$target")
     echo "== $target for ${seconds}s"
-    "$build/fuzz/$target" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=1 \
-        "$work" "${seeds[@]}"
+    # Inputs up to 1 MiB: a photo of a few hundred pixels a side or a long rich-text note.
+    "$build/fuzz/$target" -max_total_time="$seconds" -max_len=1048576 -rss_limit_mb=2048 -timeout=10 \
+        -detect_leaks=1 -print_final_stats=1 "$work" "${seeds[@]}"
     rm -rf "$work"
 done

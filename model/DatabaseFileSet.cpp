@@ -12,6 +12,7 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -40,6 +41,31 @@ void syncFile(QFile& file)
     if (::fsync(file.handle()) != 0)
         throw OrganizerError(QStringLiteral("Writing \"%1\" failed: %2").arg(file.fileName(), systemError()));
 #endif
+}
+
+// The data is the user's alone: a new file is readable by the user only, and a file that
+// replaces another keeps the mode the user gave that one.
+void keepMode(QFile& file, const QString& replaced)
+{
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    const mode_t mode =
+        ::stat(QFile::encodeName(replaced).constData(), &status) == 0 ? (status.st_mode & 07777) : (S_IRUSR | S_IWUSR);
+    if (::fchmod(file.handle(), mode) != 0)
+        throw OrganizerError(
+            QStringLiteral("Setting the mode of \"%1\" failed: %2").arg(file.fileName(), systemError()));
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(replaced);
+#endif
+}
+
+// A save renames over the files in place; a folder or pipe there would stop it half-way.
+void expectFileOrNothing(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw OrganizerError(QStringLiteral("\"%1\" is not a regular file, so it can't be replaced").arg(path));
 }
 
 void renameOver(const QString& from, const QString& to)
@@ -112,17 +138,21 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
 {
     recover();
     try {
+        for (const QString* name : Names)
+            expectFileOrNothing(file(*name));
         QFile database(pending(DatabaseName));
         QFile photos(pending(PhotoName));
         QFile notes(pending(NotesName));
-        for (QFile* out : {&database, &photos, &notes}) {
+        const std::array<QFile*, 3> outs = {&database, &photos, &notes};
+        for (std::size_t i = 0; i < outs.size(); ++i) {
             // Unbuffered: the writer buffers already, and write errors keep their system text.
-            if (!out->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            if (!outs[i]->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
                 throw OrganizerError(
-                    QStringLiteral("Creating \"%1\" failed: %2").arg(out->fileName(), out->errorString()));
+                    QStringLiteral("Creating \"%1\" failed: %2").arg(outs[i]->fileName(), outs[i]->errorString()));
+            keepMode(*outs[i], file(*Names[i]));
         }
         write(database, photos, notes);
-        for (QFile* out : {&database, &photos, &notes}) {
+        for (QFile* out : outs) {
             syncFile(*out);
             out->close();
         }
@@ -130,6 +160,7 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
         if (!commit.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw OrganizerError(
                 QStringLiteral("Creating \"%1\" failed: %2").arg(commit.fileName(), commit.errorString()));
+        keepMode(commit, marker());
         commit.close();
         syncFolder();
     } catch (...) {
@@ -140,7 +171,11 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
         throw;
     }
     // Committed: from here on a start completes the save, so what remains is that completion.
-    recover();
+    try {
+        recover();
+    } catch (const OrganizerError& error) {
+        throw IncompleteCommit(error.text());
+    }
 }
 
 QStringList DatabaseFileSet::copyAside(const QDateTime& now) const

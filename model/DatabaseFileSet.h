@@ -1,11 +1,21 @@
 #pragma once
 
+#include "platform/ErrorBox.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QIODevice;
+
+// A save whose new set was committed but not all put in place: the set on disk is the new one,
+// and the next start completes the renames.
+class IncompleteCommit : public platform::OrganizerError
+{
+public:
+    using OrganizerError::OrganizerError;
+};
 
 // The three database files as one set. A save writes the new set beside the old one
 // ("Database.dat.new" ...), flushes it to disk, commits it by creating a marker file, then
@@ -37,8 +47,10 @@ public:
     // Completes a committed save or drops an uncommitted one. Throws OrganizerError on failure.
     void recover() const;
 
-    // Writes a new set through write(database, photos, notes) and puts it in place. On any
-    // failure the previous set stays and OrganizerError says what failed.
+    // Writes a new set through write(database, photos, notes) and puts it in place. The new
+    // files keep the modes of those they replace; new ones are private to the user. On any
+    // failure before the commit the previous set stays and OrganizerError says what failed;
+    // a failure after it raises IncompleteCommit.
     void save(const std::function<void(QIODevice&, QIODevice&, QIODevice&)>& write) const;
 
     // Copies the files of the current set, byte for byte, to "<name>.damaged-YYYYMMDD-HHMM"

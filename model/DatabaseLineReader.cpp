@@ -52,6 +52,7 @@ QByteArray DatabaseLineReader::ReadDatabaseLine()
                 ++m_position;
         }
     }
+    m_heldNul = line.contains('\0');
     if (++m_lineNumber == 1 && line.startsWith("\xEF\xBB\xBF"))
         line.remove(0, 3);
     return trimmedControls(line.constData(), line.constData() + line.size());

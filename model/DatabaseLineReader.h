@@ -18,6 +18,9 @@ public:
     bool atEnd();
     // The number of the line last read, from 1.
     int lineNumber() const { return m_lineNumber; }
+    // Whether the line last read held a NUL byte anywhere, trimmed ends included: no text file
+    // does, so the bytes are not text in an encoding the reader knows.
+    bool lineHeldNul() const { return m_heldNul; }
 
 private:
     bool fill();
@@ -26,4 +29,5 @@ private:
     QByteArray m_buffer;
     qsizetype m_position = 0;
     int m_lineNumber = 0;
+    bool m_heldNul = false;
 };

@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QIODevice>
 #include <QImageReader>
+#include <QStringDecoder>
 #include <QtEndian>
 #include <functional>
 
@@ -75,6 +76,29 @@ struct ContentsCount
     std::size_t stickers;
 };
 
+// A file written as UTF-16 with its byte-order mark, as UTF-8 for the pass.
+QByteArray fromUtf16(const QByteArray& bytes, bool littleEndian)
+{
+    QStringDecoder decoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    const QString text = decoder(bytes);
+    // The decoder passes unpaired surrogates through; they are no characters either.
+    qsizetype bad = decoder.hasError() ? text.indexOf(QChar::ReplacementCharacter) : -1;
+    for (qsizetype i = 0; bad < 0 && i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            bad = i;
+    }
+    if (bad < 0 && bytes.size() % 2 != 0)
+        bad = text.size();
+    if (bad >= 0) {
+        const int line = int(QStringView(text).left(bad).count(u'\n')) + 1;
+        throw Stopped{
+            LoadError{DatabaseFileName, line, QStringLiteral("the UTF-16 text holds bytes that are no characters")}};
+    }
+    return text.toUtf8();
+}
+
 } // namespace
 
 QString LoadError::text() const
@@ -123,6 +147,9 @@ public:
             if (isLine(QLatin1String("<NOTE>")))
                 readNote(data.NoteList);
         } while (!m_lines.atEnd());
+        // Bytes no record claimed belong to another "Database.dat": saving would drop them.
+        expectAllClaimed(m_photos, PhotoFileName, "contact's photo");
+        expectAllClaimed(m_notes, NotesFileName, "note");
     }
 
 private:
@@ -131,6 +158,10 @@ private:
     void next()
     {
         const QByteArray bytes = m_lines.ReadDatabaseLine();
+        if (m_lines.lineHeldNul())
+            stop(DatabaseFileName,
+                 QStringLiteral("the line holds a NUL byte, so the file is not text in a known encoding "
+                                "(UTF-8, UTF-16 with its byte-order mark, or the legacy code page)"));
         if (m_legacy) {
             m_line = m_reader.m_encoding.fromLegacy(bytes.constData(), bytes.size());
             return;
@@ -168,6 +199,7 @@ private:
     void readGroup(QLatin1String closingTag, QLatin1String blockTag, QLatin1String blockClosingTag, QStringList* block,
                    const std::vector<Element>& elements)
     {
+        const int start = m_lines.lineNumber();
         do {
             if (!m_lines.atEnd())
                 next();
@@ -180,6 +212,10 @@ private:
                 }
             }
         } while (!m_lines.atEnd() && !isLine(closingTag));
+        if (!isLine(closingTag))
+            stop(DatabaseFileName, QStringLiteral("the file ends inside the <%1 group that starts on line %2")
+                                       .arg(closingTag.mid(2))
+                                       .arg(start));
     }
 
     void readBlock(QLatin1String closingTag, QStringList& lines)
@@ -188,7 +224,7 @@ private:
             if (!m_lines.atEnd())
                 next();
             if (!isLine(closingTag))
-                lines.append(m_line);
+                lines.append(DatabaseValues::readBlockLine(m_line, closingTag));
         } while (!m_lines.atEnd() && !isLine(closingTag));
     }
 
@@ -253,10 +289,14 @@ private:
         readGroup(QLatin1String("</STICKER>"), QLatin1String("<TEXT>"), QLatin1String("</TEXT>"), &sticker.Text,
                   {
                       {QLatin1String("CAPTION"), [&](const QString& v) { sticker.Caption = v; }},
-                      {QLatin1String("LEFT"), [&](const QString& v) { sticker.Left = integer(v); }},
-                      {QLatin1String("TOP"), [&](const QString& v) { sticker.Top = integer(v); }},
-                      {QLatin1String("WIDTH"), [&](const QString& v) { sticker.Width = integer(v); }},
-                      {QLatin1String("HEIGHT"), [&](const QString& v) { sticker.Height = integer(v); }},
+                      {QLatin1String("LEFT"),
+                       [&](const QString& v) { sticker.Left = StickerRecord::clampedPosition(integer(v)); }},
+                      {QLatin1String("TOP"),
+                       [&](const QString& v) { sticker.Top = StickerRecord::clampedPosition(integer(v)); }},
+                      {QLatin1String("WIDTH"),
+                       [&](const QString& v) { sticker.Width = StickerRecord::clampedSize(integer(v)); }},
+                      {QLatin1String("HEIGHT"),
+                       [&](const QString& v) { sticker.Height = StickerRecord::clampedSize(integer(v)); }},
                       {QLatin1String("COLOR"), [&](const QString& v) { sticker.Color = colour(v); }},
                   });
         stickers.push_back(std::move(sticker));
@@ -273,6 +313,8 @@ private:
                       {QLatin1String("NOTESIZE"),
                        [&](const QString& v) {
                            const qint32 size = integer(v);
+                           if (size < 0)
+                               stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
                            if (size > 0)
                                note.Content = readBytes(m_notes, NotesFileName, size, "note body");
                        }},
@@ -291,6 +333,17 @@ private:
                            .arg(QLatin1String(what))
                            .arg(left));
         return device.read(size);
+    }
+
+    void expectAllClaimed(QIODevice& device, const QString& file, const char* what) const
+    {
+        const qint64 left = device.bytesAvailable();
+        if (left > 0)
+            stop(file, QStringLiteral("%1 holds %2 bytes after the last %3 that \"Database.dat\" announces, so the "
+                                      "files don't belong together")
+                           .arg(quoted(file))
+                           .arg(left)
+                           .arg(QLatin1String(what)));
     }
 
     QImage readPhoto() const
@@ -331,10 +384,16 @@ std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& ph
     const qint64 databaseStart = database.pos();
     const qint64 photosStart = photos.pos();
     const qint64 notesStart = notes.pos();
-    if (database.bytesAvailable() == 0)
-        return std::nullopt;
     const ContentsCount start(data, stickers);
     try {
+        const QByteArray bom = database.peek(2);
+        if (bom == "\xFF\xFE" || bom == "\xFE\xFF") {
+            QByteArray text = fromUtf16(database.readAll(), bom == "\xFF\xFE");
+            QBuffer decoded(&text);
+            decoded.open(QIODevice::ReadOnly);
+            Pass(*this, false, decoded, photos, notes).run(data, stickers);
+            return std::nullopt;
+        }
         try {
             Pass(*this, false, database, photos, notes).run(data, stickers);
         } catch (const NotUtf8&) {

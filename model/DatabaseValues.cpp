@@ -70,3 +70,26 @@ std::optional<TColor> DatabaseValues::readColour(const QString& text)
         return TColor(quint32(*number));
     return std::nullopt;
 }
+
+bool DatabaseValues::isClosingTagLine(QStringView trimmedLine, QLatin1StringView closingTag)
+{
+    qsizetype start = 0;
+    while (start < trimmedLine.size() && trimmedLine[start] == u'\\')
+        ++start;
+    const QStringView tag = trimmedLine.mid(start);
+    if (tag.size() != closingTag.size())
+        return false;
+    // Letters are compared upper-cased as any reader might: more lines escaped is harmless.
+    for (qsizetype i = 0; i < tag.size(); ++i) {
+        if (tag[i].toUpper() != QLatin1Char(closingTag[i]))
+            return false;
+    }
+    return true;
+}
+
+QString DatabaseValues::readBlockLine(const QString& line, QLatin1StringView closingTag)
+{
+    if (line.startsWith(u'\\') && isClosingTagLine(line, closingTag))
+        return line.mid(1);
+    return line;
+}

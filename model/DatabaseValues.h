@@ -33,6 +33,12 @@ public:
     // An identifier in any letter case, otherwise an integer.
     static std::optional<platform::TColor> readColour(const QString& text);
 
+    // A block line that would read as its block's closing tag (trimmed, in any letter case) is
+    // written with a backslash in front, and one that already starts with backslashes before
+    // such a tag gets one more; reading takes one away. Any reader keeps such a line as text.
+    static bool isClosingTagLine(QStringView trimmedLine, QLatin1StringView closingTag);
+    static QString readBlockLine(const QString& line, QLatin1StringView closingTag);
+
 private:
     const platform::RegionalFormats& m_formats;
     int m_currentYear;

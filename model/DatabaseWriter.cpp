@@ -9,6 +9,20 @@
 #include <cstring>
 #include <memory>
 
+namespace {
+
+// What the reader keeps of a line: every character of code 32 or less goes from both ends.
+QStringView trimmedControls(QStringView text)
+{
+    while (!text.isEmpty() && text.front().unicode() <= 32)
+        text = text.mid(1);
+    while (!text.isEmpty() && text.back().unicode() <= 32)
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
 // Collects bytes and hands them to the device in large pieces, raising when it refuses them.
 // Text is encoded straight into the buffer: a saved database has a few million values, and a
 // temporary string for each of them was most of the cost of saving.
@@ -60,9 +74,18 @@ public:
     {
         openTag(tag);
         append("\r\n");
+        const QByteArray closing = "</" + QByteArray(tag.data(), tag.size()) + ">";
         for (const QString& text : lines) {
-            for (const QStringView part : QStringView(text).tokenize(u'\n'))
-                line(part.endsWith(u'\r') ? part.chopped(1) : part);
+            for (QStringView part : QStringView(text).tokenize(u'\n')) {
+                part = part.endsWith(u'\r') ? part.chopped(1) : part;
+                const QStringView trimmed = trimmedControls(part);
+                if (DatabaseValues::isClosingTagLine(trimmed, QLatin1StringView(closing))) {
+                    append("\\");
+                    line(trimmed);
+                } else {
+                    line(part);
+                }
+            }
         }
         closeTag(tag);
         append("\r\n");

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
+#include "platform/RegularFile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -20,30 +21,43 @@ const QString CantSave = QStringLiteral("Can't save project");
 const QString CantRead = QStringLiteral("Can't read database file!");
 const QString ErrorCaption = QStringLiteral("Error");
 
-// Opens the binary file for reading; a missing one reads as empty.
-bool openBinary(QFile& file, QBuffer& empty, QIODevice*& device)
+// Opens one of the files for reading; a missing one reads as empty. Returns why it can't be read.
+std::optional<QString> openBinary(QFile& file, QBuffer& empty, QIODevice*& device)
 {
-    if (!file.exists()) {
+    const platform::FilePresence presence = platform::FilePresence::of(file.fileName());
+    if (presence.problem)
+        return presence.problem;
+    if (!presence.exists) {
         empty.open(QIODevice::ReadOnly);
         device = &empty;
-        return true;
+        return std::nullopt;
     }
     device = &file;
-    return file.open(QIODevice::ReadOnly);
+    return platform::openRegularFile(file);
 }
 
-enum class Opened
+struct Outcome
 {
-    Missing,
-    Unreadable,
-    Read
+    enum class Kind
+    {
+        Missing,
+        Unreadable,
+        Read
+    } kind;
+    QString problem; // why a file could not be opened, naming it
 };
 
-Opened readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
-                 std::vector<StickerRecord>& stickers, std::optional<LoadError>& error)
+Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
+                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error)
 {
-    if (!QFileInfo::exists(paths.database))
-        return Opened::Missing;
+    const platform::FilePresence presence = platform::FilePresence::of(paths.database);
+    if (presence.problem)
+        return {Outcome::Kind::Unreadable, *presence.problem};
+    // Without "Database.dat" nothing is loaded, but photos or note bodies beside it are no one's
+    // to drop: they are read as unclaimed bytes, which stops the load and keeps them.
+    const auto holdsBytes = [](const QString& path) { return QFileInfo(path).size() > 0; };
+    if (!presence.exists && !holdsBytes(paths.photos) && !holdsBytes(paths.notes))
+        return {Outcome::Kind::Missing, {}};
     QFile database(paths.database);
     QFile photos(paths.photos);
     QFile notes(paths.notes);
@@ -51,11 +65,17 @@ Opened readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, Or
     QBuffer noNotes;
     QIODevice* photoDevice = nullptr;
     QIODevice* notesDevice = nullptr;
-    if (!database.open(QIODevice::ReadOnly) || !openBinary(photos, noPhotos, photoDevice) ||
-        !openBinary(notes, noNotes, notesDevice))
-        return Opened::Unreadable;
-    error = reader.read(database, *photoDevice, *notesDevice, data, stickers);
-    return Opened::Read;
+    QBuffer noDatabase;
+    QIODevice* databaseDevice = &database;
+    std::optional<QString> problem = openBinary(database, noDatabase, databaseDevice);
+    if (!problem)
+        problem = openBinary(photos, noPhotos, photoDevice);
+    if (!problem)
+        problem = openBinary(notes, noNotes, notesDevice);
+    if (problem)
+        return {Outcome::Kind::Unreadable, *problem};
+    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers);
+    return {Outcome::Kind::Read, {}};
 }
 
 } // namespace
@@ -82,27 +102,33 @@ void OrganizerDatabase::LoadDatabase(OrganizerData& data, StickerHost& board)
 
 void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& stickers)
 {
+    QStringList told;
     try {
         m_files.recover();
-    } catch (const OrganizerError&) {
-        // The set is read where it stands; the next save completes or drops the interrupted one.
+    } catch (const OrganizerError& error) {
+        // The committed set is read where it stands; a save would stop on the same fault.
+        m_saveRefusal = QStringLiteral("An earlier save could not be completed: %1.").arg(error.text());
+        told << m_saveRefusal;
     }
     DatabaseReader reader(m_formats, m_encoding, m_clock.today().year());
     std::optional<LoadError> error;
-    switch (readFiles(m_files.currentPaths(), reader, data, stickers, error)) {
-    case Opened::Missing:
-        return;
-    case Opened::Unreadable:
-        tell(CantRead);
-        return;
-    case Opened::Read:
-        break;
+    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error);
+    if (outcome.kind == Outcome::Kind::Unreadable) {
+        // Nothing can be copied aside, so the files stay untouched until a restart reads them.
+        m_saveRefusal = outcome.problem;
+        told.prepend(CantRead + QStringLiteral("\n\n") + outcome.problem + QLatin1Char('.'));
+    } else if (error) {
+        told.prepend(loadErrorText(*error));
     }
-    if (error)
-        reportLoadError(*error);
+    if (told.isEmpty())
+        return;
+    if (!m_saveRefusal.isEmpty())
+        told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "
+                               "what could be read.");
+    tell(told.join(QStringLiteral("\n\n")));
 }
 
-void OrganizerDatabase::reportLoadError(const LoadError& error)
+QString OrganizerDatabase::loadErrorText(const LoadError& error)
 {
     QString text = QStringLiteral("Loading stopped at %1.\n\n").arg(error.text());
     try {
@@ -110,12 +136,10 @@ void OrganizerDatabase::reportLoadError(const LoadError& error)
         text += QStringLiteral("The records before it were loaded. The files as they were are kept unchanged in:\n") +
                 copies.join(QLatin1Char('\n'));
     } catch (const OrganizerError& copyError) {
-        m_saveRefusal = QStringLiteral("The damaged database files could not be copied aside (%1), so saving would "
-                                       "lose what could not be read. Saving is off until the program is restarted.")
-                            .arg(copyError.text());
-        text += m_saveRefusal;
+        m_saveRefusal = copyError.text();
+        text += QStringLiteral("The damaged database files could not be copied aside (%1).").arg(copyError.text());
     }
-    tell(text);
+    return text;
 }
 
 bool OrganizerDatabase::SaveDatabase(const OrganizerData& data, const StickerHost& board)
@@ -125,14 +149,21 @@ bool OrganizerDatabase::SaveDatabase(const OrganizerData& data, const StickerHos
 
 bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
 {
+    // The user was told at the load why saving is off; no timer or close writes over the set.
+    if (!m_saveRefusal.isEmpty())
+        return false;
     try {
-        if (!m_saveRefusal.isEmpty())
-            throw OrganizerError(m_saveRefusal);
         const DatabaseWriter writer(m_formats, m_makerHomePage);
         m_files.save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
             writer.write(data, stickers, database, photos, notes);
         });
         return true;
+    } catch (const IncompleteCommit& error) {
+        m_saveRefusal = error.text();
+        tell(CantSave + QStringLiteral("\n\n") + error.text() +
+             QStringLiteral("\n\nThe new files are complete and are put in place at the next start. Saving is off "
+                            "until then."));
+        return false;
     } catch (const OrganizerError& error) {
         tell(CantSave + QStringLiteral("\n\n") + error.text() +
              QStringLiteral("\n\nThe files saved before are unchanged."));
@@ -145,8 +176,10 @@ ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::Region
 {
     ReadOnlyLoad result;
     DatabaseReader reader(formats, encoding, currentYear);
-    result.unreadable = readFiles(DatabaseFileSet(dataFolder).currentPaths(), reader, result.contents.data,
-                                  result.contents.stickers, result.error) == Opened::Unreadable;
+    const Outcome outcome = readFiles(DatabaseFileSet(dataFolder).currentPaths(), reader, result.contents.data,
+                                      result.contents.stickers, result.error);
+    if (outcome.kind == Outcome::Kind::Unreadable)
+        result.unreadable = outcome.problem;
     return result;
 }
 
@@ -159,7 +192,7 @@ ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder)
 int ReadOnlyLoad::exitStatus(std::FILE* err) const
 {
     if (unreadable) {
-        std::fprintf(err, "Can't read database file!\n");
+        std::fprintf(err, "Can't read database file!\n%s.\n", unreadable->toUtf8().constData());
         return 2;
     }
     if (error) {

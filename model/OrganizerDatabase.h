@@ -26,7 +26,8 @@ public:
 
     // Appends what the files hold to the lists and creates the stickers on the board. When
     // loading stops on an error, the files are first copied aside unchanged, the records read
-    // so far stay, and the user is told once where the copies are.
+    // so far stay, and the user is told once where the copies are. A file that can't be opened
+    // (or copied aside) turns saving off for the run, so nothing unread is overwritten.
     void LoadDatabase(OrganizerData& data, StickerHost& board);
     // Writes the lists and the board; false (the user told) when the previous set was kept.
     bool SaveDatabase(const OrganizerData& data, const StickerHost& board);
@@ -36,7 +37,8 @@ public:
     bool save(const OrganizerData& data, const std::vector<StickerRecord>& stickers);
 
 private:
-    void reportLoadError(const LoadError& error);
+    // Copies the files aside and says where; when that fails, saving is refused.
+    QString loadErrorText(const LoadError& error);
     void tell(const QString& text);
 
     DatabaseFileSet m_files;
@@ -45,8 +47,8 @@ private:
     const platform::Clock& m_clock;
     platform::Prompts& m_prompts;
     QString m_makerHomePage;
-    // Set when damaged files could not be copied aside: saving then would overwrite what
-    // was not read, so it is refused.
+    // Why saving is refused for this run: files that could not be opened or copied aside (a
+    // save would overwrite what was not read), or a commit that could not be completed.
     QString m_saveRefusal;
 };
 
@@ -55,7 +57,7 @@ struct ReadOnlyLoad
 {
     DatabaseContents contents;
     std::optional<LoadError> error;
-    bool unreadable = false; // "Database.dat" exists but could not be opened
+    std::optional<QString> unreadable; // why a file of the set could not be opened
 
     static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
                             const platform::TextEncoding& encoding, int currentYear);

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <vector>
 
 class StickerHost;
@@ -20,6 +21,12 @@ struct StickerRecord
     int Width = 200;
     int Height = 150;
     platform::TColor Color = platform::Colours::clBtnFace;
+
+    // Geometry read from a file is kept to what a window system can place and draw (16-bit
+    // coordinates), so that no arithmetic on it overflows on the way to the widgets.
+    static constexpr int MaxCoordinate = 32767;
+    static int clampedPosition(qint32 value) { return std::clamp(value, -MaxCoordinate, MaxCoordinate); }
+    static int clampedSize(qint32 value) { return std::clamp(value, 0, MaxCoordinate); }
 
     static StickerRecord fromSticker(const TSticker& sticker);
     void applyTo(TSticker& sticker) const;

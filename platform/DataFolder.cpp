@@ -6,7 +6,7 @@
 
 namespace platform {
 
-DataFolder DataFolder::resolve(const QString& commandLineDir, const QString& executableDir)
+DataFolder DataFolder::resolve(const QString& commandLineDir, const QString& executableDir, Creation creation)
 {
     QString path = commandLineDir;
     if (path.isEmpty()) {
@@ -14,8 +14,17 @@ DataFolder DataFolder::resolve(const QString& commandLineDir, const QString& exe
         path = (exe.isDir() && exe.isWritable()) ? executableDir
                                                  : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     }
-    QDir().mkpath(path);
-    return DataFolder(QDir(path).absolutePath());
+    path = QDir(path).absolutePath();
+    if (creation == Creation::CreateMissing) {
+        // Every folder made here holds private data (or leads to it), so only the user may enter it.
+        QStringList missing;
+        for (QString folder = path; !QFileInfo::exists(folder) && !QDir(folder).isRoot();
+             folder = QFileInfo(folder).absolutePath())
+            missing.prepend(folder);
+        for (const QString& folder : missing)
+            QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    return DataFolder(path);
 }
 
 QString DataFolder::file(const QString& name) const

@@ -8,12 +8,19 @@ namespace platform {
 class DataFolder
 {
 public:
+    enum class Creation
+    {
+        CreateMissing, // the window: the folder is made, private to the user
+        LeaveMissing,  // the modes that only read create nothing
+    };
+
     DataFolder() = default;
     explicit DataFolder(const QString& path) : m_path(path) {}
 
     // --data-dir when given; else the executable's folder when writable (a portable install);
-    // else the per-user data folder. Created when missing.
-    static DataFolder resolve(const QString& commandLineDir, const QString& executableDir);
+    // else the per-user data folder.
+    static DataFolder resolve(const QString& commandLineDir, const QString& executableDir,
+                              Creation creation = Creation::CreateMissing);
 
     QString path() const { return m_path; }
     QString file(const QString& name) const;

@@ -48,6 +48,17 @@ TEST_F(FormFixture, StartUpLoadsTheFilesIntoTheListsAndOntoTheBoard)
     EXPECT_EQ(stickers[0]->Color(), platform::Colours::clRed);
 }
 
+TEST_F(FormFixture, StickerGeometryAtTheLimitsOfItsNumbersReachesTheBoardWithinRange)
+{
+    writeDatabase(dir.path(), "<STICKER>\r\n<LEFT>2147483647</LEFT>\r\n<TOP>-2147483648</TOP>\r\n"
+                              "<WIDTH>2147483647</WIDTH>\r\n<HEIGHT>-2147483648</HEIGHT>\r\n</STICKER>\r\n");
+    form->show();
+    EXPECT_TRUE(prompts.messages.empty());
+    const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
+    ASSERT_EQ(stickers.size(), 1u);
+    EXPECT_EQ(stickers[0]->geometry(), QRect(32767, -32767, 32767, 0));
+}
+
 TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
 {
     writeDatabase(dir.path(), Database);
@@ -64,6 +75,22 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
     EXPECT_TRUE(saved.contains("<CAPTION>Milk</CAPTION>"));
     EXPECT_TRUE(saved.contains("<!-- Created by Qov Organizer (https://"));
     EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(FormFixture, AFileThatCantBeOpenedIsLeftAsItIsByTheTimerAndTheClose)
+{
+    writeDatabase(dir.path(), Database);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Photo.dat")));
+    form->show();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(
+        QStringLiteral("Can't read database file!\n\n\"%1\" is a folder").arg(QDir(dir.path()).filePath("Photo.dat"))));
+    form->Timer1Timer();
+    form->close();
+    EXPECT_EQ(readDatabase(dir.path()), QByteArray(Database));
+    // The toolbar layout is saved as ever; the database files are not touched.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat", "organizer.dat"}));
+    EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
@@ -95,6 +122,15 @@ TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
     EXPECT_TRUE(json.contains("\"FirstName\":\"Ann\""));
     EXPECT_FALSE(json.contains("Recipe"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat"}));
+
+    // Only reading, it makes no missing data folder either.
+    QProcess missing;
+    missing.setProgram(QStringLiteral(QOV_ORGANIZER));
+    missing.setArguments({"--data-dir", QDir(dir.path()).filePath("not/there"), "--export-json"});
+    missing.start();
+    ASSERT_TRUE(missing.waitForFinished(60000));
+    EXPECT_EQ(missing.exitCode(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("not")));
 }
 
 TEST(ExportJsonCommand, NotesCarryTheTextTheEditorShows)

@@ -249,3 +249,65 @@ TEST_F(DatabaseFileSetTest, DamagedFilesAreCopiedAsideOnceAndLaterSavesLeaveTheC
     EXPECT_EQ(snapshot(suffix), copies);
     EXPECT_EQ(snapshot(suffix + "-2"), copies);
 }
+
+TEST_F(DatabaseFileSetTest, NewFilesArePrivateAndASaveKeepsTheModeOfTheFileItReplaces)
+{
+    const mode_t usualMask = ::umask(022); // the common mask, which alone would give 0644
+    const auto mode = [this](const char* name) {
+        struct stat status = {};
+        EXPECT_EQ(::stat(QFile::encodeName(path(QLatin1String(name))).constData(), &status), 0) << name;
+        return status.st_mode & 07777;
+    };
+    ASSERT_TRUE(database().save(sampleData(1), sampleStickers(1)));
+    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"})
+        EXPECT_EQ(mode(name), 0600u) << name;
+
+    const std::pair<const char*, mode_t> chosen[] = {{"Database.dat", 0640}, {"Photo.dat", 0600}, {"Notes.dat", 0604}};
+    for (const auto& [name, bits] : chosen)
+        ASSERT_EQ(::chmod(QFile::encodeName(path(QLatin1String(name))).constData(), bits), 0);
+    ASSERT_TRUE(database().save(sampleData(2), sampleStickers(2)));
+    for (const auto& [name, bits] : chosen)
+        EXPECT_EQ(mode(name), bits) << name;
+    ::umask(usualMask);
+}
+
+TEST_F(DatabaseFileSetTest, ACommitThatCantBeCompletedIsReadWhereItStandsAndReportedOnce)
+{
+    const Files oldSet = save(sampleData(1), sampleStickers(1));
+    const Files newSet = save(sampleData(2), sampleStickers(2));
+    writeFiles(folder(), oldSet);
+    for (const auto& [name, bytes] : {std::pair{"Database.dat.new", &newSet.database},
+                                      {"Photo.dat.new", &newSet.photos},
+                                      {"Notes.dat.new", &newSet.notes}}) {
+        QFile file(path(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*bytes);
+    }
+    QFile(path("Database.dat.commit")).open(QIODevice::WriteOnly);
+    // A folder where Photo.dat was: the committed set can't be renamed into place.
+    ASSERT_TRUE(QFile::remove(path("Photo.dat")));
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("Photo.dat/inside")));
+
+    OrganizerData data;
+    std::vector<StickerRecord> stickers;
+    OrganizerDatabase db = database();
+    db.load(data, stickers);
+    expectEqual(sampleData(2), data);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("An earlier save could not be completed: ")));
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("Photo.dat.new")));
+    EXPECT_TRUE(prompts.messages[0].text.contains(QStringLiteral("Saving is off until the program is restarted")));
+    // The set stays as it is, readable by the next start, and the user is not asked again.
+    EXPECT_FALSE(db.save(data, stickers));
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(readFile(path("Photo.dat.new")), newSet.photos);
+    EXPECT_TRUE(QFileInfo::exists(path("Database.dat.commit")));
+
+    // A save with no commit pending stops before it writes anything, and says so truthfully.
+    ASSERT_TRUE(QFile::remove(path("Database.dat.commit")));
+    prompts.messages.clear();
+    EXPECT_FALSE(database().save(sampleData(3), sampleStickers(3)));
+    expectToldCantSave("is not a regular file");
+    EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("The files saved before are unchanged.")));
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat"}));
+}

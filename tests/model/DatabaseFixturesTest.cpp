@@ -82,12 +82,9 @@ const Fixture Fixtures[] = {
      }},
     {"unclosed-block", MDY,
      [](const Loaded& l) {
-         expectComplete(l);
-         ASSERT_EQ(l.contents.stickers.size(), 1u);
-         EXPECT_EQ(l.contents.stickers[0].Caption, QStringLiteral("s"));
-         EXPECT_EQ(l.contents.stickers[0].Text, QStringList({"one", "<LEFT>5</LEFT>", "</STICKER>", "<NOTE>",
-                                                             "<CAPTION>swallowed</CAPTION>", "</NOTE>"}));
-         EXPECT_EQ(l.contents.stickers[0].Left, 0);
+         // The block's closing tag is missing, so the group runs to the end of the file: cut off.
+         expectStoppedAt(l, "Database.dat", 10, "the file ends inside the <STICKER> group that starts on line 2");
+         EXPECT_TRUE(l.contents.stickers.empty());
          EXPECT_TRUE(l.contents.data.NoteList.isEmpty());
      }},
     {"letter-case", MDY,
@@ -106,7 +103,8 @@ const Fixture Fixtures[] = {
     {"letter-case", DMY, [](const Loaded& l) { expectStoppedAt(l, "Database.dat", 6, "\"8/21/2003\""); }},
     {"any-order", MDY,
      [](const Loaded& l) {
-         expectComplete(l);
+         // Every record is read; the bytes after the last body belong to no note.
+         expectStoppedAt(l, "Notes.dat", 25, "\"Notes.dat\" holds 7 bytes after the last note");
          const TDayPlan& plan = l.contents.data.DayPlanList.at(0);
          EXPECT_EQ(plan.Caption, QStringLiteral("later value wins"));
          EXPECT_EQ(plan.Color, 0x00C08040u);
@@ -176,11 +174,11 @@ const Fixture Fixtures[] = {
      }},
     {"carriage-returns", MDY,
      [](const Loaded& l) {
-         expectComplete(l);
+         // Lines end at CR alone; the last group is cut off by the end of the file.
+         expectStoppedAt(l, "Database.dat", 6, "the file ends inside the <NOTE> group that starts on line 5");
          const auto& notes = l.contents.data.NoteList;
-         ASSERT_EQ(notes.count(), 2);
+         ASSERT_EQ(notes.count(), 1);
          EXPECT_EQ(notes.at(0).Caption, QStringLiteral("cr only"));
-         EXPECT_EQ(notes.at(1).Caption, QStringLiteral("last line"));
      }},
     {"empty", MDY,
      [](const Loaded& l) {

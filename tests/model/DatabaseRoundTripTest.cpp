@@ -1,4 +1,5 @@
 #include "model/DatabaseValues.h"
+#include "model/TSticker.h"
 #include "tests/model/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -109,4 +110,103 @@ TEST(DatabaseRoundTrip, EveryColourIdentifierAndPlainValuesReadBack)
     EXPECT_GT(named, 0);
     EXPECT_EQ(DatabaseValues::writeColour(platform::Colours::clBtnFace), QStringLiteral("clBtnFace"));
     EXPECT_EQ(DatabaseValues::readColour(QStringLiteral("CLBTNFACE")), platform::Colours::clBtnFace);
+}
+
+TEST(DatabaseRoundTrip, TextLinesThatLookLikeTagsReadBackAsTheSameText)
+{
+    // Every tag of the file as a line of text, with the escaped form and letter-case variants.
+    QStringList tagLines;
+    for (const char* name :
+         {"ORGANIZER", "DAYPLAN",    "CAPTION",   "START_DATE", "START_TIME",  "END_TIME",    "DESCRIPTION",
+          "COMPLETED", "COLOR",      "CONTACT",   "FIRSTNAME",  "LASTNAME",    "NICKNAME",    "BIRTHDAY",
+          "ADDRESS",   "CITY",       "STATE",     "ZIP",        "HOMEPHONE",   "MOBILEPHONE", "EMAIL1",
+          "EMAIL2",    "EMAIL3",     "EMAIL4",    "WEB",        "WORKADDRESS", "WORKPHONE",   "WORKFAX",
+          "COMPANY",   "PROFESSION", "WORKEMAIL", "WORKSITE",   "NETADDR",     "NOTES",       "REMIND",
+          "HAVEPHOTO", "STICKER",    "TEXT",      "LEFT",       "TOP",         "WIDTH",       "HEIGHT",
+          "NOTE",      "IMAGEINDEX", "CATEGORY",  "NOTESIZE"}) {
+        const QString tag = QLatin1String(name);
+        tagLines << "<" + tag + ">"
+                 << "</" + tag + ">"
+                 << "</" + tag.toLower() + ">"
+                 << "\\</" + tag + ">"
+                 << "\\\\</" + tag + ">"
+                 << "<" + tag + ">Hacked</" + tag + ">";
+    }
+    tagLines << "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"
+             << "\\"
+             << "\\not a tag"
+             << "";
+
+    OrganizerData data;
+    TDayPlan plan;
+    plan.Caption = QStringLiteral("Caption");
+    plan.Description = tagLines;
+    data.DayPlanList.append(plan);
+    TAddress contact;
+    contact.FirstName = QStringLiteral("Ann");
+    contact.Notes = tagLines;
+    data.AddressList.append(contact);
+    StickerRecord sticker;
+    sticker.Text = tagLines;
+
+    const Files files = save(data, {sticker});
+    const Loaded loaded = load(files);
+    ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
+    expectEqual(data, loaded.contents.data);
+    EXPECT_EQ(loaded.contents.stickers, std::vector<StickerRecord>{sticker});
+
+    // Only a block's own closing tag (and its escaped forms) gains a backslash; other lines stay as they were.
+    for (const char* written :
+         {"\r\n\\</DESCRIPTION>\r\n", "\r\n\\</notes>\r\n", "\r\n\\\\\\</TEXT>\r\n", "\r\n</NOTES>\r\n",
+          "\r\n<FIRSTNAME>Hacked</FIRSTNAME>\r\n", "\r\n\\\\</CAPTION>\r\n", "\r\n\\not a tag\r\n"})
+        EXPECT_TRUE(files.database.contains(written)) << written;
+    // Lines lose their outer spaces on reading, so a closing tag with spaces around is escaped as
+    // the reader will see it.
+    plan.Description = QStringList{QStringLiteral("  </DESCRIPTION>\t")};
+    OrganizerData spaced;
+    spaced.DayPlanList.append(plan);
+    EXPECT_TRUE(save(spaced, {}).database.contains("\r\n\\</DESCRIPTION>\r\n</DESCRIPTION>\r\n"));
+    EXPECT_EQ(load(save(spaced, {})).contents.data.DayPlanList.at(0).Description,
+              QStringList{QStringLiteral("</DESCRIPTION>")});
+}
+
+TEST(DatabaseRoundTrip, StickerGeometryFromTheFileIsKeptWithinWhatAWindowCanHold)
+{
+    struct Case
+    {
+        const char* left;
+        const char* top;
+        const char* width;
+        const char* height;
+        StickerRecord expected;
+    };
+    const auto geometry = [](int left, int top, int width, int height) {
+        StickerRecord record;
+        record.Left = left;
+        record.Top = top;
+        record.Width = width;
+        record.Height = height;
+        return record;
+    };
+    constexpr int Max = StickerRecord::MaxCoordinate;
+    const Case cases[] = {
+        {"2147483647", "2147483647", "2147483647", "2147483647", geometry(Max, Max, Max, Max)},
+        {"-2147483648", "-2147483648", "-2147483648", "-5", geometry(-Max, -Max, 0, 0)},
+        {"$7FFFFFFF", "$80000000", "$FFFFFFFF", "40000", geometry(Max, -Max, 0, Max)},
+        {"-20", "16", "200", "150", geometry(-20, 16, 200, 150)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.left);
+        const QByteArray text = QByteArray("<STICKER>\r\n<LEFT>") + c.left + "</LEFT>\r\n<TOP>" + c.top +
+                                "</TOP>\r\n<WIDTH>" + c.width + "</WIDTH>\r\n<HEIGHT>" + c.height +
+                                "</HEIGHT>\r\n</STICKER>\r\n";
+        const Loaded loaded = load({text, {}, {}});
+        ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
+        ASSERT_EQ(loaded.contents.stickers.size(), 1u);
+        EXPECT_EQ(loaded.contents.stickers[0], c.expected);
+        // On a sticker widget the geometry arithmetic stays in range (the sanitizer build checks).
+        TSticker sticker;
+        loaded.contents.stickers[0].applyTo(sticker);
+        EXPECT_EQ(sticker.geometry().right(), c.expected.Left + c.expected.Width - 1);
+    }
 }

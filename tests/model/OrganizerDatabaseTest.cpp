@@ -88,15 +88,3 @@ TEST_F(OrganizerDatabaseTest, MissingBinaryFilesReadAsEmptyAndAreNotCreated)
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(entries(), QStringList({"Database.dat"}));
 }
-
-TEST_F(OrganizerDatabaseTest, UnreadableDatabaseFileIsReported)
-{
-    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Database.dat")));
-    OrganizerData data;
-    FakeBoard board;
-    database().LoadDatabase(data, board);
-    ASSERT_EQ(prompts.messages.size(), 1u);
-    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Can't read database file!"));
-    EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Error"));
-    EXPECT_EQ(prompts.messages[0].icon, platform::Prompts::Icon::Information);
-}

@@ -1,0 +1,98 @@
+// One window per data folder, with the real program as the other window.
+#include "app/StartUpLock.h"
+
+#include "app/WindowCall.h"
+#include "platform/InstanceLock.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+namespace {
+
+void startProgram(QProcess& program, const QString& folder)
+{
+    program.setProgram(QStringLiteral(QOV_ORGANIZER));
+    program.setArguments({"--data-dir", folder});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start();
+    ASSERT_TRUE(program.waitForStarted());
+}
+
+bool waitFor(const std::function<bool()>& condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > 30000)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+}
+
+} // namespace
+
+TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
+{
+    QTemporaryDir dir;
+    const QString lockFile = QDir(dir.path()).filePath(platform::InstanceLock::FileName);
+    QProcess first;
+    startProgram(first, dir.path());
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(lockFile); })) << "the first window took no lock";
+    const QStringList before = entries(dir.path());
+
+    // In this process, as main() does it: refused, told, and nothing written.
+    {
+        testsupport::ScriptedPrompts prompts;
+        platform::InstanceLock lock(dir.path());
+        std::FILE* err = std::tmpfile();
+        EXPECT_FALSE(claimDataFolder(lock, dir.path(), prompts, err));
+        std::fclose(err);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        const QString expected = QStringLiteral("Qov Organizer is already running with the data folder \"%1\" "
+                                                "(process %2).")
+                                     .arg(dir.path())
+                                     .arg(first.processId());
+        EXPECT_TRUE(prompts.messages[0].text.startsWith(expected)) << prompts.messages[0].text.toStdString();
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Qov Organizer"));
+        // Then the open window is asked to come forward, and answers once it is listening.
+        EXPECT_TRUE(waitFor([&] { return WindowCall::call(dir.path()); }));
+    }
+    // A second real window says so too, and writes nothing while its message waits.
+    QProcess second;
+    startProgram(second, dir.path());
+    ASSERT_TRUE(waitFor([&] {
+        second.waitForReadyRead(50);
+        return second.readAllStandardError().contains("already running with the data folder");
+    }));
+    EXPECT_EQ(entries(dir.path()), before);
+    second.kill();
+    second.waitForFinished();
+
+    // The first one killed: its lock is stale and the next start takes it over, its socket too.
+    ::kill(pid_t(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished());
+    ASSERT_TRUE(QFileInfo::exists(lockFile));
+    testsupport::ScriptedPrompts prompts;
+    platform::InstanceLock lock(dir.path());
+    EXPECT_TRUE(claimDataFolder(lock, dir.path(), prompts, stderr));
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(lock.holder(), QCoreApplication::applicationPid());
+    EXPECT_FALSE(WindowCall::call(dir.path()));
+    WindowCall calls;
+    EXPECT_TRUE(calls.listen(dir.path()));
+}
