@@ -85,7 +85,7 @@ private:
     void frame(QTextFrame* frame, bool inTable);
     void table(QTextTable* table);
     void paragraph(const QTextBlock& block, bool inTable);
-    void listMarker(const QTextBlock& block, QTextList* list);
+    void listMarker(QTextList* list);
     // What a piece of text of one format opens with: its group, words and any link field around it.
     struct Opening
     {
@@ -270,13 +270,13 @@ void Writer::fragment(const QTextFragment& fragment)
     m_out += opening.link ? "}}}" : "}";
 }
 
-void Writer::listMarker(const QTextBlock& block, QTextList* list)
+void Writer::listMarker(QTextList* list)
 {
     const QTextListFormat::Style style = list->format().style();
     if (const char* numbering = numberingOf(style)) {
-        m_out += "{\\pntext ";
-        text(list->itemText(block));
-        m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
+        // No \pntext with the number: a list that runs on past other paragraphs reads back as lists that
+        // each count from one, so the number written would change from one save to the next.
+        m_out += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
         m_out += numbering;
         m_out += "{\\pntxta .}}";
     } else {
@@ -317,7 +317,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable)
             number(word, twips(points));
     }
     if (QTextList* list = block.textList())
-        listMarker(block, list);
+        listMarker(list);
     delimit();
     for (auto it = block.begin(); !it.atEnd(); ++it)
         fragment(it.fragment());

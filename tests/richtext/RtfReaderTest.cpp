@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <gtest/gtest.h>
@@ -146,6 +147,20 @@ TEST(RtfReader, PictureAndTable)
                               "cell 1,0 []{bold}Alice\n"
                               "cell 1,1 []{}42\n"
                               "[]{}Below");
+}
+
+TEST(RtfReader, FarNarrowerRowsStartATableOfTheirOwn)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi " + QByteArray("w\\cell ").repeated(12) + "\\row " +
+                           QByteArray("n\\cell m\\cell\\row ").repeated(2) + "}";
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    QStringList tables;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            tables << QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
+    }
+    EXPECT_EQ(tables, QStringList({"1x12", "2x2"}));
 }
 
 TEST(RtfReader, BinaryDataIsSkippedByItsCount)
