@@ -1,6 +1,7 @@
 // Reading and writing a 1 MB RTF document of mixed formatting, against one scan of the same bytes
 // measured in the same run: std::getline over them (the floor the targets use) and a bare loop
-// counting braces and backslashes (for reference).
+// counting braces and backslashes; for reference also the cost of building a document of the same
+// text without formats.
 //
 // Usage: rtf_bench
 #include "Timing.h"
@@ -94,6 +95,17 @@ int main(int argc, char** argv)
         RtfReader::read(rtf, document);
     });
     report("read", read, getlineScan(rtf), byteLoop(rtf));
+    // For reference: what the document itself costs to build from its text alone, without any format.
+    const QString text = [&] {
+        QTextDocument document;
+        RtfReader::read(rtf, document);
+        return document.toPlainText();
+    }();
+    const double plain = bench::nanosecondsPer(1, [&] {
+        QTextDocument document;
+        document.setPlainText(text);
+    });
+    std::printf("the same text without formats through setPlainText: %.2f ms\n", plain / 1e6);
 
     QTextDocument document;
     RtfReader::read(rtf, document);

@@ -94,6 +94,7 @@ private:
     };
     const Opening& openingOf(const QTextFragment& fragment);
     void fragment(const QTextFragment& fragment);
+    void closeGroup();
     void picture(const QTextImageFormat& format);
     void text(QStringView text);
     void number(const char* word, int value);
@@ -105,6 +106,7 @@ private:
     QList<int> m_charsets{0};
     QList<QColor> m_colours;
     std::unordered_map<int, Opening> m_openings; // by the document's format index
+    const Opening* m_open = nullptr;             // the text group still open
 };
 
 void Writer::number(const char* word, int value)
@@ -259,15 +261,27 @@ void Writer::fragment(const QTextFragment& fragment)
             return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
         })) {
         if (const QTextCharFormat format = fragment.charFormat(); format.isImageFormat()) {
+            closeGroup();
             for (qsizetype i = 0; i < content.size(); ++i)
                 picture(format.toImageFormat());
         }
         return;
     }
     const Opening& opening = openingOf(fragment);
-    m_out += opening.words;
+    // Formats that differ only in what RTF does not carry share one group, as they read back as one.
+    if (m_open == nullptr || m_open->words != opening.words) {
+        closeGroup();
+        m_out += opening.words;
+        m_open = &opening;
+    }
     text(content);
-    m_out += opening.link ? "}}}" : "}";
+}
+
+void Writer::closeGroup()
+{
+    if (m_open != nullptr)
+        m_out += m_open->link ? "}}}" : "}";
+    m_open = nullptr;
 }
 
 void Writer::listMarker(QTextList* list)
@@ -321,6 +335,7 @@ void Writer::paragraph(const QTextBlock& block, bool inTable)
     delimit();
     for (auto it = block.begin(); !it.atEnd(); ++it)
         fragment(it.fragment());
+    closeGroup();
 }
 
 void Writer::table(QTextTable* table)

@@ -94,6 +94,13 @@ TEST(RtfReader, WordProcessorListsFromTheListTable)
     EXPECT_EQ(apple.blockFormat().leftMargin(), 36);
 }
 
+TEST(RtfReader, NumbersGivenOnlyAsTextStillMakeAList)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\pntext 1.\\tab}First\\par{\\pntext 2.\\tab}Second\\par Plain\\par"
+                           "{\\pntext o\\tab}Bullet\\par}";
+    EXPECT_EQ(described(rtf), "[list=-4/1]{}First\n[list=-4/1]{}Second\n[]{}Plain\n[list=-2/1]{}Bullet");
+}
+
 TEST(RtfReader, UnicodeEscapesAndCodePages)
 {
     const struct
