@@ -45,7 +45,7 @@ TEST(RtfReader, RichEditDocumentWithBulletsIndentsColoursAndAccents)
     const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033"
                            "{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
                            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green176\\blue80;}\r\n"
-                           "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                           "{\\*\\generator Editor 1.0}\\viewkind4\\uc1 \r\n"
                            "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Caf\\'e9 cr\\'e8me \\cf1 red\\cf0  "
                            "\\cf2\\b green\\cf0\\b0\\par\r\n"
                            "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
