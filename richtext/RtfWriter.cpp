@@ -3,6 +3,7 @@
 #include "richtext/CodePages.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextDocument>
@@ -75,6 +76,7 @@ public:
     explicit Writer(const QTextDocument& document) : m_document(document)
     {
         m_fonts << document.defaultFont().family();
+        m_fontIndexes.insert({m_fonts.first(), 0}, 0);
     }
 
     QByteArray write();
@@ -105,6 +107,8 @@ private:
     QStringList m_fonts;
     QList<int> m_charsets{0};
     QList<QColor> m_colours;
+    QHash<std::pair<QString, int>, int> m_fontIndexes;
+    QHash<QRgb, int> m_colourIndexes;
     std::unordered_map<int, Opening> m_openings; // by the document's format index
     const Opening* m_open = nullptr;             // the text group still open
 };
@@ -126,24 +130,21 @@ int Writer::fontIndex(const QString& family, int charset)
 {
     // Text is written in Unicode terms, so a family serves text and bullets under separate entries:
     // a symbol charset would turn the text's letters into signs.
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        if (m_fonts[i] == family && m_charsets[i] == charset)
-            return int(i);
-    }
+    const auto key = std::make_pair(family, charset);
+    if (const auto found = m_fontIndexes.constFind(key); found != m_fontIndexes.cend())
+        return *found;
     m_fonts << family;
     m_charsets << charset;
-    return int(m_fonts.size() - 1);
+    return m_fontIndexes[key] = int(m_fonts.size() - 1);
 }
 
 int Writer::colourIndex(const QColor& colour)
 {
     const QRgb rgb = colour.rgb();
-    for (qsizetype i = 0; i < m_colours.size(); ++i) {
-        if (m_colours[i].rgb() == rgb)
-            return int(i + 1);
-    }
+    if (const auto found = m_colourIndexes.constFind(rgb); found != m_colourIndexes.cend())
+        return *found;
     m_colours << colour;
-    return int(m_colours.size());
+    return m_colourIndexes[rgb] = int(m_colours.size());
 }
 
 void Writer::text(QStringView text)
