@@ -1,6 +1,7 @@
 // Reading and writing a 1 MB RTF document of mixed formatting, against one scan of the same bytes
 // measured in the same run: std::getline over them (the floor the targets use) and a bare loop
-// counting braces and backslashes (for reference).
+// counting braces and backslashes; for reference also what building the same document costs
+// without any RTF.
 //
 // Usage: rtf_bench
 #include "Timing.h"
@@ -8,6 +9,8 @@
 #include "richtext/RtfWriter.h"
 
 #include <QGuiApplication>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
@@ -94,9 +97,36 @@ int main(int argc, char** argv)
         RtfReader::read(rtf, document);
     });
     report("read", read, getlineScan(rtf), byteLoop(rtf));
-
     QTextDocument document;
     RtfReader::read(rtf, document);
+    // For reference: what the document itself costs to build, from its text alone and from the same
+    // paragraphs and pieces inserted straight through a cursor.
+    const QString text = document.toPlainText();
+    const double plain = bench::nanosecondsPer(1, [&] {
+        QTextDocument copy;
+        copy.setPlainText(text);
+    });
+    const double inserted = bench::nanosecondsPer(1, [&] {
+        QTextDocument copy;
+        copy.setUndoRedoEnabled(false);
+        QTextCursor cursor(&copy);
+        cursor.beginEditBlock();
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            QTextBlockFormat format = block.blockFormat();
+            format.clearProperty(QTextFormat::ObjectIndex); // its list belongs to the other document
+            if (block != document.begin())
+                cursor.insertBlock(format);
+            else
+                cursor.setBlockFormat(format);
+            for (auto it = block.begin(); !it.atEnd(); ++it)
+                cursor.insertText(it.fragment().text(), it.fragment().charFormat());
+        }
+        cursor.endEditBlock();
+    });
+    std::printf("building the document: %.2f ms from its text alone, %.2f ms inserting its paragraphs and pieces "
+                "(read is %.2fx that)\n",
+                plain / 1e6, inserted / 1e6, read / inserted);
+
     QByteArray written;
     const double write = bench::nanosecondsPer(1, [&] { written = RtfWriter::write(document); });
     std::printf("written: %.2f MB\n", written.size() / 1048576.0);

@@ -188,6 +188,11 @@ void RtfDocumentBuilder::endRow()
     if (m_row.empty())
         return;
     const int columns = int(std::min<std::size_t>(m_row.size(), MaxColumns));
+    if (m_table != nullptr && columns * 4 < m_table->columns()) {
+        // Far narrower rows go to a table of their own, or each would be padded with empty cells.
+        m_table = nullptr;
+        m_cursor.movePosition(QTextCursor::End);
+    }
     if (m_table == nullptr) {
         m_lists.clear();
         QTextTableFormat format;

@@ -28,8 +28,9 @@ enum class Dest : quint8
     FontTable,
     ColourTable,
     Picture,
-    Numbering,     // \pn: the old-style bullet or number of the paragraph
-    NumberingText, // \pntxtb
+    Numbering,       // \pn: the old-style bullet or number of the paragraph
+    NumberingText,   // \pntxtb
+    ParagraphNumber, // \pntext: the number or bullet as text, for readers without \pn
     FieldInstruction,
     ListTable,
     ListDefinition,
@@ -50,6 +51,7 @@ enum class Word : quint8
     Picture,
     Numbering,
     NumberingText,
+    ParagraphNumber,
     FieldInstruction,
     Field,
     ListTable,
@@ -144,71 +146,23 @@ const std::unordered_map<std::string_view, WordInfo>& words()
 {
     static const std::unordered_map<std::string_view, WordInfo> table = [] {
         std::unordered_map<std::string_view, WordInfo> t;
-        for (const char* name : {"stylesheet",
-                                 "info",
-                                 "header",
-                                 "headerl",
-                                 "headerr",
-                                 "headerf",
-                                 "footer",
-                                 "footerl",
-                                 "footerr",
-                                 "footerf",
-                                 "footnote",
-                                 "annotation",
-                                 "xe",
-                                 "tc",
-                                 "txe",
-                                 "rxe",
-                                 "bkmkstart",
-                                 "bkmkend",
-                                 "nonshppict",
-                                 "objdata",
-                                 "pntext",
-                                 "pntxta",
-                                 "listtext",
-                                 "listname",
-                                 "levelnumbers",
-                                 "sp",
-                                 "shprslt",
-                                 "themedata",
-                                 "colorschememapping",
-                                 "datastore",
-                                 "latentstyles",
-                                 "rsidtbl",
-                                 "generator",
-                                 "xmlnstbl",
-                                 "mmathPr",
-                                 "pgdsctbl",
-                                 "revtbl",
-                                 "filetbl",
-                                 "author",
-                                 "operator",
-                                 "title",
-                                 "subject",
-                                 "keywords",
-                                 "comment",
-                                 "doccomm",
-                                 "company",
-                                 "template",
-                                 "userprops",
-                                 "docvar",
-                                 "falt",
-                                 "panose",
-                                 "fname",
-                                 "do",
-                                 "pnseclvl",
-                                 "private",
-                                 "atnid",
-                                 "atnauthor",
-                                 "atrfstart",
-                                 "atrfend",
-                                 "fldtype",
-                                 "formfield",
-                                 "datafield",
-                                 "picprop",
-                                 "blipuid",
-                                 "protusertbl",
+        for (const char* name : {"stylesheet",   "info",         "header",     "headerl",
+                                 "headerr",      "headerf",      "footer",     "footerl",
+                                 "footerr",      "footerf",      "footnote",   "annotation",
+                                 "xe",           "tc",           "txe",        "rxe",
+                                 "bkmkstart",    "bkmkend",      "nonshppict", "objdata",
+
+                                 "pntxta",       "listtext",     "listname",   "levelnumbers",
+                                 "sp",           "shprslt",      "themedata",  "colorschememapping",
+                                 "datastore",    "latentstyles", "rsidtbl",    "generator",
+                                 "xmlnstbl",     "mmathPr",      "pgdsctbl",   "revtbl",
+                                 "filetbl",      "author",       "operator",   "title",
+                                 "subject",      "keywords",     "comment",    "doccomm",
+                                 "company",      "template",     "userprops",  "docvar",
+                                 "falt",         "panose",       "fname",      "do",
+                                 "pnseclvl",     "private",      "atnid",      "atnauthor",
+                                 "atrfstart",    "atrfend",      "fldtype",    "formfield",
+                                 "datafield",    "picprop",      "blipuid",    "protusertbl",
                                  "wgrffmtfilter"})
             t.emplace(name, WordInfo{Word::Skip});
         for (const char* name :
@@ -224,6 +178,7 @@ const std::unordered_map<std::string_view, WordInfo>& words()
             {"pict", {Word::Picture}},
             {"pn", {Word::Numbering}},
             {"pntxtb", {Word::NumberingText}},
+            {"pntext", {Word::ParagraphNumber}},
             {"fldinst", {Word::FieldInstruction}},
             {"field", {Word::Field}},
             {"listtable", {Word::ListTable}},
@@ -485,7 +440,9 @@ private:
     void flush();
     int codePage() const;
     void endParagraph(const State& state);
-    std::pair<QTextListFormat::Style, int> listOf(const RtfParaFormat& para) const;
+    // The list a paragraph ending now belongs to, and the identity that tells its lists apart.
+    std::pair<QTextListFormat::Style, int> listOf(const RtfParaFormat& para);
+    std::pair<QTextListFormat::Style, int> listDefinedFor(const RtfParaFormat& para) const;
     void commitFont();
     void commitColour();
     void finishPicture();
@@ -520,6 +477,8 @@ private:
     QTextListFormat::Style m_numberingStyle = QTextListFormat::ListStyleUndefined;
     QString m_numberingText;
     QString m_fieldInstruction;
+    QString m_paragraphNumber;
+    bool m_paragraphNumbered = false; // the paragraph in progress had a \pntext
     // list table in progress
     int m_listId = 0;
     std::vector<ListLevelDefinition> m_levels;
@@ -729,6 +688,10 @@ void Parser::dispatch(const WordInfo& info, bool hasParam, int param, bool starr
         else
             setDestination(Dest::Skip);
         break;
+    case Word::ParagraphNumber:
+        setDestination(Dest::ParagraphNumber);
+        m_paragraphNumber.clear();
+        break;
     case Word::FieldInstruction:
         setDestination(Dest::FieldInstruction);
         m_fieldInstruction.clear();
@@ -852,6 +815,7 @@ void Parser::dispatch(const WordInfo& info, bool hasParam, int param, bool starr
         break;
     case Word::Pard:
         para = RtfParaFormat();
+        m_paragraphNumbered = false;
         break;
     case Word::Align:
         para.alignment = Qt::Alignment(info.value);
@@ -1022,6 +986,9 @@ void Parser::endDestination(const State& closed)
             m_stack[m_numberingOwner].para.bulletStyle = style;
         }
         break;
+    case Dest::ParagraphNumber:
+        m_paragraphNumbered = !m_paragraphNumber.trimmed().isEmpty();
+        break;
     case Dest::FieldInstruction: {
         // The result that follows in the same field shows the link.
         const QString instruction = m_fieldInstruction.trimmed();
@@ -1077,6 +1044,7 @@ void Parser::textBytes(const char* data, qsizetype size)
     case Dest::Body:
     case Dest::FontTable:
     case Dest::NumberingText:
+    case Dest::ParagraphNumber:
     case Dest::FieldInstruction:
     case Dest::LevelText:
         m_pending.append(data, size);
@@ -1142,12 +1110,28 @@ void Parser::text(const QString& text)
     case Dest::FieldInstruction:
         m_fieldInstruction += text;
         break;
+    case Dest::ParagraphNumber:
+        m_paragraphNumber += text;
+        break;
     default:
         break;
     }
 }
 
-std::pair<QTextListFormat::Style, int> Parser::listOf(const RtfParaFormat& para) const
+std::pair<QTextListFormat::Style, int> Parser::listOf(const RtfParaFormat& para)
+{
+    auto list = listDefinedFor(para);
+    // A writer that gives the bullet or number only as text still made a list item.
+    if (list.first == QTextListFormat::ListStyleUndefined && m_paragraphNumbered) {
+        const bool digits =
+            std::any_of(m_paragraphNumber.cbegin(), m_paragraphNumber.cend(), [](QChar c) { return c.isDigit(); });
+        list = {digits ? QTextListFormat::ListDecimal : bulletStyle(m_paragraphNumber), -1};
+    }
+    m_paragraphNumbered = false;
+    return list;
+}
+
+std::pair<QTextListFormat::Style, int> Parser::listDefinedFor(const RtfParaFormat& para) const
 {
     if (para.listOverride > 0) {
         const auto override = m_overrides.find(para.listOverride);

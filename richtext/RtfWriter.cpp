@@ -3,6 +3,7 @@
 #include "richtext/CodePages.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QImage>
 #include <QPixmap>
 #include <QTextDocument>
@@ -75,6 +76,7 @@ public:
     explicit Writer(const QTextDocument& document) : m_document(document)
     {
         m_fonts << document.defaultFont().family();
+        m_fontIndexes.insert({m_fonts.first(), 0}, 0);
     }
 
     QByteArray write();
@@ -85,7 +87,7 @@ private:
     void frame(QTextFrame* frame, bool inTable);
     void table(QTextTable* table);
     void paragraph(const QTextBlock& block, bool inTable);
-    void listMarker(const QTextBlock& block, QTextList* list);
+    void listMarker(QTextList* list);
     // What a piece of text of one format opens with: its group, words and any link field around it.
     struct Opening
     {
@@ -94,6 +96,7 @@ private:
     };
     const Opening& openingOf(const QTextFragment& fragment);
     void fragment(const QTextFragment& fragment);
+    void closeGroup();
     void picture(const QTextImageFormat& format);
     void text(QStringView text);
     void number(const char* word, int value);
@@ -104,7 +107,10 @@ private:
     QStringList m_fonts;
     QList<int> m_charsets{0};
     QList<QColor> m_colours;
+    QHash<std::pair<QString, int>, int> m_fontIndexes;
+    QHash<QRgb, int> m_colourIndexes;
     std::unordered_map<int, Opening> m_openings; // by the document's format index
+    const Opening* m_open = nullptr;             // the text group still open
 };
 
 void Writer::number(const char* word, int value)
@@ -124,24 +130,21 @@ int Writer::fontIndex(const QString& family, int charset)
 {
     // Text is written in Unicode terms, so a family serves text and bullets under separate entries:
     // a symbol charset would turn the text's letters into signs.
-    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
-        if (m_fonts[i] == family && m_charsets[i] == charset)
-            return int(i);
-    }
+    const auto key = std::make_pair(family, charset);
+    if (const auto found = m_fontIndexes.constFind(key); found != m_fontIndexes.cend())
+        return *found;
     m_fonts << family;
     m_charsets << charset;
-    return int(m_fonts.size() - 1);
+    return m_fontIndexes[key] = int(m_fonts.size() - 1);
 }
 
 int Writer::colourIndex(const QColor& colour)
 {
     const QRgb rgb = colour.rgb();
-    for (qsizetype i = 0; i < m_colours.size(); ++i) {
-        if (m_colours[i].rgb() == rgb)
-            return int(i + 1);
-    }
+    if (const auto found = m_colourIndexes.constFind(rgb); found != m_colourIndexes.cend())
+        return *found;
     m_colours << colour;
-    return int(m_colours.size());
+    return m_colourIndexes[rgb] = int(m_colours.size());
 }
 
 void Writer::text(QStringView text)
@@ -259,24 +262,36 @@ void Writer::fragment(const QTextFragment& fragment)
             return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
         })) {
         if (const QTextCharFormat format = fragment.charFormat(); format.isImageFormat()) {
+            closeGroup();
             for (qsizetype i = 0; i < content.size(); ++i)
                 picture(format.toImageFormat());
         }
         return;
     }
     const Opening& opening = openingOf(fragment);
-    m_out += opening.words;
+    // Formats that differ only in what RTF does not carry share one group, as they read back as one.
+    if (m_open == nullptr || m_open->words != opening.words) {
+        closeGroup();
+        m_out += opening.words;
+        m_open = &opening;
+    }
     text(content);
-    m_out += opening.link ? "}}}" : "}";
 }
 
-void Writer::listMarker(const QTextBlock& block, QTextList* list)
+void Writer::closeGroup()
+{
+    if (m_open != nullptr)
+        m_out += m_open->link ? "}}}" : "}";
+    m_open = nullptr;
+}
+
+void Writer::listMarker(QTextList* list)
 {
     const QTextListFormat::Style style = list->format().style();
     if (const char* numbering = numberingOf(style)) {
-        m_out += "{\\pntext ";
-        text(list->itemText(block));
-        m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
+        // No \pntext with the number: a list that runs on past other paragraphs reads back as lists that
+        // each count from one, so the number written would change from one save to the next.
+        m_out += "{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
         m_out += numbering;
         m_out += "{\\pntxta .}}";
     } else {
@@ -317,10 +332,11 @@ void Writer::paragraph(const QTextBlock& block, bool inTable)
             number(word, twips(points));
     }
     if (QTextList* list = block.textList())
-        listMarker(block, list);
+        listMarker(list);
     delimit();
     for (auto it = block.begin(); !it.atEnd(); ++it)
         fragment(it.fragment());
+    closeGroup();
 }
 
 void Writer::table(QTextTable* table)

@@ -41,6 +41,7 @@ def first_difference(a, b):
     return i, a[max(0, i - 20):i + 30], b[max(0, i - 20):i + 30]
 
 agree, usable, failures = 0, 0, []
+slowest, largest = (0.0, ""), (0, "")
 for name in sorted(os.listdir(os.path.join(corpus, "rtf"))):
     path = os.path.join(corpus, "rtf", name)
     reference = os.path.join(corpus, "rtf-expected", os.path.splitext(name)[0] + ".txt")
@@ -54,6 +55,13 @@ for name in sorted(os.listdir(os.path.join(corpus, "rtf"))):
         failures.append((name, "did not finish within %d s" % seconds))
         continue
     elapsed = time.monotonic() - start
+    slowest = max(slowest, (elapsed, name))
+    # The children's peak only rises, so a rise past the limit belongs to this document.
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss // 1024
+    if peak > megabytes and peak > largest[0]:
+        failures.append((name, "took %d MB" % peak))
+    if peak > largest[0]:
+        largest = (peak, name)
     status = child.returncode
     if status != 0:
         failures.append((name, "ended with status %d: %s" % (status, err.decode(errors="replace")[-300:])))
@@ -77,6 +85,7 @@ for name in sorted(os.listdir(os.path.join(corpus, "rtf"))):
 
 for name, reason in failures:
     print("DIFFERS %-50s %s" % (name, reason))
+print("slowest: %s in %.2f s; most memory: %s with %d MB" % (slowest[1], slowest[0], largest[1], largest[0]))
 print("agreement: %d of %d files with a usable reference (%.1f%%)" % (agree, usable, 100.0 * agree / max(usable, 1)))
 sys.exit(0 if usable and agree * 100 >= 95 * usable else 1)
 PYTHON

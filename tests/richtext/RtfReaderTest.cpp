@@ -5,6 +5,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextList>
 #include <QTextTable>
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ TEST(RtfReader, RichEditDocumentWithBulletsIndentsColoursAndAccents)
     const QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\nouicompat\\deflang1033"
                            "{\\fonttbl{\\f0\\fnil\\fcharset0 Calibri;}{\\f1\\fnil\\fcharset2 Symbol;}}\r\n"
                            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green176\\blue80;}\r\n"
-                           "{\\*\\generator Riched20 10.0.19041}\\viewkind4\\uc1 \r\n"
+                           "{\\*\\generator Editor 1.0}\\viewkind4\\uc1 \r\n"
                            "\\pard\\sa200\\sl276\\slmult1\\f0\\fs22\\lang9 Caf\\'e9 cr\\'e8me \\cf1 red\\cf0  "
                            "\\cf2\\b green\\cf0\\b0\\par\r\n"
                            "\\pard{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}"
@@ -91,6 +92,13 @@ TEST(RtfReader, WordProcessorListsFromTheListTable)
     EXPECT_EQ(first.textList(), second.textList());
     EXPECT_EQ(second.textList()->itemText(second), QStringLiteral("b."));
     EXPECT_EQ(apple.blockFormat().leftMargin(), 36);
+}
+
+TEST(RtfReader, NumbersGivenOnlyAsTextStillMakeAList)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi{\\pntext 1.\\tab}First\\par{\\pntext 2.\\tab}Second\\par Plain\\par"
+                           "{\\pntext o\\tab}Bullet\\par}";
+    EXPECT_EQ(described(rtf), "[list=-4/1]{}First\n[list=-4/1]{}Second\n[]{}Plain\n[list=-2/1]{}Bullet");
 }
 
 TEST(RtfReader, UnicodeEscapesAndCodePages)
@@ -146,6 +154,20 @@ TEST(RtfReader, PictureAndTable)
                               "cell 1,0 []{bold}Alice\n"
                               "cell 1,1 []{}42\n"
                               "[]{}Below");
+}
+
+TEST(RtfReader, FarNarrowerRowsStartATableOfTheirOwn)
+{
+    const QByteArray rtf = "{\\rtf1\\ansi " + QByteArray("w\\cell ").repeated(12) + "\\row " +
+                           QByteArray("n\\cell m\\cell\\row ").repeated(2) + "}";
+    QTextDocument document;
+    RtfReader::read(rtf, document);
+    QStringList tables;
+    for (auto it = document.rootFrame()->begin(); !it.atEnd(); ++it) {
+        if (const auto* table = qobject_cast<QTextTable*>(it.currentFrame()))
+            tables << QStringLiteral("%1x%2").arg(table->rows()).arg(table->columns());
+    }
+    EXPECT_EQ(tables, QStringList({"1x12", "2x2"}));
 }
 
 TEST(RtfReader, BinaryDataIsSkippedByItsCount)
