@@ -2,6 +2,7 @@
 #include "planner/PlannerRows.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTest>
 #include <numeric>
@@ -247,4 +248,53 @@ TEST_F(PlannerGridTest, KeyColumnIsSplitAfterNoonAndTextTakesTheRowColour)
             red += image.pixelColor(x, y) == QColor(Qt::red);
     }
     EXPECT_GT(red, 10) << "the caption is written in the row's colour";
+}
+
+TEST_F(PlannerGridTest, EnterEditsOrAddsAndDeleteDeletesTheRow)
+{
+    addPlan(QStringLiteral("Meeting"), today(), QTime(10, 0));
+    planner->WelcomeMonthCalendarClick();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+
+    struct Case
+    {
+        int row;
+        Qt::Key key;
+        const char* caption; // what the window shows on opening; null: no window
+    };
+    const Case cases[] = {{10, Qt::Key_Return, "Meeting"}, {10, Qt::Key_Enter, "Meeting"}, {3, Qt::Key_Return, ""}};
+    for (const Case& c : cases) {
+        selectRow(c.row);
+        QString shown = QStringLiteral("(none)");
+        answer<TEditAppointmentForm>(false, [&shown](TEditAppointmentForm& form) { shown = form.edCaption()->text(); });
+        QTest::keyClick(&grid, c.key);
+        EXPECT_EQ(shown, QString::fromLatin1(c.caption)) << "row " << c.row << " key " << c.key;
+    }
+    EXPECT_EQ(prompts.modalWindows.size(), 3);
+
+    selectRow(10);
+    prompts.messageAnswers.push_back(platform::Prompts::Cancel);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.back().caption, "Warning!");
+    EXPECT_EQ(list.count(), 1);
+    QTest::keyClick(&grid, Qt::Key_Delete); // answered OK
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(cell(10), "");
+}
+
+TEST_F(PlannerGridTest, EnterInTheNotCompletedListShowsTheItemsDay)
+{
+    const QDate old(2026, 3, 4);
+    addPlan(QStringLiteral("old"), old, QTime(15, 30));
+    planner->RefreshUncompleted();
+    notCompleted.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&notCompleted));
+    notCompleted.setFocus();
+    notCompleted.setCurrentItem(notCompleted.topLevelItem(0));
+    QTest::keyClick(&notCompleted, Qt::Key_Return);
+    EXPECT_EQ(calendar.selectedDate(), old);
+    EXPECT_EQ(cell(21), "old");
 }
