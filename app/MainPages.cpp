@@ -121,6 +121,8 @@ QWidget* buildAddressPage(MainWidgets& w, const ActionManager& actions)
     w.lwAddresses = listView("lwAddresses");
     attachPopup(w.lwAddresses, actions.popup(QStringLiteral("pabAddress")));
     w.PersonPageControl = named(new QTabWidget, "PersonPageControl");
+    // All five tabs in sight: the page control is at least as wide as its tabs.
+    w.PersonPageControl->tabBar()->setUsesScrollButtons(false);
     w.Splitter2->addWidget(w.lwAddresses);
     w.Splitter2->addWidget(w.PersonPageControl);
     w.Splitter2->setStretchFactor(0, 1);
