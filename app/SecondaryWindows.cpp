@@ -2,6 +2,7 @@
 
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TSelectDateForm.h"
+#include "app/PictureTable.h"
 #include "app/TAboutForm.h"
 #include "app/TShellForm.h"
 #include "planner/TEditAppointmentForm.h"
@@ -19,6 +20,7 @@ SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& promp
       SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow))
 {
+    EditAppointmentForm->setPicture(PictureTable::themePicture("actions/appointment-new"));
 }
 
 QList<QDialog*> SecondaryWindows::inCreationOrder() const
