@@ -406,10 +406,13 @@ bool TOrganizerForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TOrganizerForm::showEvent(QShowEvent* event)
+void TOrganizerForm::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    FormShow();
+    if (visible && !m_started)
+        m_layoutSettings->placeWindow();
+    QMainWindow::setVisible(visible);
+    if (visible)
+        FormShow();
 }
 
 void TOrganizerForm::closeEvent(QCloseEvent* event)

@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,22 @@ bool reachable(const QRect& bounds)
     return false;
 }
 
+QRect readBounds(const QSettings& settings)
+{
+    const int width = readNumber(settings, kWidth, kDefaultBounds.width());
+    const int height = readNumber(settings, kHeight, kDefaultBounds.height());
+    const int left = readNumber(settings, kLeft, kDefaultBounds.left());
+    const int top = readNumber(settings, kTop, kDefaultBounds.top());
+    return QRect(left, top, width, height);
+}
+
+// No state outside 0 to 2 reaches the window.
+int readWinState(const QSettings& settings)
+{
+    const int winState = readNumber(settings, kWinState, kDefaultWinState);
+    return winState >= 0 && winState <= 2 ? winState : kDefaultWinState;
+}
+
 } // namespace
 
 WindowLayoutSettings::WindowLayoutSettings(QWidget& window, QWidget& noteRichView, QWidget& uncompletedPanel,
@@ -77,16 +94,24 @@ void WindowLayoutSettings::LoadSettings()
 {
     QSettings settings = openSettings();
     settings.beginGroup(QStringLiteral("Option"));
-    const int width = readNumber(settings, kWidth, kDefaultBounds.width());
-    const int height = readNumber(settings, kHeight, kDefaultBounds.height());
-    const int left = readNumber(settings, kLeft, kDefaultBounds.left());
-    const int top = readNumber(settings, kTop, kDefaultBounds.top());
-    applyBounds(QRect(left, top, width, height));
+    // A window placed before its first showing stays as the user may already see it.
+    const bool placed = std::exchange(m_placed, false);
+    if (!placed)
+        applyBounds(readBounds(settings));
     m_noteRichView.setExtent(readExtent(settings, kNoteRichViewHeight, kDefaultNoteRichViewHeight));
     m_uncompletedPanel.setExtent(readExtent(settings, kUncompletedPanelHeight, kDefaultUncompletedPanelHeight));
     m_clockPanel.setExtent(readExtent(settings, kClockPanelWidth, kDefaultClockPanelWidth));
-    const int winState = readNumber(settings, kWinState, kDefaultWinState);
-    applyWindowState(winState >= 0 && winState <= 2 ? winState : kDefaultWinState);
+    if (!placed)
+        applyWindowState(readWinState(settings));
+}
+
+void WindowLayoutSettings::placeWindow()
+{
+    QSettings settings = openSettings();
+    settings.beginGroup(QStringLiteral("Option"));
+    applyBounds(readBounds(settings));
+    applyWindowState(readWinState(settings));
+    m_placed = true;
 }
 
 // A size too small to use gives the default size, one larger than every screen is cut to the
@@ -130,16 +155,17 @@ void WindowLayoutSettings::placeFrame()
     m_window.move(m_outerBounds.topLeft());
 }
 
-// Once the window manager has framed the window (seen when it is first exposed, moved or
-// resized), it is placed again so that the frame has the stored bounds; a window that starts
+// Once the window manager has framed the window (seen when it is first shown, exposed, moved
+// or resized), it is placed again so that the frame has the stored bounds; a window that starts
 // maximised gets them when it is first restored.
 bool WindowLayoutSettings::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     if (m_frameUnknown && watched == &m_window && type == QEvent::Show && m_window.windowHandle())
         m_window.windowHandle()->installEventFilter(this);
-    const bool mayBeFramed =
-        watched == m_window.windowHandle() ? type == QEvent::Expose : type == QEvent::Move || type == QEvent::Resize;
+    const bool mayBeFramed = watched == m_window.windowHandle()
+                                 ? type == QEvent::Expose
+                                 : type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
     if (m_frameUnknown && mayBeFramed && currentWinState() == 0 && m_window.isVisible() &&
         !frameMargins(m_window).isNull())
         placeFrame();

@@ -17,6 +17,8 @@ public:
     // Restores the stored layout; missing or unreadable values give the defaults, and values
     // no window could use are replaced so that the window is usable and on a screen.
     void LoadSettings();
+    // Only the stored bounds and state: the window takes its place before it is first shown.
+    void placeWindow();
     // Stores the layout; size and position only from the normal state, so a maximised window
     // keeps its last normal bounds. Raises OrganizerError when the values can't be written.
     void SaveSettings();
@@ -37,6 +39,7 @@ private:
     QWidget& m_window;
     QRect m_outerBounds;
     bool m_frameUnknown = false;
+    bool m_placed = false;
     SplitterPanel m_noteRichView;
     SplitterPanel m_uncompletedPanel;
     SplitterPanel m_clockPanel;
