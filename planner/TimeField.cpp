@@ -16,6 +16,12 @@ bool isTimeCharacter(QChar c)
     return c.isDigit() || c.isLetter() || c == QLatin1Char(':') || c == QLatin1Char('.') || c == QLatin1Char(' ');
 }
 
+bool isModifierKey(int key)
+{
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_AltGr ||
+           key == Qt::Key_Meta || key == Qt::Key_CapsLock;
+}
+
 } // namespace
 
 TimeField::TimeField(QWidget* parent) : QTimeEdit(parent) {}
@@ -40,6 +46,9 @@ void TimeField::keyPressEvent(QKeyEvent* event)
         showTyped();
         return;
     }
+    // Shift for a capital or a colon comes as a key of its own: it does not end the typing.
+    if (m_typing && isModifierKey(event->key()))
+        return;
     if (m_typing && event->key() == Qt::Key_Backspace) {
         m_typed.chop(1);
         showTyped();

@@ -96,6 +96,19 @@ void openForKeyboard(QDialog& form, QWidget* first)
     first->setFocus(Qt::OtherFocusReason);
 }
 
+// Types as a keyboard does: Shift is a key of its own, pressed around capitals and colons.
+void typeKeys(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        const bool shifted = c.isUpper() || c == QLatin1Char(':');
+        if (shifted)
+            QTest::keyPress(field, Qt::Key_Shift);
+        QTest::keyClicks(field, QString(c), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+        if (shifted)
+            QTest::keyRelease(field, Qt::Key_Shift, Qt::ShiftModifier);
+    }
+}
+
 } // namespace
 
 TEST_F(AppointmentFormsTest, TabAndShiftTabMoveBetweenFieldsNotTimeSections)
@@ -130,14 +143,14 @@ TEST_F(AppointmentFormsTest, TypedTimeReplacesTheTimeAndArrowsStillStep)
         for (const Case& c : cases) {
             openForKeyboard(*form, field);
             planner::pickers::setTimeQuietly(field, QTime(8, 0));
-            QTest::keyClicks(field, QString::fromLatin1(c.typed));
+            typeKeys(field, QString::fromLatin1(c.typed));
             QTest::keyClick(field, Qt::Key_Tab);
             EXPECT_EQ(field->time().toString(Qt::ISODate), c.expected.toString(Qt::ISODate)) << c.typed;
             EXPECT_NE(QApplication::focusWidget(), field) << "Tab leaves the field after " << c.typed;
         }
         // Enter finishes the typing as well; the end time follows the user's start time.
         openForKeyboard(*form, field);
-        QTest::keyClicks(field, QStringLiteral("7:15 PM"));
+        typeKeys(field, QStringLiteral("7:15 PM"));
         QTest::keyClick(field, Qt::Key_Return);
         EXPECT_EQ(field->time(), QTime(19, 15));
         EXPECT_EQ(qobject_cast<QTimeEdit*>(form->findChild<QTimeEdit*>(QStringLiteral("EndTimeEdit")))->time(),
@@ -151,7 +164,7 @@ TEST_F(AppointmentFormsTest, TypedTimeReplacesTheTimeAndArrowsStillStep)
         QTest::keyClick(field, Qt::Key_Up);
         EXPECT_EQ(field->time(), QTime(20, 15));
         // Typing, then an arrow: the typed time first, then the step.
-        QTest::keyClicks(field, QStringLiteral("10:00"));
+        typeKeys(field, QStringLiteral("10:00"));
         QTest::keyClick(field, Qt::Key_Down);
         EXPECT_EQ(field->time(), QTime(9, 0));
         form->hide();
