@@ -92,25 +92,21 @@ WindowLayoutSettings::WindowLayoutSettings(QWidget& window, QWidget& noteRichVie
 
 void WindowLayoutSettings::LoadSettings()
 {
+    // Applied before the first showing, the layout stays as the user may already see it.
+    if (std::exchange(m_placed, false))
+        return;
     QSettings settings = openSettings();
     settings.beginGroup(QStringLiteral("Option"));
-    // A window placed before its first showing stays as the user may already see it.
-    const bool placed = std::exchange(m_placed, false);
-    if (!placed)
-        applyBounds(readBounds(settings));
+    applyBounds(readBounds(settings));
     m_noteRichView.setExtent(readExtent(settings, kNoteRichViewHeight, kDefaultNoteRichViewHeight));
     m_uncompletedPanel.setExtent(readExtent(settings, kUncompletedPanelHeight, kDefaultUncompletedPanelHeight));
     m_clockPanel.setExtent(readExtent(settings, kClockPanelWidth, kDefaultClockPanelWidth));
-    if (!placed)
-        applyWindowState(readWinState(settings));
+    applyWindowState(readWinState(settings));
 }
 
 void WindowLayoutSettings::placeWindow()
 {
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("Option"));
-    applyBounds(readBounds(settings));
-    applyWindowState(readWinState(settings));
+    LoadSettings();
     m_placed = true;
 }
 

@@ -17,7 +17,8 @@ public:
     // Restores the stored layout; missing or unreadable values give the defaults, and values
     // no window could use are replaced so that the window is usable and on a screen.
     void LoadSettings();
-    // Only the stored bounds and state: the window takes its place before it is first shown.
+    // The stored layout, applied before the window is first shown; the next LoadSettings then
+    // leaves the window as it is.
     void placeWindow();
     // Stores the layout; size and position only from the normal state, so a maximised window
     // keeps its last normal bounds. Raises OrganizerError when the values can't be written.
