@@ -63,4 +63,18 @@ TEST_F(FormFixture, AppointmentWindowShowsItsPicture)
     EXPECT_GT(paintedPixels(shown.toImage()), 64);
 }
 
+// And the contact window's six pages, each with its picture beside the heading.
+TEST_F(FormFixture, ContactWindowPagesShowTheirPictures)
+{
+    auto* window = form->findChild<QDialog*>(QStringLiteral("EditAddressForm"));
+    ASSERT_NE(window, nullptr);
+    const QList<QLabel*> pictures = window->findChildren<QLabel*>(QStringLiteral("PageIcon"));
+    ASSERT_EQ(pictures.size(), 6);
+    for (int page = 0; page < pictures.size(); ++page) {
+        const QPixmap shown = pictures[page]->pixmap();
+        EXPECT_EQ(shown.size(), QSize(32, 32)) << page;
+        EXPECT_GT(paintedPixels(shown.toImage()), 64) << page;
+    }
+}
+
 } // namespace
