@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTabBar>
 #include <QTreeWidget>
@@ -62,9 +63,14 @@ void AddressBook::setUpList()
         }
     }
 
-    connect(list, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* current) {
-        platform::ErrorBox(m_prompts).run([&] { lwAddressesChange(current); });
+    // The pages follow the item the user selects, never the current item the view sets by
+    // itself when the keyboard comes back to a rebuilt list.
+    connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
+        const QList<QTreeWidgetItem*> selected = list->selectedItems();
+        if (!selected.isEmpty())
+            platform::ErrorBox(m_prompts).run([&] { lwAddressesChange(selected.front()); });
     });
+    list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 }
 
@@ -82,9 +88,21 @@ void AddressBook::setUpAlphabet()
 
 bool AddressBook::eventFilter(QObject* watched, QEvent* event)
 {
-    // A double click anywhere on the list edits, even on its empty part.
-    if (watched == m_widgets.lwAddresses->viewport() && event->type() == QEvent::MouseButtonDblClick)
+    // A double click anywhere on the list edits, even on its empty part. The view does not see
+    // it: after the edit its rows are rebuilt, and it would select whatever now lies under the mouse.
+    if (watched == m_widgets.lwAddresses->viewport() && event->type() == QEvent::MouseButtonDblClick) {
         platform::ErrorBox(m_prompts).run([this] { lwAddressesDblClick(); });
+        return true;
+    }
+    // Enter does what the double click does.
+    if (watched == m_widgets.lwAddresses && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !(key->modifiers() & ~Qt::KeypadModifier)) {
+            platform::ErrorBox(m_prompts).run([this] { lwAddressesDblClick(); });
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

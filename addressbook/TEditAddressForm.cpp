@@ -33,6 +33,7 @@ QVBoxLayout* pageWithHeading(QWidget* page, QStyle::StandardPixmap icon, const Q
     auto* layout = new QVBoxLayout(page);
     auto* top = new QHBoxLayout;
     auto* iconLabel = new QLabel(page);
+    iconLabel->setObjectName(QStringLiteral("PageIcon"));
     iconLabel->setPixmap(page->style()->standardIcon(icon).pixmap(32, 32));
     iconLabel->setFixedSize(32, 32);
     auto* title = new QLabel(heading, page);
@@ -101,6 +102,14 @@ TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, ShortDateFormat d
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed border: the user does not resize it
     setFindComputer({});
+}
+
+void TEditAddressForm::setPagePictures(const QList<QIcon>& pictures)
+{
+    for (int page = 0; page < m_pages->count() && page < pictures.size(); ++page) {
+        if (auto* label = m_pages->widget(page)->findChild<QLabel*>(QStringLiteral("PageIcon")))
+            label->setPixmap(pictures[page].pixmap(32, 32));
+    }
 }
 
 QToolButton* TEditAddressForm::dotsButton(const char* name)

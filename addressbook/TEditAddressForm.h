@@ -4,6 +4,8 @@
 #include "model/Records.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -29,6 +31,8 @@ public:
     TEditAddressForm(platform::Prompts& prompts, ShortDateFormat dates, QWidget* parent = nullptr);
 
     void setSelectDateForm(TSelectDateForm& form) { m_selectDateForm = &form; }
+    // The pictures beside the six pages' headings, in page order.
+    void setPagePictures(const QList<QIcon>& pictures);
     // Picks a computer name from the network; nullopt when the user cancels. Without one the
     // "..." button beside the network address is disabled.
     void setFindComputer(std::function<std::optional<QString>()> findComputer);

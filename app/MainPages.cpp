@@ -7,6 +7,7 @@
 #include "stickers/TStretchHandle.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
@@ -19,6 +20,7 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -54,6 +56,60 @@ void attachPopup(QAbstractScrollArea* view, QMenu* popup)
                      [view, popup](const QPoint& pos) { popup->popup(view->viewport()->mapToGlobal(pos)); });
 }
 
+// The clock panel keeps the design's positions, and what sits on it follows the panel's width:
+// the calendar takes the width, the day names shorten to what fits a column, and the link
+// shows what fits of the address (all of it in its tooltip).
+class ClockPanelLayout : public QObject
+{
+public:
+    ClockPanelLayout(QWidget* panel, QLabel* link, QCalendarWidget* calendar)
+        : QObject(panel), m_link(link), m_calendar(calendar), m_address(link->text())
+    {
+        link->setToolTip(m_address);
+        panel->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            follow(static_cast<QWidget*>(watched)->width());
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static constexpr QPoint kLinkPos{32, 8};
+    static constexpr QRect kCalendar{2, 24, 196, 170};
+
+    void follow(int width)
+    {
+        const int calendarWidth = std::max(kCalendar.width(), width - 2 * kCalendar.left());
+        m_calendar->setGeometry(kCalendar.left(), kCalendar.top(), calendarWidth, kCalendar.height());
+        m_calendar->setHorizontalHeaderFormat(shortNamesFit(calendarWidth / 7) ? QCalendarWidget::ShortDayNames
+                                                                               : QCalendarWidget::SingleLetterDayNames);
+        const int room = std::max(0, width - kLinkPos.x() - 4);
+        const QString shown = m_link->fontMetrics().elidedText(m_address, Qt::ElideRight, room);
+        m_link->setText(shown);
+        m_link->setGeometry(QRect(kLinkPos, m_link->sizeHint().boundedTo(QSize(room, QWIDGETSIZE_MAX))));
+    }
+
+    // Measured bold, with a margin each side, so a name never comes out cut.
+    bool shortNamesFit(int column) const
+    {
+        QFont font = m_calendar->font();
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        for (int day = 1; day <= 7; ++day) {
+            if (metrics.horizontalAdvance(m_calendar->locale().dayName(day, QLocale::ShortFormat)) + 6 > column)
+                return false;
+        }
+        return true;
+    }
+
+    QLabel* m_link;
+    QCalendarWidget* m_calendar;
+    QString m_address;
+};
+
 QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const platform::Clock& clock)
 {
     auto* page = named(new QWidget, "TabSheet1");
@@ -73,11 +129,9 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     linkFont.setBold(true);
     w.Label1->setFont(linkFont);
     w.Label1->setCursor(Qt::PointingHandCursor);
-    w.Label1->move(32, 8);
-    w.Label1->adjustSize();
     w.WelcomeMonthCalendar = named(new QCalendarWidget(w.ClockPanel), "WelcomeMonthCalendar");
-    w.WelcomeMonthCalendar->setGeometry(2, 24, 196, 170);
     w.WelcomeMonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    new ClockPanelLayout(w.ClockPanel, w.Label1, w.WelcomeMonthCalendar);
     w.QovGraphicClock1 = named(new controls::TQovGraphicClock(clock, w.ClockPanel), "QovGraphicClock1");
     w.QovGraphicClock1->setGeometry(8, 200, 161, 137);
     w.QovGraphicClock1->setClockFaceColor(platform::Colours::clWhite);
@@ -122,6 +176,8 @@ QWidget* buildAddressPage(MainWidgets& w, const ActionManager& actions)
     w.lwAddresses = listView("lwAddresses");
     attachPopup(w.lwAddresses, actions.popup(QStringLiteral("pabAddress")));
     w.PersonPageControl = named(new QTabWidget, "PersonPageControl");
+    // All five tabs in sight: the page control is at least as wide as its tabs.
+    w.PersonPageControl->tabBar()->setUsesScrollButtons(false);
     w.Splitter2->addWidget(w.lwAddresses);
     w.Splitter2->addWidget(w.PersonPageControl);
     w.Splitter2->setStretchFactor(0, 1);

@@ -3,7 +3,6 @@
 #include "platform/Colours.h"
 
 #include <QFileInfo>
-#include <QFont>
 #include <QHash>
 #include <QIconEngine>
 #include <QMap>
@@ -65,6 +64,7 @@ constexpr Picture kPictures[] = {
     {36, "apps/accessories-text-editor", 0},
     {37, "apps/preferences-desktop-theme", 0},
     {38, "apps/preferences-desktop-wallpaper", 0},
+    {44, "mimetypes/x-office-calendar", 0},
     {45, "mimetypes/x-office-address-book", 0},
     {46, "places/user-trash", 0},
     {47, "status/folder-open", 0},
@@ -101,21 +101,15 @@ QPixmap checkMark()
     return pixmap;
 }
 
-// A stand-in when the theme lacks the icon: the picture index on a plain tile.
-QPixmap drawnStandIn(int index)
+// Only where the theme's files are not installed: an empty page, so no button is blank.
+QPixmap placeholder()
 {
     QPixmap pixmap(16, 16);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(0x34, 0x65, 0xA4));
-    painter.setBrush(QColor(0xDD, 0xE6, 0xF2));
-    painter.drawRoundedRect(QRectF(0.5, 0.5, 15, 15), 3, 3);
-    QFont font;
-    font.setPixelSize(9);
-    font.setBold(true);
-    painter.setFont(font);
-    painter.drawText(pixmap.rect(), Qt::AlignCenter, QString::number(index));
+    painter.setPen(QColor(0x88, 0x8A, 0x85));
+    painter.setBrush(Qt::white);
+    painter.drawRect(3, 1, 10, 13);
     return pixmap;
 }
 
@@ -206,7 +200,7 @@ QIcon makePicture(int index)
     if (known && known->drawn == Drawn::CheckMark)
         return QIcon(checkMark());
     QIcon icon = known ? themeIcon(known->themeFile) : QIcon();
-    return icon.isNull() ? QIcon(drawnStandIn(index)) : icon;
+    return icon.isNull() ? QIcon(placeholder()) : icon;
 }
 
 } // namespace
@@ -215,6 +209,20 @@ QString iconName(int index)
 {
     const Picture* picture = find(index);
     return picture && picture->themeFile ? QString::fromLatin1(picture->themeFile).section('/', 1) : QString();
+}
+
+Source source(int index)
+{
+    const Picture* known = find(index);
+    if (known && known->drawn != Drawn::ThemeFile)
+        return Source::Drawn;
+    return known && !themeIcon(known->themeFile).isNull() ? Source::Theme : Source::Placeholder;
+}
+
+QIcon themePicture(const char* themeFile)
+{
+    const QIcon icon = themeIcon(themeFile);
+    return icon.isNull() ? QIcon(placeholder()) : icon;
 }
 
 QIcon picture(int index)

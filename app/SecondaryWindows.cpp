@@ -24,6 +24,13 @@ SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& promp
       SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow))
 {
+    EditAppointmentForm->setPicture(PictureTable::themePicture("actions/appointment-new"));
+    EditAddressForm->setPagePictures({PictureTable::themePicture("apps/system-users"),
+                                      PictureTable::themePicture("places/user-home"),
+                                      PictureTable::themePicture("apps/internet-web-browser"),
+                                      PictureTable::themePicture("categories/applications-office"),
+                                      PictureTable::themePicture("apps/accessories-text-editor"),
+                                      PictureTable::themePicture("mimetypes/image-x-generic")});
 }
 
 QList<QDialog*> SecondaryWindows::inCreationOrder() const

@@ -43,8 +43,6 @@ namespace {
 
 constexpr int kTimerInterval = 300000; // five minutes
 constexpr int kStickersPage = 3;
-constexpr int kContactPicture = 45;
-constexpr int kUncompletedPicture = 44;
 constexpr int kBalloonSeconds = 5;
 
 // Birthdays are shown and read in the user's short date form.
@@ -142,7 +140,7 @@ void TOrganizerForm::createAddressBook()
         action(QStringLiteral("NETMessageAction"))};
     m_addressBook = std::make_unique<AddressBook>(AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl,
                                                                      m_widgets.AlphabetTabSet,
-                                                                     PictureTable::picture(kContactPicture)},
+                                                                     PictureTable::picture(PictureTable::kContactItem)},
                                                   commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm,
                                                   *m_windows->SelectDateForm, shortDates(m_clock));
     bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
@@ -173,8 +171,8 @@ void TOrganizerForm::createDayPlanner()
         planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
         m_data.DayPlanList,
         planner::DayPlannerServices{m_clock, m_prompts, m_errorBox, *m_windows->EditAppointmentForm,
-                                    *m_windows->SelectDateTimeForm, PictureTable::picture(kUncompletedPicture),
-                                    [this] { SaveDatabase(); },
+                                    *m_windows->SelectDateTimeForm,
+                                    PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
                                     [this](const QString& title, const QString& text) {
                                         m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
                                     }});
@@ -441,10 +439,13 @@ bool TOrganizerForm::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TOrganizerForm::showEvent(QShowEvent* event)
+void TOrganizerForm::setVisible(bool visible)
 {
-    QMainWindow::showEvent(event);
-    FormShow();
+    if (visible && !m_started)
+        m_layoutSettings->placeWindow();
+    QMainWindow::setVisible(visible);
+    if (visible)
+        FormShow();
 }
 
 void TOrganizerForm::closeEvent(QCloseEvent* event)

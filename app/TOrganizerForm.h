@@ -99,9 +99,12 @@ protected:
     virtual void SaveCategories();
     void ReleaseStickerHandle();
 
+    // The first showing places the window first and runs the start-up steps once it is on
+    // screen, so that what they tell the user stands over the window.
+    void setVisible(bool visible) override;
+
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 

@@ -2,8 +2,21 @@
 
 #include "app/PictureTable.h"
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this))
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <utility>
+
+namespace {
+// How long a balloon waits for the tray to place the icon: 50 checks, 100 ms apart.
+constexpr int kPlaceChecks = 50;
+constexpr int kPlaceCheckInterval = 100;
+} // namespace
+
+TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_placeWatch(new QTimer(this))
 {
+    m_placeWatch->setSingleShot(true);
+    m_placeWatch->setInterval(kPlaceCheckInterval);
+    connect(m_placeWatch, &QTimer::timeout, this, &TrayIcon::showWhenPlaced);
     m_icon->setObjectName(QStringLiteral("CoolTrayIcon1"));
     m_icon->setIcon(PictureTable::programIcon());
     m_icon->setToolTip(QStringLiteral("Qov Organizer"));
@@ -27,6 +40,47 @@ QString TrayIcon::hint() const
 
 void TrayIcon::showBalloon(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon icon, int seconds)
 {
-    if (isAvailable())
-        m_icon->showMessage(title, text, icon, seconds * 1000);
+    if (!isAvailable()) {
+        notifyDesktop(title, text, seconds);
+        return;
+    }
+    m_waiting = Balloon{title, text, icon, seconds};
+    m_placeChecks = 0;
+    showWhenPlaced();
+}
+
+void TrayIcon::showWhenPlaced()
+{
+    if (!m_waiting)
+        return;
+    const bool placed = !iconGeometry().isEmpty();
+    if (!placed && !m_neverPlaced && ++m_placeChecks <= kPlaceChecks) {
+        m_placeWatch->start();
+        return;
+    }
+    m_neverPlaced = !placed;
+    const Balloon balloon = *std::exchange(m_waiting, std::nullopt);
+    showIconMessage(balloon.title, balloon.text, balloon.icon, balloon.seconds);
+}
+
+QRect TrayIcon::iconGeometry() const
+{
+    return m_icon->geometry();
+}
+
+void TrayIcon::showIconMessage(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon icon,
+                               int seconds)
+{
+    m_icon->showMessage(title, text, icon, seconds * 1000);
+}
+
+// The desktop's notification service, as a tray would use it; without one nothing shows.
+void TrayIcon::notifyDesktop(const QString& title, const QString& text, int seconds)
+{
+    QDBusMessage notify = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    notify << QStringLiteral("Qov Organizer") << 0u << QStringLiteral("dialog-information") << title << text
+           << QStringList() << QVariantMap() << seconds * 1000;
+    QDBusConnection::sessionBus().send(notify);
 }

@@ -2,9 +2,12 @@
 
 #include "platform/ErrorBox.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
+#include <QWindow>
+#include <utility>
 
 namespace {
 
@@ -61,6 +64,22 @@ bool reachable(const QRect& bounds)
     return false;
 }
 
+QRect readBounds(const QSettings& settings)
+{
+    const int width = readNumber(settings, kWidth, kDefaultBounds.width());
+    const int height = readNumber(settings, kHeight, kDefaultBounds.height());
+    const int left = readNumber(settings, kLeft, kDefaultBounds.left());
+    const int top = readNumber(settings, kTop, kDefaultBounds.top());
+    return QRect(left, top, width, height);
+}
+
+// No state outside 0 to 2 reaches the window.
+int readWinState(const QSettings& settings)
+{
+    const int winState = readNumber(settings, kWinState, kDefaultWinState);
+    return winState >= 0 && winState <= 2 ? winState : kDefaultWinState;
+}
+
 } // namespace
 
 WindowLayoutSettings::WindowLayoutSettings(QWidget& window, QWidget& noteRichView, QWidget& uncompletedPanel,
@@ -68,22 +87,27 @@ WindowLayoutSettings::WindowLayoutSettings(QWidget& window, QWidget& noteRichVie
     : m_window(window), m_noteRichView(noteRichView, Qt::Vertical), m_uncompletedPanel(uncompletedPanel, Qt::Vertical),
       m_clockPanel(clockPanel, Qt::Horizontal)
 {
+    m_window.installEventFilter(this);
 }
 
 void WindowLayoutSettings::LoadSettings()
 {
+    // Applied before the first showing, the layout stays as the user may already see it.
+    if (std::exchange(m_placed, false))
+        return;
     QSettings settings = openSettings();
     settings.beginGroup(QStringLiteral("Option"));
-    const int width = readNumber(settings, kWidth, kDefaultBounds.width());
-    const int height = readNumber(settings, kHeight, kDefaultBounds.height());
-    const int left = readNumber(settings, kLeft, kDefaultBounds.left());
-    const int top = readNumber(settings, kTop, kDefaultBounds.top());
-    applyBounds(QRect(left, top, width, height));
+    applyBounds(readBounds(settings));
     m_noteRichView.setExtent(readExtent(settings, kNoteRichViewHeight, kDefaultNoteRichViewHeight));
     m_uncompletedPanel.setExtent(readExtent(settings, kUncompletedPanelHeight, kDefaultUncompletedPanelHeight));
     m_clockPanel.setExtent(readExtent(settings, kClockPanelWidth, kDefaultClockPanelWidth));
-    const int winState = readNumber(settings, kWinState, kDefaultWinState);
-    applyWindowState(winState >= 0 && winState <= 2 ? winState : kDefaultWinState);
+    applyWindowState(readWinState(settings));
+}
+
+void WindowLayoutSettings::placeWindow()
+{
+    LoadSettings();
+    m_placed = true;
 }
 
 // A size too small to use gives the default size, one larger than every screen is cut to the
@@ -99,8 +123,49 @@ void WindowLayoutSettings::applyBounds(QRect bounds)
         bounds.setSize(bounds.size().boundedTo(largest));
     if (!reachable(bounds) && QGuiApplication::primaryScreen())
         bounds.moveTopLeft(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + kDefaultBounds.topLeft());
-    m_window.resize(bounds.size());
-    m_window.move(bounds.topLeft());
+    m_outerBounds = bounds;
+    placeFrame();
+}
+
+namespace {
+
+// The frame around the window; empty until the window manager has framed it.
+QMargins frameMargins(const QWidget& window)
+{
+    const QRect outer = window.frameGeometry();
+    const QRect inner = window.geometry();
+    return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                    outer.bottom() - inner.bottom());
+}
+
+} // namespace
+
+void WindowLayoutSettings::placeFrame()
+{
+    const QMargins frame = frameMargins(m_window);
+    m_frameUnknown = frame.isNull();
+    // The window manager frames the window when it is first shown; it is placed again then.
+    if (m_frameUnknown && m_window.windowHandle())
+        m_window.windowHandle()->installEventFilter(this);
+    m_window.resize(m_outerBounds.size().shrunkBy(frame));
+    m_window.move(m_outerBounds.topLeft());
+}
+
+// Once the window manager has framed the window (seen when it is first shown, exposed, moved
+// or resized), it is placed again so that the frame has the stored bounds; a window that starts
+// maximised gets them when it is first restored.
+bool WindowLayoutSettings::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (m_frameUnknown && watched == &m_window && type == QEvent::Show && m_window.windowHandle())
+        m_window.windowHandle()->installEventFilter(this);
+    const bool mayBeFramed = watched == m_window.windowHandle()
+                                 ? type == QEvent::Expose
+                                 : type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize;
+    if (m_frameUnknown && mayBeFramed && currentWinState() == 0 && m_window.isVisible() &&
+        !frameMargins(m_window).isNull())
+        placeFrame();
+    return QObject::eventFilter(watched, event);
 }
 
 void WindowLayoutSettings::applyWindowState(int winState)
@@ -125,10 +190,11 @@ void WindowLayoutSettings::SaveSettings()
     settings.beginGroup(QStringLiteral("Option"));
     const int winState = currentWinState();
     if (winState == 0) {
-        writeNumber(settings, kWidth, m_window.width());
-        writeNumber(settings, kHeight, m_window.height());
-        writeNumber(settings, kLeft, m_window.x());
-        writeNumber(settings, kTop, m_window.y());
+        const QRect outer = m_window.frameGeometry();
+        writeNumber(settings, kWidth, outer.width());
+        writeNumber(settings, kHeight, outer.height());
+        writeNumber(settings, kLeft, outer.x());
+        writeNumber(settings, kTop, outer.y());
     }
     writeNumber(settings, kWinState, winState);
     writeNumber(settings, kNoteRichViewHeight, m_noteRichView.extent());

@@ -6,10 +6,10 @@
 
 // The main window's size, position, state and panel sizes, in the settings group "Option"
 // of organisation "Qov", application "Qov Organizer", each value a decimal string.
-// The size is the window's own, without the frame the window manager adds (known only once the
-// window is shown, so an outer size would grow the window by its frame at every start); the
-// position is that of the frame. Both are what resize() and move() take.
-class WindowLayoutSettings
+// Size and position are the outer ones, frame included. The frame the window manager adds is
+// known only once the window is shown, so the window is placed first by its frame's corner with
+// its size as a guess, and sized again as soon as the frame is known.
+class WindowLayoutSettings : public QObject
 {
 public:
     WindowLayoutSettings(QWidget& window, QWidget& noteRichView, QWidget& uncompletedPanel, QWidget& clockPanel);
@@ -17,6 +17,9 @@ public:
     // Restores the stored layout; missing or unreadable values give the defaults, and values
     // no window could use are replaced so that the window is usable and on a screen.
     void LoadSettings();
+    // The stored layout, applied before the window is first shown; the next LoadSettings then
+    // leaves the window as it is.
+    void placeWindow();
     // Stores the layout; size and position only from the normal state, so a maximised window
     // keeps its last normal bounds. Raises OrganizerError when the values can't be written.
     void SaveSettings();
@@ -24,12 +27,20 @@ public:
     // The smallest stored size taken as it stands.
     static constexpr QSize kMinimumSize{200, 150};
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void applyBounds(QRect bounds);
+    // Puts the frame on the outer bounds, with the frame's size as far as it is known.
+    void placeFrame();
     void applyWindowState(int winState);
     int currentWinState() const;
 
     QWidget& m_window;
+    QRect m_outerBounds;
+    bool m_frameUnknown = false;
+    bool m_placed = false;
     SplitterPanel m_noteRichView;
     SplitterPanel m_uncompletedPanel;
     SplitterPanel m_clockPanel;

@@ -6,6 +6,7 @@
 #include "platform/Prompts.h"
 
 #include <QCalendarWidget>
+#include <QKeyEvent>
 #include <QPrinter>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -36,6 +37,33 @@ void DayPlanner::connectWidgets(const DayPlannerWidgets& widgets)
             [this] { run([this] { PlannerEditorDblClick(); }); });
     connect(widgets.lwNotCompleted, &QTreeWidget::itemDoubleClicked, this,
             [this] { run([this] { m_notCompleted.NotCompletedDBGridDblClick(); }); });
+    widgets.PlannerEditor->installEventFilter(this);
+    widgets.lwNotCompleted->installEventFilter(this);
+}
+
+// The keyboard reaches what the mouse does: Enter acts as the double click, Delete deletes
+// the row's appointment.
+bool DayPlanner::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (watched == m_widgets.PlannerEditor && enter) {
+        run([this] { PlannerEditorDblClick(); });
+        return true;
+    }
+    if (watched == m_widgets.PlannerEditor && key->key() == Qt::Key_Delete) {
+        run([this] { m_commands.DeleteAppointmentActionExecute(); });
+        return true;
+    }
+    if (watched == m_widgets.lwNotCompleted && enter) {
+        run([this] { m_notCompleted.NotCompletedDBGridDblClick(); });
+        return true;
+    }
+    return false;
 }
 
 void DayPlanner::bindActions(const BindAction& bind)

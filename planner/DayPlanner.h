@@ -62,6 +62,9 @@ public:
     AppointmentCommands& commands() { return m_commands; }
     NotCompletedList& notCompleted() { return m_notCompleted; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void connectWidgets(const DayPlannerWidgets& widgets);
     void run(const std::function<void()>& handler);

@@ -1,6 +1,7 @@
 #include "planner/Pickers.h"
 
 #include "planner/PlannerTexts.h"
+#include "planner/TimeField.h"
 #include "platform/Colours.h"
 
 #include <QDateEdit>
@@ -15,7 +16,7 @@ namespace planner::pickers {
 
 QTimeEdit* newTimePicker(const QString& name, int width, QWidget* parent)
 {
-    auto* picker = new QTimeEdit(parent);
+    auto* picker = new TimeField(parent);
     picker->setObjectName(name);
     picker->setDisplayFormat(texts::longTimeFormat());
     picker->setMinimumWidth(width);
@@ -24,7 +25,7 @@ QTimeEdit* newTimePicker(const QString& name, int width, QWidget* parent)
 
 QDateEdit* newDatePicker(const QString& name, int width, QWidget* parent)
 {
-    auto* picker = new QDateEdit(parent);
+    auto* picker = new DateField(parent);
     picker->setObjectName(name);
     picker->setDisplayFormat(texts::shortDateFormat());
     picker->setCalendarPopup(true);

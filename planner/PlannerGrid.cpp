@@ -94,6 +94,9 @@ void PlannerGrid::WelcomeMonthCalendarClick()
         const int index = appointmentAt(row);
         m_PlannerEditor->item(row, 1)->setText(index < 0 ? QString() : m_list.at(index).Caption);
     }
+    // Hatching and colours belong to the date and are decided while drawing: a row whose text
+    // stayed the same must still be drawn anew.
+    m_PlannerEditor->viewport()->update();
 }
 
 void PlannerGrid::setRowColor(int row, TColor colour)

@@ -51,4 +51,9 @@ QString longDate(const QDate& date)
     return formats().formatLongDate(date);
 }
 
+std::optional<QTime> parseTime(const QString& text)
+{
+    return formats().parseLongTime(text);
+}
+
 } // namespace planner::texts

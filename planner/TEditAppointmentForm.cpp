@@ -5,7 +5,6 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -36,10 +35,9 @@ QWidget* TEditAppointmentForm::newGeneralPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
 
-    auto* picture = new QLabel(page);
-    picture->setObjectName(QStringLiteral("Image1"));
-    picture->setFixedSize(32, 32);
-    picture->setPixmap(QIcon::fromTheme(QStringLiteral("appointment-new")).pixmap(32, 32));
+    m_Image1 = new QLabel(page);
+    m_Image1->setObjectName(QStringLiteral("Image1"));
+    m_Image1->setFixedSize(32, 32);
     auto* heading = planner::pickers::newHeading(QStringLiteral("Appointment information"), false, page);
     auto* topLine = new QFrame(page);
     topLine->setFrameShape(QFrame::HLine);
@@ -59,7 +57,7 @@ QWidget* TEditAppointmentForm::newGeneralPage()
     m_mmNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
     auto* grid = new QGridLayout(page);
-    grid->addWidget(picture, 0, 0);
+    grid->addWidget(m_Image1, 0, 0);
     grid->addWidget(heading, 0, 1, 1, 2);
     grid->addWidget(topLine, 1, 0, 1, 3);
     const std::pair<const char*, QWidget*> rows[] = {
@@ -73,6 +71,11 @@ QWidget* TEditAppointmentForm::newGeneralPage()
     grid->addWidget(new QLabel(QStringLiteral("Note:"), page), row++, 0, 1, 3);
     grid->addWidget(m_mmNote, row, 0, 1, 3);
     return page;
+}
+
+void TEditAppointmentForm::setPicture(const QIcon& picture)
+{
+    m_Image1->setPixmap(picture.pixmap(32, 32));
 }
 
 void TEditAppointmentForm::StartTimeEditChange()

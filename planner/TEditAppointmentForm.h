@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QIcon>
 
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimeEdit;
@@ -21,6 +23,9 @@ public:
     QDateEdit* dtpDate() const { return m_dtpDate; }
     QPlainTextEdit* mmNote() const { return m_mmNote; }
 
+    // The picture beside the heading, 32 by 32.
+    void setPicture(const QIcon& picture);
+
     // The user's change of the start time moves the end time along.
     void StartTimeEditChange();
 
@@ -30,6 +35,7 @@ protected:
 private:
     QWidget* newGeneralPage();
 
+    QLabel* m_Image1 = nullptr;
     QLineEdit* m_edCaption = nullptr;
     QTimeEdit* m_StartTimeEdit = nullptr;
     QTimeEdit* m_EndTimeEdit = nullptr;

@@ -5,6 +5,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <functional>
 
 using platform::Prompts;
 using platform::TDateTime;
@@ -398,6 +400,79 @@ TEST_F(AddressBookTest, EditWindowOpensOnItsFirstPage)
     editForm.show();
     EXPECT_EQ(pageControl->currentIndex(), 0);
     editForm.hide();
+}
+
+TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastReportedContact)
+{
+    auto* elsewhere = new QLineEdit(&window);
+    list->setGeometry(0, 30, 500, 300);
+    window.resize(800, 400);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    const auto editTo = [this](const char* firstName, const char* lastName) {
+        prompts.modalAnswers.push_back([firstName, lastName](QDialog& form) {
+            input(form, "edFirstName")->setText(QLatin1String(firstName));
+            input(form, "edLastName")->setText(QLatin1String(lastName));
+            return int(QDialog::Accepted);
+        });
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"edit", [&] { editTo("Alice", "Jones"), book->EditAddressActionExecute(); }},
+        {"edit out of the filter", [&] { editTo("Zed", ""), book->EditAddressActionExecute(); }},
+        {"delete", [&] { prompts.messageAnswers.push_back(Prompts::Ok), book->DeleteAddressActionExecute(); }},
+        {"filter change", [&] { selectTab("All"); }},
+        {"double-click edit out of the filter",
+         [&] {
+             editTo("Zed", "");
+             QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
+                                list->visualItemRect(list->topLevelItem(1)).center());
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        while (addressList.count() > 0)
+            addressList.removeAt(0);
+        for (const char* firstName : {"Anna", "Alice", "Bob", "Amy"})
+            add(QLatin1String(firstName));
+        selectTab(" A ");
+        book->RefreshAddressList();
+        selectRow(1);
+        ASSERT_EQ(shown("lbFirstName"), "Alice") << name;
+
+        change();
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << name;
+        EXPECT_EQ(shown("lbFirstName"), "Alice") << name;
+        // The keyboard comes back to the list, as when a window closes over it.
+        elsewhere->setFocus();
+        list->setFocus(Qt::ActiveWindowFocusReason);
+        EXPECT_EQ(shown("lbFirstName"), "Alice") << name << ": the pages follow only the user's choice";
+        book->EditAddressActionExecute();
+        ASSERT_FALSE(prompts.messages.empty());
+        EXPECT_EQ(prompts.messages.back().text, "Have not selected contact") << name;
+        book->DeleteAddressActionExecute();
+        EXPECT_EQ(prompts.messages.back().text, "Have not selected contact") << name;
+        EXPECT_EQ(addressList.count(), QString::fromLatin1(name) == "delete" ? 3 : 4) << name;
+        prompts.messages.clear();
+    }
+}
+
+TEST_F(AddressBookTest, EnterInTheListEditsTheSelectedContact)
+{
+    add("Anna");
+    add("Bob");
+    book->RefreshAddressList();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    list->setFocus();
+    selectRow(1);
+    QString opened;
+    prompts.modalAnswers.push_back([&opened](QDialog& form) {
+        opened = input(form, "edFirstName")->text();
+        return int(QDialog::Rejected);
+    });
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(opened, "Bob");
+    EXPECT_EQ(prompts.modalWindows, QStringList{"EditAddressForm"});
 }
 
 } // namespace

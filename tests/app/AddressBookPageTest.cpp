@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -92,3 +93,20 @@ TEST_F(FormFixture, TheDotsBesideTheNetworkAddressTakeTheChosenComputer)
 }
 
 } // namespace
+
+TEST_F(FormFixture, EveryContactPageTabShowsWithoutScrollingInA1280PixelWindow)
+{
+    form->show();
+    form->setWindowState(Qt::WindowNoState);
+    form->resize(1280, 800);
+    form->widgets().BodyControl->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    QCoreApplication::processEvents();
+
+    QTabBar* tabs = form->widgets().PersonPageControl->tabBar();
+    ASSERT_EQ(tabs->count(), 5);
+    EXPECT_EQ(tabs->tabText(4), "Photo");
+    EXPECT_LE(tabs->tabRect(4).right(), tabs->width()) << "the last tab lies inside the bar";
+    for (const QToolButton* arrow : tabs->findChildren<QToolButton*>())
+        EXPECT_FALSE(arrow->isVisible()) << "no scroll arrows";
+}

@@ -1,32 +1,53 @@
 #include "app/PictureTable.h"
 
+#include "app/ActionTable.h"
+#include "tests/app/FormFixture.h"
+
+#include <QDialog>
+#include <QLabel>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
-// Every picture a command uses is drawn: from the installed Tango theme in its sizes where the
-// table names one, otherwise by the program itself. None is blank.
-TEST(PictureTable, EveryUsedPictureIsThere)
+// Painted pixels: a blank picture has none.
+int paintedPixels(const QImage& image)
 {
-    const int used[] = {0,  1,  2,  3,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                        20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 36, 37, 38, 45, 46, 47};
-    for (int index : used) {
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0;
+    return painted;
+}
+
+// Every picture index the program shows: the commands' and the two lists' items.
+std::set<int> usedPictures()
+{
+    std::set<int> used{PictureTable::kUncompletedItem, PictureTable::kContactItem};
+    for (const ActionRow& row : actionTable())
+        used.insert(row.imageIndex);
+    return used;
+}
+
+// Each picture comes from the installed theme in its sizes or is drawn by the program for what
+// it shows (colour swatches, the check mark); none is blank or a placeholder.
+TEST(PictureTable, EveryUsedPictureIsARealPicture)
+{
+    for (int index : usedPictures()) {
+        const PictureTable::Source source = PictureTable::source(index);
+        EXPECT_NE(source, PictureTable::Source::Placeholder) << index;
         const QIcon icon = PictureTable::picture(index);
         ASSERT_FALSE(icon.isNull()) << index;
         const QImage image = icon.pixmap(16, 16).toImage();
-        bool painted = false;
-        for (int y = 0; y < image.height() && !painted; ++y)
-            for (int x = 0; x < image.width() && !painted; ++x)
-                painted = qAlpha(image.pixel(x, y)) > 0;
-        EXPECT_TRUE(painted) << index;
-        if (!PictureTable::iconName(index).isEmpty()) {
-            EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32))) << index << " comes from the theme";
+        EXPECT_GT(paintedPixels(image), 16) << index;
+        if (source == PictureTable::Source::Theme) {
+            EXPECT_TRUE(icon.availableSizes().contains(QSize(32, 32))) << index;
             // Theme files are read when a size is first drawn; each size and mode must still come out.
             EXPECT_EQ(icon.pixmap(32, 32).size(), QSize(32, 32)) << index;
             EXPECT_NE(icon.pixmap(QSize(16, 16), QIcon::Disabled).toImage(), image) << index << " greys out";
         }
     }
-    EXPECT_FALSE(PictureTable::picture(99).isNull()) << "an unknown index still gets a drawn picture";
+    EXPECT_EQ(PictureTable::source(99), PictureTable::Source::Placeholder) << "an index nobody uses";
     EXPECT_FALSE(PictureTable::programIcon().availableSizes().isEmpty());
 }
 
@@ -44,6 +65,32 @@ TEST(PictureTable, NetworkBrowserHasNinePicturesAndTellsItsFourNodeKindsApart)
                 EXPECT_NE(pictures[a].pixmap(16, 16).toImage(), pictures[b].pixmap(16, 16).toImage()) << a << " " << b;
             }
         }
+    }
+}
+
+// The pictures of the windows that are not commands: the appointment window's heading.
+TEST_F(FormFixture, AppointmentWindowShowsItsPicture)
+{
+    auto* window = form->findChild<QDialog*>(QStringLiteral("EditAppointmentForm"));
+    ASSERT_NE(window, nullptr);
+    auto* picture = window->findChild<QLabel*>(QStringLiteral("Image1"));
+    ASSERT_NE(picture, nullptr);
+    const QPixmap shown = picture->pixmap();
+    EXPECT_EQ(shown.size(), QSize(32, 32));
+    EXPECT_GT(paintedPixels(shown.toImage()), 64);
+}
+
+// And the contact window's six pages, each with its picture beside the heading.
+TEST_F(FormFixture, ContactWindowPagesShowTheirPictures)
+{
+    auto* window = form->findChild<QDialog*>(QStringLiteral("EditAddressForm"));
+    ASSERT_NE(window, nullptr);
+    const QList<QLabel*> pictures = window->findChildren<QLabel*>(QStringLiteral("PageIcon"));
+    ASSERT_EQ(pictures.size(), 6);
+    for (int page = 0; page < pictures.size(); ++page) {
+        const QPixmap shown = pictures[page]->pixmap();
+        EXPECT_EQ(shown.size(), QSize(32, 32)) << page;
+        EXPECT_GT(paintedPixels(shown.toImage()), 64) << page;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -81,9 +82,17 @@ public:
     using TOrganizerForm::TOrganizerForm;
     QString failIn;
     int saves = 0;
+    bool shownAtLoad = false;
+    QRect boundsAtLoad;
 
 protected:
-    void LoadDatabase() override { failIf("LoadDatabase"); }
+    void LoadDatabase() override
+    {
+        // Where the window stands when the load has something to tell: on screen, at its place.
+        shownAtLoad = windowHandle() && windowHandle()->isVisible();
+        boundsAtLoad = frameGeometry();
+        failIf("LoadDatabase");
+    }
     void SaveDatabase() override
     {
         ++saves;
@@ -110,6 +119,27 @@ TEST_F(FailingFormFixture, ErrorInStartUpIsShownAndSkipsTheRemainingSteps)
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("LoadDatabase went wrong"));
     EXPECT_EQ(prompts.messages[0].icon, platform::Prompts::Icon::Error);
     EXPECT_TRUE(form->isVisible());
+}
+
+// A message of the start-up is centred over the main window: the window is on screen at its
+// stored place before the first step that may tell the user something.
+TEST_F(FailingFormFixture, StartUpMessagesFindTheWindowOnScreenInItsPlace)
+{
+    QSettings settings(QStringLiteral("Qov"), QStringLiteral("Qov Organizer"));
+    const std::pair<const char*, const char*> stored[] = {{"Option/Left", "120"},
+                                                          {"Option/Top", "90"},
+                                                          {"Option/Width", "640"},
+                                                          {"Option/Heigth", "520"},
+                                                          {"Option/WinState", "0"}};
+    for (const auto& [name, value] : stored)
+        settings.setValue(QLatin1String(name), QLatin1String(value));
+    settings.sync();
+
+    form->failIn = "LoadDatabase";
+    form->show();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(form->shownAtLoad);
+    EXPECT_EQ(form->boundsAtLoad, QRect(120, 90, 640, 520));
 }
 
 TEST_F(FailingFormFixture, FailedSaveOnCloseIsShownAndTheLaterStepsStillRun)

@@ -1,6 +1,7 @@
 #include "PlannerFixture.h"
 #include "planner/Pickers.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -83,4 +84,89 @@ TEST_F(AppointmentFormsTest, SidePictureIsReadAtEachShowingAndABadFileShowsNone)
     broken.write("BM\x10\x00 truncated", 14);
     broken.close();
     EXPECT_TRUE(showAndPicture().isNull()) << "unreadable file";
+}
+
+namespace {
+
+// Shows the window and gives its first field the keyboard, as a user who just opened it.
+void openForKeyboard(QDialog& form, QWidget* first)
+{
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    first->setFocus(Qt::OtherFocusReason);
+}
+
+// Types as a keyboard does: Shift is a key of its own, pressed around capitals and colons.
+void typeKeys(QWidget* field, const QString& text)
+{
+    for (const QChar c : text) {
+        const bool shifted = c.isUpper() || c == QLatin1Char(':');
+        if (shifted)
+            QTest::keyPress(field, Qt::Key_Shift);
+        QTest::keyClicks(field, QString(c), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+        if (shifted)
+            QTest::keyRelease(field, Qt::Key_Shift, Qt::ShiftModifier);
+    }
+}
+
+} // namespace
+
+TEST_F(AppointmentFormsTest, TabAndShiftTabMoveBetweenFieldsNotTimeSections)
+{
+    openForKeyboard(editForm, editForm.edCaption());
+    QWidget* const order[] = {editForm.edCaption(), editForm.StartTimeEdit(), editForm.EndTimeEdit(),
+                              editForm.dtpDate()};
+    for (std::size_t i = 1; i < std::size(order); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), order[i]) << "Tab to field " << i;
+    }
+    for (std::size_t i = std::size(order) - 1; i > 0; --i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), order[i - 1]) << "Shift+Tab to field " << i - 1;
+    }
+    editForm.hide();
+}
+
+TEST_F(AppointmentFormsTest, TypedTimeReplacesTheTimeAndArrowsStillStep)
+{
+    struct Case
+    {
+        const char* typed;
+        QTime expected;
+    };
+    const Case cases[] = {
+        {"9:45:00 AM", QTime(9, 45)}, {"9:45:00 PM", QTime(21, 45)}, {"9:45", QTime(9, 45)},
+        {"21:45", QTime(21, 45)},     {"12:05 AM", QTime(0, 5)},     {"99", QTime(8, 0)}, // not a time: kept
+    };
+    for (QTimeEdit* field : {editForm.StartTimeEdit(), dateTimeForm.StartTimeEdit()}) {
+        auto* form = qobject_cast<QDialog*>(field->window());
+        for (const Case& c : cases) {
+            openForKeyboard(*form, field);
+            planner::pickers::setTimeQuietly(field, QTime(8, 0));
+            typeKeys(field, QString::fromLatin1(c.typed));
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(field->time().toString(Qt::ISODate), c.expected.toString(Qt::ISODate)) << c.typed;
+            EXPECT_NE(QApplication::focusWidget(), field) << "Tab leaves the field after " << c.typed;
+        }
+        // Enter finishes the typing as well; the end time follows the user's start time.
+        openForKeyboard(*form, field);
+        typeKeys(field, QStringLiteral("7:15 PM"));
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(field->time(), QTime(19, 15));
+        EXPECT_EQ(qobject_cast<QTimeEdit*>(form->findChild<QTimeEdit*>(QStringLiteral("EndTimeEdit")))->time(),
+                  QTime(19, 15));
+
+        // Entering by Tab puts the hour under the arrows.
+        openForKeyboard(*form, field);
+        QTest::keyClick(field, Qt::Key_Tab, Qt::ShiftModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        QTest::keyClick(field, Qt::Key_Up);
+        EXPECT_EQ(field->time(), QTime(20, 15));
+        // Typing, then an arrow: the typed time first, then the step.
+        typeKeys(field, QStringLiteral("10:00"));
+        QTest::keyClick(field, Qt::Key_Down);
+        EXPECT_EQ(field->time(), QTime(9, 0));
+        form->hide();
+    }
 }

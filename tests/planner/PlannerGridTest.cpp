@@ -2,6 +2,8 @@
 #include "planner/PlannerRows.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <numeric>
 
@@ -102,15 +104,29 @@ TEST_F(PlannerGridTest, GridHas38FixedRowsAKeyColumnOf70AndNoEditing)
 
 namespace {
 
+// What the grid shows: the window's backing store, which keeps the earlier drawing of every
+// cell the grid did not repaint (a fresh grab() would draw every cell anew and hide that).
+QImage shownImage(QTableWidget& grid)
+{
+    grid.clearSelection();
+    QCoreApplication::processEvents();
+    return grid.screen()->grabWindow(grid.winId()).toImage();
+}
+
+QRect shownCell(QTableWidget& grid, int row, int column)
+{
+    const QRect cell = grid.visualRect(grid.model()->index(row, column));
+    return cell.translated(grid.viewport()->mapTo(&grid, QPoint(0, 0)));
+}
+
 // Rows whose value cell shows the hatch colour in its right part, where no text is drawn.
 std::vector<int> hatchedRows(QTableWidget& grid)
 {
-    grid.clearSelection();
-    const QImage image = grid.viewport()->grab().toImage();
+    const QImage image = shownImage(grid);
     const QColor plain = platform::Colours::toQColor(platform::Colours::clWindow);
     std::vector<int> rows;
     for (int row = 0; row < RowCount; ++row) {
-        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        const QRect cell = shownCell(grid, row, 1);
         bool hatched = false;
         for (int y = cell.top() + 3; y < cell.bottom() - 3; ++y) {
             for (int x = cell.right() - 40; x < cell.right() - 3; ++x)
@@ -122,6 +138,26 @@ std::vector<int> hatchedRows(QTableWidget& grid)
     return rows;
 }
 
+// Pixels of the colour in the left part of the row's value cell, where its caption is written.
+int textPixels(QTableWidget& grid, int row, const QColor& colour)
+{
+    const QImage image = shownImage(grid);
+    const QRect cell = shownCell(grid, row, 1);
+    int count = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x < cell.left() + 60; ++x)
+            count += image.pixelColor(x, y) == colour;
+    }
+    return count;
+}
+
+std::vector<int> rowsUpTo(int last)
+{
+    std::vector<int> rows(std::size_t(last + 1));
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+}
+
 } // namespace
 
 TEST_F(PlannerGridTest, PastRowsAreHatchedAsTheClockSaysWhenDrawn)
@@ -129,20 +165,60 @@ TEST_F(PlannerGridTest, PastRowsAreHatchedAsTheClockSaysWhenDrawn)
     grid.resize(300, 18 * RowCount + 10);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    std::vector<int> all(RowCount);
-    std::iota(all.begin(), all.end(), 0);
+    const std::vector<int> all = rowsUpTo(RowCount - 1);
+    const std::vector<int> upTo2pm = rowsUpTo(18);
 
-    showDate(today().addDays(-1));
-    EXPECT_EQ(hatchedRows(grid), all) << "a past date: every row";
-    showDate(today().addDays(1));
-    EXPECT_EQ(hatchedRows(grid), std::vector<int>{}) << "a future date: none";
+    // Each step changes the date the grid shows; the drawing must follow in every row, in
+    // either direction, though no cell text changes.
+    const std::pair<QDate, std::vector<int>> steps[] = {
+        {today().addDays(-1), all}, {today().addDays(1), {}}, {today(), upTo2pm},          {today().addDays(-1), all},
+        {today(), upTo2pm},         {today().addDays(1), {}}, {today().addDays(-30), all},
+    };
+    for (const auto& [date, hatched] : steps) {
+        showDate(date);
+        EXPECT_EQ(hatchedRows(grid), hatched) << date.toString(Qt::ISODate).toStdString();
+    }
+
     showDate(today());
-    std::vector<int> upTo2pm(19);
-    std::iota(upTo2pm.begin(), upTo2pm.end(), 0);
-    EXPECT_EQ(hatchedRows(grid), upTo2pm) << "today at 2:10 PM: up to the \"02:00 PM\" row";
-
     clock.set(QDateTime(today(), QTime(14, 30)));
+    grid.viewport()->update();
     EXPECT_EQ(hatchedRows(grid), upTo2pm) << "at exactly a row's start the row is still plain";
+}
+
+TEST_F(PlannerGridTest, AnotherDateRedrawsTheRowColoursOfThatDate)
+{
+    using namespace platform::Colours;
+    // The same caption in the same row on both days, so only the colour tells them apart.
+    addPlan(QStringLiteral("WWWWWW"), today(), QTime(8, 0), clRed);
+    addPlan(QStringLiteral("WWWWWW"), today().addDays(1), QTime(8, 0), clBlack);
+    planner->WelcomeMonthCalendarClick();
+    grid.resize(300, 18 * RowCount + 10);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    const QColor red = toQColor(clRed);
+    const QColor black = toQColor(clBlack);
+
+    EXPECT_GT(textPixels(grid, 6, red), 10);
+    showDate(today().addDays(1));
+    EXPECT_EQ(textPixels(grid, 6, red), 0) << "tomorrow's appointment is black";
+    EXPECT_GT(textPixels(grid, 6, black), 10);
+    showDate(today());
+    EXPECT_GT(textPixels(grid, 6, red), 10) << "and today's red again";
+}
+
+TEST_F(PlannerGridTest, NotCompletedDoubleClickRedrawsTheGridForThatDay)
+{
+    addPlan(QStringLiteral("open"), today().addDays(-1), QTime(9, 0));
+    planner->RefreshUncompleted();
+    grid.resize(300, 18 * RowCount + 10);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(hatchedRows(grid), rowsUpTo(18));
+
+    notCompleted.setCurrentItem(notCompleted.topLevelItem(0));
+    planner->notCompleted().NotCompletedDBGridDblClick();
+    EXPECT_EQ(calendar.selectedDate(), today().addDays(-1));
+    EXPECT_EQ(hatchedRows(grid), rowsUpTo(RowCount - 1)) << "yesterday: every row";
 }
 
 TEST_F(PlannerGridTest, KeyColumnIsSplitAfterNoonAndTextTakesTheRowColour)
@@ -172,4 +248,53 @@ TEST_F(PlannerGridTest, KeyColumnIsSplitAfterNoonAndTextTakesTheRowColour)
             red += image.pixelColor(x, y) == QColor(Qt::red);
     }
     EXPECT_GT(red, 10) << "the caption is written in the row's colour";
+}
+
+TEST_F(PlannerGridTest, EnterEditsOrAddsAndDeleteDeletesTheRow)
+{
+    addPlan(QStringLiteral("Meeting"), today(), QTime(10, 0));
+    planner->WelcomeMonthCalendarClick();
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&grid));
+    grid.setFocus();
+
+    struct Case
+    {
+        int row;
+        Qt::Key key;
+        const char* caption; // what the window shows on opening; null: no window
+    };
+    const Case cases[] = {{10, Qt::Key_Return, "Meeting"}, {10, Qt::Key_Enter, "Meeting"}, {3, Qt::Key_Return, ""}};
+    for (const Case& c : cases) {
+        selectRow(c.row);
+        QString shown = QStringLiteral("(none)");
+        answer<TEditAppointmentForm>(false, [&shown](TEditAppointmentForm& form) { shown = form.edCaption()->text(); });
+        QTest::keyClick(&grid, c.key);
+        EXPECT_EQ(shown, QString::fromLatin1(c.caption)) << "row " << c.row << " key " << c.key;
+    }
+    EXPECT_EQ(prompts.modalWindows.size(), 3);
+
+    selectRow(10);
+    prompts.messageAnswers.push_back(platform::Prompts::Cancel);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages.back().caption, "Warning!");
+    EXPECT_EQ(list.count(), 1);
+    QTest::keyClick(&grid, Qt::Key_Delete); // answered OK
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(cell(10), "");
+}
+
+TEST_F(PlannerGridTest, EnterInTheNotCompletedListShowsTheItemsDay)
+{
+    const QDate old(2026, 3, 4);
+    addPlan(QStringLiteral("old"), old, QTime(15, 30));
+    planner->RefreshUncompleted();
+    notCompleted.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&notCompleted));
+    notCompleted.setFocus();
+    notCompleted.setCurrentItem(notCompleted.topLevelItem(0));
+    QTest::keyClick(&notCompleted, Qt::Key_Return);
+    EXPECT_EQ(calendar.selectedDate(), old);
+    EXPECT_EQ(cell(21), "old");
 }

@@ -146,11 +146,14 @@ TEST_F(WindowLayoutSettingsTest, FirstRunClosedNormalWritesAllEightValuesAsDecim
     QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     lines.sort();
     const auto sizes = window.panelSizes();
+    // The outer bounds, frame included.
+    const QRect outer = window.frameGeometry();
+    ASSERT_NE(outer, window.geometry()) << "the test platform frames its windows";
     QStringList expected = {QStringLiteral("[Option]"),
-                            QStringLiteral("Width=%1").arg(window.width()),
-                            QStringLiteral("Heigth=%1").arg(window.height()),
-                            QStringLiteral("Left=%1").arg(window.x()),
-                            QStringLiteral("Top=%1").arg(window.y()),
+                            QStringLiteral("Width=%1").arg(outer.width()),
+                            QStringLiteral("Heigth=%1").arg(outer.height()),
+                            QStringLiteral("Left=%1").arg(outer.x()),
+                            QStringLiteral("Top=%1").arg(outer.y()),
                             QStringLiteral("NoteRichViewHeight=%1").arg(sizes[0]),
                             QStringLiteral("UncopletedPanelHeight=%1").arg(sizes[1]),
                             QStringLiteral("ClockPanelWidth=%1").arg(sizes[2]),
@@ -176,7 +179,7 @@ TEST_F(WindowLayoutSettingsTest, SavedLayoutComesBackAsItWas)
         window.setGeometry(50, 60, 500, 380);
         QCoreApplication::processEvents();
         sizes = window.panelSizes();
-        bounds = QRect(window.pos(), window.size());
+        bounds = window.frameGeometry();
         window.settings.SaveSettings();
     }
     EXPECT_EQ(sizes, (std::array<int, 3>{90, 120, 230}));
@@ -184,7 +187,8 @@ TEST_F(WindowLayoutSettingsTest, SavedLayoutComesBackAsItWas)
     window.settings.LoadSettings();
     window.showAndWait();
     EXPECT_EQ(window.windowState(), Qt::WindowNoState);
-    EXPECT_EQ(QRect(window.pos(), window.size()), bounds);
+    EXPECT_EQ(window.frameGeometry(), bounds);
+    EXPECT_EQ(store().value(QStringLiteral("Option/Width")).toString(), QString::number(bounds.width()));
     EXPECT_EQ(window.panelSizes(), sizes);
 }
 
