@@ -243,10 +243,8 @@ QList<QIcon> networkPictures()
                                         "places/network-workgroup", "devices/computer",
                                         "devices/video-display"};
     QList<QIcon> pictures;
-    for (int index = 0; index < 9; ++index) {
-        const QIcon icon = themeIcon(files[index]);
-        pictures << (icon.isNull() ? QIcon(drawnStandIn(index)) : icon);
-    }
+    for (const char* file : files)
+        pictures << themePicture(file);
     return pictures;
 }
 
