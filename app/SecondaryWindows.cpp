@@ -4,6 +4,7 @@
 #include "addressbook/TSelectDateForm.h"
 #include "app/TAboutForm.h"
 #include "app/TShellForm.h"
+#include "notes/TRichEditForm.h"
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
 
@@ -14,8 +15,7 @@ SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& promp
           new TShellForm(QStringLiteral("EMailToPersonForm"), QStringLiteral("Select e-mail"), mainWindow)),
       FindComputerForm(new TShellForm(QStringLiteral("FindComputerForm"), QStringLiteral("Find Computer"), mainWindow)),
       NETMessageForm(new TShellForm(QStringLiteral("NETMessageForm"), QStringLiteral("NET Message"), mainWindow)),
-      RichEditForm(new TShellForm(QStringLiteral("RichEditForm"), QStringLiteral("Edit note"), mainWindow)),
-      EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
+      RichEditForm(new TRichEditForm(prompts, mainWindow)), EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
       SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow))
 {

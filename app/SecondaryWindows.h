@@ -11,6 +11,7 @@ class TAboutForm;
 class TEditAddressForm;
 class TSelectDateForm;
 class TEditAppointmentForm;
+class TRichEditForm;
 class TSelectDateTimeForm;
 
 namespace platform {
@@ -30,7 +31,7 @@ struct SecondaryWindows
     QDialog* EMailToPersonForm;
     QDialog* FindComputerForm;
     QDialog* NETMessageForm;
-    QDialog* RichEditForm;
+    TRichEditForm* RichEditForm;
     TEditAppointmentForm* EditAppointmentForm;
     TSelectDateTimeForm* SelectDateTimeForm;
     TSelectDateForm* SelectDateForm;

@@ -13,6 +13,7 @@
 #include "app/TrayIcon.h"
 #include "app/WindowLayoutSettings.h"
 #include "model/OrganizerDatabase.h"
+#include "notes/TRichEditForm.h"
 #include "planner/DayPlanner.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
@@ -96,6 +97,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     FormCreate();
     m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today(),
                                                    m_dataFolder.file(QStringLiteral("org_logo.bmp")));
+    m_windows->RichEditForm->setCategoryTree(m_widgets.twNotesCategory);
     createAddressBook();
     createDayPlanner();
     createStickerPage();

@@ -1,20 +1,368 @@
 #include "richtext/RtfWriter.h"
 
-#include <QTextDocument>
+#include "richtext/CodePages.h"
 
-// Placeholder until the full writer lands: plain text in a minimal RTF frame.
+#include <QBuffer>
+#include <QImage>
+#include <QPixmap>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextList>
+#include <QTextTable>
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+// Width of a written table: the text width of a letter page with one-inch margins, in twips.
+constexpr int TableWidth = 9360;
+
+int twips(double points)
+{
+    return int(std::lround(std::clamp(points, -31680.0, 31680.0) * 20));
+}
+
+QString familyOf(const QTextCharFormat& format)
+{
+    const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
+    if (!families.isEmpty())
+        return families.first();
+    return format.property(QTextFormat::FontFamily).toString();
+}
+
+struct Bullet
+{
+    const char* font;
+    int charset;
+    const char* text;
+};
+
+Bullet bulletOf(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListCircle:
+        return {"Courier New", 0, "o"};
+    case QTextListFormat::ListSquare:
+        return {"Wingdings", 2, "\\'a7"};
+    default:
+        return {"Symbol", 2, "\\'b7"};
+    }
+}
+
+const char* numberingOf(QTextListFormat::Style style)
+{
+    switch (style) {
+    case QTextListFormat::ListDecimal:
+        return "\\pndec";
+    case QTextListFormat::ListLowerAlpha:
+        return "\\pnlcltr";
+    case QTextListFormat::ListUpperAlpha:
+        return "\\pnucltr";
+    case QTextListFormat::ListLowerRoman:
+        return "\\pnlcrm";
+    case QTextListFormat::ListUpperRoman:
+        return "\\pnucrm";
+    default:
+        return nullptr; // a bullet
+    }
+}
+
+class Writer
+{
+public:
+    explicit Writer(const QTextDocument& document) : m_document(document)
+    {
+        m_fonts << document.defaultFont().family();
+    }
+
+    QByteArray write();
+
+private:
+    int fontIndex(const QString& family, int charset = 0);
+    int colourIndex(const QColor& colour);
+    void frame(QTextFrame* frame, bool inTable);
+    void table(QTextTable* table);
+    void paragraph(const QTextBlock& block, bool inTable);
+    void listMarker(const QTextBlock& block, QTextList* list);
+    void fragment(const QTextFragment& fragment);
+    void picture(const QTextImageFormat& format);
+    void text(QStringView text);
+    void number(const char* word, int value);
+    void delimit();
+
+    const QTextDocument& m_document;
+    QByteArray m_out;
+    QStringList m_fonts;
+    QList<int> m_charsets{0};
+    QList<QColor> m_colours;
+};
+
+void Writer::number(const char* word, int value)
+{
+    m_out += word;
+    m_out += QByteArray::number(value);
+}
+
+// Ends a control word before text; after a group's brace a space would be text itself.
+void Writer::delimit()
+{
+    if (!m_out.isEmpty() && std::isalnum(uchar(m_out.back())))
+        m_out += ' ';
+}
+
+int Writer::fontIndex(const QString& family, int charset)
+{
+    const qsizetype found = m_fonts.indexOf(family);
+    if (found >= 0)
+        return int(found);
+    m_fonts << family;
+    m_charsets << charset;
+    return int(m_fonts.size() - 1);
+}
+
+int Writer::colourIndex(const QColor& colour)
+{
+    const QRgb rgb = colour.rgb();
+    for (qsizetype i = 0; i < m_colours.size(); ++i) {
+        if (m_colours[i].rgb() == rgb)
+            return int(i + 1);
+    }
+    m_colours << colour;
+    return int(m_colours.size());
+}
+
+void Writer::text(QStringView text)
+{
+    static const char Hex[] = "0123456789abcdef";
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x20 && u < 0x80) {
+            if (u == '\\' || u == '{' || u == '}')
+                m_out += '\\';
+            m_out += char(u);
+        } else if (u == '\t') {
+            m_out += "\\tab ";
+        } else if (u == QChar::LineSeparator || u == QChar::ParagraphSeparator || u == '\n') {
+            m_out += "\\line ";
+        } else if (u == 0x00A0) {
+            m_out += "\\~";
+        } else if (u < 0x20 || u == QChar::ObjectReplacementCharacter) {
+            continue;
+        } else if (const int byte = richtext::CodePages::toWestern(u); byte >= 0) {
+            m_out += "\\'";
+            m_out += Hex[byte >> 4];
+            m_out += Hex[byte & 15];
+        } else {
+            number("\\u", qint16(u)); // readers take the value as signed 16 bits
+            m_out += '?';
+        }
+    }
+}
+
+void Writer::picture(const QTextImageFormat& format)
+{
+    const QVariant resource = m_document.resource(QTextDocument::ImageResource, QUrl(format.name()));
+    QImage image;
+    if (resource.typeId() == QMetaType::QImage)
+        image = resource.value<QImage>();
+    else if (resource.typeId() == QMetaType::QPixmap)
+        image = resource.value<QPixmap>().toImage();
+    else if (resource.typeId() == QMetaType::QByteArray)
+        image = QImage::fromData(resource.toByteArray());
+    if (image.isNull())
+        return;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    // Sizes in points; without one the picture shows at 96 pixels per inch (15 twips a pixel).
+    const int width = format.width() > 0 ? twips(format.width()) : image.width() * 15;
+    const int height = format.height() > 0 ? twips(format.height()) : image.height() * 15;
+    m_out += "{\\pict\\pngblip";
+    number("\\picw", image.width());
+    number("\\pich", image.height());
+    number("\\picwgoal", width);
+    number("\\pichgoal", height);
+    m_out += '\n';
+    const QByteArray hex = png.toHex();
+    for (qsizetype i = 0; i < hex.size(); i += 128) {
+        m_out += QByteArrayView(hex).sliced(i, std::min<qsizetype>(128, hex.size() - i));
+        m_out += '\n';
+    }
+    m_out += '}';
+}
+
+void Writer::fragment(const QTextFragment& fragment)
+{
+    const QTextCharFormat format = fragment.charFormat();
+    if (format.isImageFormat()) {
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+            picture(format.toImageFormat());
+        return;
+    }
+    const bool link = format.isAnchor() && !format.anchorHref().isEmpty();
+    if (link) {
+        m_out += "{\\field{\\*\\fldinst HYPERLINK \"";
+        text(QString(format.anchorHref()).remove(u'"'));
+        m_out += "\"}{\\fldrslt";
+    }
+    m_out += '{';
+    if (const QString family = familyOf(format); !family.isEmpty())
+        number("\\f", fontIndex(family));
+    if (format.hasProperty(QTextFormat::FontPointSize) && format.fontPointSize() > 0)
+        number("\\fs", int(std::lround(std::min(format.fontPointSize(), 1638.0) * 2)));
+    if (format.hasProperty(QTextFormat::FontWeight) && format.fontWeight() >= QFont::DemiBold)
+        m_out += "\\b";
+    if (format.fontItalic())
+        m_out += "\\i";
+    if (format.fontUnderline())
+        m_out += "\\ul";
+    if (format.fontStrikeOut())
+        m_out += "\\strike";
+    if (format.verticalAlignment() == QTextCharFormat::AlignSuperScript)
+        m_out += "\\super";
+    else if (format.verticalAlignment() == QTextCharFormat::AlignSubScript)
+        m_out += "\\sub";
+    if (format.hasProperty(QTextFormat::ForegroundBrush) && format.foreground().style() != Qt::NoBrush)
+        number("\\cf", colourIndex(format.foreground().color()));
+    if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
+        number("\\highlight", colourIndex(format.background().color()));
+    delimit();
+    text(fragment.text());
+    m_out += '}';
+    if (link)
+        m_out += "}}";
+}
+
+void Writer::listMarker(const QTextBlock& block, QTextList* list)
+{
+    const QTextListFormat::Style style = list->format().style();
+    if (const char* numbering = numberingOf(style)) {
+        m_out += "{\\pntext ";
+        text(list->itemText(block));
+        m_out += "\\tab}{\\*\\pn\\pnlvlbody\\pnindent0\\pnstart1";
+        m_out += numbering;
+        m_out += "{\\pntxta .}}";
+    } else {
+        const Bullet bullet = bulletOf(style);
+        const int font = fontIndex(QString::fromLatin1(bullet.font), bullet.charset);
+        number("{\\pntext\\f", font);
+        m_out += ' ';
+        m_out += bullet.text;
+        number("\\tab}{\\*\\pn\\pnlvlblt\\pnf", font);
+        m_out += "\\pnindent0{\\pntxtb ";
+        m_out += bullet.text;
+        m_out += "}}";
+    }
+    const int level = std::clamp(list->format().indent() - 1, 0, 8);
+    if (level > 0)
+        number("\\ilvl", level);
+}
+
+void Writer::paragraph(const QTextBlock& block, bool inTable)
+{
+    const QTextBlockFormat format = block.blockFormat();
+    m_out += "\\pard";
+    if (inTable)
+        m_out += "\\intbl";
+    const Qt::Alignment alignment = format.alignment() & Qt::AlignHorizontal_Mask;
+    if (alignment & Qt::AlignHCenter)
+        m_out += "\\qc";
+    else if (alignment & Qt::AlignRight)
+        m_out += "\\qr";
+    else if (alignment & Qt::AlignJustify)
+        m_out += "\\qj";
+    const std::pair<const char*, double> lengths[] = {
+        {"\\fi", format.textIndent()}, {"\\li", format.leftMargin()},   {"\\ri", format.rightMargin()},
+        {"\\sb", format.topMargin()},  {"\\sa", format.bottomMargin()},
+    };
+    for (const auto& [word, points] : lengths) {
+        if (twips(points) != 0)
+            number(word, twips(points));
+    }
+    if (QTextList* list = block.textList())
+        listMarker(block, list);
+    delimit();
+    for (auto it = block.begin(); !it.atEnd(); ++it)
+        fragment(it.fragment());
+}
+
+void Writer::table(QTextTable* table)
+{
+    const int columns = std::max(table->columns(), 1);
+    for (int row = 0; row < table->rows(); ++row) {
+        m_out += "\\trowd\\trgaph108";
+        for (int column = 1; column <= columns; ++column)
+            number("\\cellx", TableWidth * column / columns);
+        m_out += '\n';
+        for (int column = 0; column < table->columns(); ++column) {
+            const QTextTableCell cell = table->cellAt(row, column);
+            // A cell spanning several keeps its text in the first; the others stay empty.
+            bool first = true;
+            if (cell.row() == row && cell.column() == column) {
+                for (auto it = cell.begin(); !it.atEnd(); ++it) {
+                    const QTextBlock block = it.currentBlock();
+                    if (!block.isValid())
+                        continue;
+                    if (!first)
+                        m_out += "\\par\n";
+                    paragraph(block, true);
+                    first = false;
+                }
+            }
+            if (first)
+                m_out += "\\pard\\intbl ";
+            m_out += "\\cell\n";
+        }
+        m_out += "\\row\n";
+    }
+}
+
+void Writer::frame(QTextFrame* frame, bool inTable)
+{
+    for (auto it = frame->begin(); !it.atEnd(); ++it) {
+        if (QTextFrame* child = it.currentFrame()) {
+            if (auto* childTable = qobject_cast<QTextTable*>(child); childTable && !inTable)
+                table(childTable);
+            else
+                this->frame(child, inTable);
+        } else if (it.currentBlock().isValid()) {
+            paragraph(it.currentBlock(), inTable);
+            m_out += "\\par\n";
+        }
+    }
+}
+
+QByteArray Writer::write()
+{
+    m_out.reserve(m_document.characterCount() * 2 + 256);
+    frame(m_document.rootFrame(), false);
+    QByteArray body = std::move(m_out);
+    m_out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        number("{\\f", int(i));
+        number("\\fnil\\fcharset", m_charsets[i]);
+        m_out += ' ';
+        text(QString(m_fonts[i]).remove(u';'));
+        m_out += ";}";
+    }
+    m_out += "}\n{\\colortbl ;";
+    for (const QColor& colour : std::as_const(m_colours)) {
+        number("\\red", colour.red());
+        number("\\green", colour.green());
+        number("\\blue", colour.blue());
+        m_out += ';';
+    }
+    m_out += "}\n";
+    m_out += body;
+    m_out += "}\n";
+    return m_out;
+}
+
+} // namespace
+
 QByteArray RtfWriter::write(const QTextDocument& document)
 {
-    QByteArray out = "{\\rtf1\\ansi ";
-    for (QChar c : document.toPlainText()) {
-        if (c == u'\n')
-            out += "\\par\n";
-        else if (c == u'\\' || c == u'{' || c == u'}')
-            out += '\\' + QByteArray(1, char(c.unicode()));
-        else if (c.unicode() < 128)
-            out += char(c.unicode());
-        else
-            out += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
-    }
-    return out + '}';
+    return Writer(document).write();
 }

@@ -26,7 +26,7 @@ TEST_F(FormFixture, SecondaryWindowsAreCreatedOnceInOrderAndStayHidden)
     }
     EXPECT_EQ(created, QStringList({"AboutForm:About Qov Organizer", "EditAddressForm:Edit address",
                                     "EMailToPersonForm:Select e-mail", "FindComputerForm:Find Computer",
-                                    "NETMessageForm:NET Message", "RichEditForm:Edit note",
+                                    "NETMessageForm:NET Message", "RichEditForm:Untitled - Edit note",
                                     "EditAppointmentForm:Edit Appointment", "SelectDateTimeForm:Select date time",
                                     "SelectDateForm:Select Date"}));
 }

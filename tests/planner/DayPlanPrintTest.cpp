@@ -3,24 +3,12 @@
 #include "PlannerFixture.h"
 #include "planner/PlannerRows.h"
 #include "planner/PlannerTexts.h"
+#include "tests/support/PdfPrompts.h"
 
 #include <QPrinter>
 #include <QProcess>
 
 namespace {
-
-// The print dialog's "print to file": the job goes to a PDF file.
-class PdfPrompts : public testsupport::ScriptedPrompts
-{
-public:
-    QString pdf;
-    bool printDialog(QPrinter& printer) override
-    {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(pdf);
-        return ScriptedPrompts::printDialog(printer);
-    }
-};
 
 QString pdfText(const QString& pdf)
 {
@@ -44,7 +32,7 @@ protected:
             planner::DayPlannerServices{clock, pdfPrompts, errors, editForm, dateTimeForm, QIcon(), [] {},
                                         [](const QString&, const QString&) {}});
     }
-    PdfPrompts pdfPrompts;
+    testsupport::PdfPrompts pdfPrompts;
     std::unique_ptr<planner::DayPlanner> printing;
 };
 

@@ -1,0 +1,517 @@
+#include "RichEditFormFixture.h"
+#include "notes/IndentRuler.h"
+#include "notes/PictureComboBox.h"
+#include "tests/addressbook/QtPrinters.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+using Prompts = platform::Prompts;
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+void dropFile(QWidget* target, const QString& path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+} // namespace
+
+using RichEditFormTest = RichEditFormFixture;
+
+TEST_F(RichEditFormTest, EndsWithOkOnlyBySaveNoteOrByOkToTheCloseQuestion)
+{
+    struct Case
+    {
+        const char* name;
+        bool typeFirst;
+        std::function<void(TRichEditForm&)> close;
+        std::optional<int> answer; // to "Save changes?"; none: no question expected
+        int result;
+    };
+    const Case cases[] = {
+        {"Save note closes at once",
+         true,
+         [](TRichEditForm& f) { f.action("SaveAction")->trigger(); },
+         {},
+         QDialog::Accepted},
+        {"Exit on an unchanged note asks; OK", false, [](TRichEditForm& f) { f.action("CloseAction")->trigger(); },
+         Prompts::Ok, QDialog::Accepted},
+        {"Exit, Cancel", true, [](TRichEditForm& f) { f.action("CloseAction")->trigger(); }, Prompts::Cancel,
+         QDialog::Rejected},
+        {"close box, OK", true, [](TRichEditForm& f) { f.close(); }, Prompts::Ok, QDialog::Accepted},
+        {"close box, Cancel", true, [](TRichEditForm& f) { f.close(); }, Prompts::Cancel, QDialog::Rejected},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.messages.clear();
+        form.FileNew();
+        showForm();
+        if (c.typeFirst)
+            type(QStringLiteral("words"));
+        if (c.answer)
+            prompts.messageAnswers = {*c.answer};
+        c.close(form);
+        EXPECT_FALSE(form.isVisible());
+        EXPECT_EQ(form.result(), c.result);
+        if (!c.answer) {
+            EXPECT_TRUE(prompts.messages.empty());
+            continue;
+        }
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Save changes?");
+        EXPECT_EQ(prompts.messages[0].caption, "Confirm!!!");
+        EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Information);
+        EXPECT_EQ(prompts.messages[0].buttons, Prompts::Ok | Prompts::Cancel);
+    }
+}
+
+TEST_F(RichEditFormTest, AskSaveChangesBeforeOpeningAFile)
+{
+    const QString opened = writeFile(QStringLiteral("opened.txt"), "Opened text");
+    struct Case
+    {
+        int answer;
+        QString text;
+        bool closedWithOk;
+    };
+    // Yes saves the note the only way there is: the window closes with OK once the open is done.
+    const Case cases[] = {
+        {Prompts::Cancel, "draft", false}, {Prompts::No, "Opened text", false}, {Prompts::Yes, "Opened text", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        prompts.messages.clear();
+        prompts.fileCaptions.clear();
+        form.FileNew();
+        showForm();
+        type(QStringLiteral("draft"));
+        prompts.messageAnswers = {c.answer};
+        prompts.fileAnswers = {opened};
+
+        form.action("OpenAction")->trigger();
+
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Save changes \"Untitled\"?");
+        EXPECT_EQ(prompts.messages[0].caption, "Confirm");
+        EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Question);
+        EXPECT_EQ(prompts.messages[0].buttons, Prompts::Yes | Prompts::No | Prompts::Cancel);
+        EXPECT_EQ(prompts.fileCaptions.size(), c.answer == Prompts::Cancel ? 0 : 1) << "Cancel abandons the open";
+        EXPECT_EQ(text(), c.text);
+        EXPECT_EQ(form.result() == QDialog::Accepted, c.closedWithOk);
+        EXPECT_EQ(form.isVisible(), !c.closedWithOk);
+    }
+
+    // Unchanged text: nothing is asked; the question then names the file last opened.
+    prompts.messages.clear();
+    form.action("OpenAction")->trigger();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(form.CurrentFileName(), opened);
+    EXPECT_EQ(form.windowTitle(), "opened.txt - Edit note");
+    EXPECT_FALSE(form.Editor()->isModified());
+    showForm();
+    type(QStringLiteral("more"));
+    prompts.messageAnswers = {Prompts::Cancel};
+    form.FileOpen();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Save changes \"%1\"?").arg(opened));
+}
+
+TEST_F(RichEditFormTest, SaveInFileAsksBeforeOverwritingAndAlwaysWritesRichText)
+{
+    showForm();
+    type(QStringLiteral("Saved words"));
+    const QString existing = writeFile(QStringLiteral("note.TXT"), "old");
+    for (int answer : {Prompts::No, Prompts::Cancel, Prompts::Yes}) {
+        SCOPED_TRACE(answer);
+        prompts.messages.clear();
+        prompts.fileAnswers = {existing};
+        prompts.messageAnswers = {answer};
+
+        form.action("SaveAsAction")->trigger();
+
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, "Press \"OK\" to overwrite " + existing);
+        EXPECT_EQ(prompts.messages[0].caption, "Confirm");
+        EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Question);
+        EXPECT_EQ(prompts.messages[0].buttons, Prompts::Yes | Prompts::No | Prompts::Cancel);
+        if (answer != Prompts::Yes) {
+            EXPECT_EQ(fileBytes(existing), "old");
+            EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
+        }
+    }
+    EXPECT_TRUE(fileBytes(existing).startsWith("{\\rtf")) << "rich text whatever the extension";
+    EXPECT_EQ(form.windowTitle(), "note.TXT - Edit note");
+    EXPECT_EQ(form.CurrentFileName(), existing);
+    EXPECT_FALSE(form.Editor()->isModified());
+    EXPECT_TRUE(form.isVisible()) << "saving in a file does not end the window";
+
+    RichEdit reread;
+    reread.loadFromFile(existing);
+    EXPECT_EQ(reread.toPlainText(), "Saved words");
+
+    // A new name without an extension gets the default one and no question.
+    prompts.messages.clear();
+    prompts.fileAnswers = {filePath(QStringLiteral("fresh"))};
+    form.FileSaveAs();
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_TRUE(fileBytes(filePath(QStringLiteral("fresh.rtf"))).startsWith("{\\rtf"));
+    EXPECT_EQ(form.windowTitle(), "fresh.rtf - Edit note");
+}
+
+TEST_F(RichEditFormTest, FilesThatFailAreReportedAndLeaveTheText)
+{
+    showForm();
+    type(QStringLiteral("kept"));
+    prompts.messageAnswers = {Prompts::No};
+    prompts.fileAnswers = {filePath(QStringLiteral("missing.rtf"))};
+    form.action("OpenAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 2u) << "the save question, then the error";
+    EXPECT_EQ(prompts.messages[1].icon, Prompts::Icon::Error);
+    EXPECT_TRUE(prompts.messages[1].text.contains("missing.rtf")) << prompts.messages[1].text.toStdString();
+    EXPECT_EQ(text(), "kept");
+    EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
+
+    prompts.messages.clear();
+    prompts.fileAnswers = {filePath(QStringLiteral("no-such-folder/note.rtf"))};
+    form.action("SaveAsAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Error);
+    EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
+    EXPECT_TRUE(form.Editor()->isModified());
+}
+
+TEST_F(RichEditFormTest, OpenAndDropReplaceTheText)
+{
+    const QString dropped = writeFile(QStringLiteral("dropped.txt"), "Dropped text");
+    form.Editor()->setPlainText(QStringLiteral("before"));
+    dropFile(form.Editor()->viewport(), dropped);
+    EXPECT_EQ(text(), "before") << "files are accepted from the first showing on";
+
+    const std::pair<const char*, QWidget*> targets[] = {{"text area", form.Editor()->viewport()},
+                                                        {"ruler", form.Ruler()}};
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name);
+        form.FileNew();
+        showForm();
+        type(QStringLiteral("typed"));
+        prompts.messages.clear();
+        prompts.messageAnswers = {Prompts::Cancel};
+        dropFile(target, dropped);
+        EXPECT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(text(), "typed") << "Cancel abandons the drop";
+
+        prompts.messageAnswers = {Prompts::No};
+        dropFile(target, dropped);
+        EXPECT_EQ(text(), "Dropped text");
+        EXPECT_EQ(form.windowTitle(), "dropped.txt - Edit note");
+        EXPECT_EQ(form.CurrentFileName(), dropped);
+        EXPECT_FALSE(form.Editor()->isModified());
+        EXPECT_TRUE(form.isVisible());
+    }
+
+    const QString opened = writeFile(QStringLiteral("opened.rtf"), "Opened text");
+    prompts.fileAnswers = {opened};
+    form.FileOpen();
+    EXPECT_EQ(text(), "Opened text");
+    EXPECT_EQ(form.windowTitle(), "opened.rtf - Edit note");
+}
+
+TEST_F(RichEditFormTest, CaretPanelIsSetWhenTheWindowOpensAndDoesNotFollowTyping)
+{
+    showForm();
+    EXPECT_EQ(form.statusPanel(0), "Line:   1   Column:   1");
+    type(QStringLiteral("abc\nde"));
+    EXPECT_EQ(form.statusPanel(0), "Line:   1   Column:   1");
+    EXPECT_EQ(form.statusPanel(1), "") << "the modified mark is shown when the window opens";
+    form.hide();
+
+    QTextCursor caret(form.Editor()->document()->findBlockByNumber(1));
+    caret.movePosition(QTextCursor::NextCharacter);
+    form.Editor()->setTextCursor(caret);
+    showForm();
+    EXPECT_EQ(form.statusPanel(0), "Line:   2   Column:   2");
+    EXPECT_EQ(form.statusPanel(1), "Changed");
+    form.hide();
+
+    form.FileNew();
+    EXPECT_EQ(form.statusPanel(1), "");
+    EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
+    EXPECT_EQ(text(), "");
+}
+
+TEST_F(RichEditFormTest, CharacterFormatsGoToTheDefaultAttributesWhenNothingIsSelected)
+{
+    struct Case
+    {
+        const char* action;
+        RichEdit::Style style;
+    };
+    const RichEdit::Attributes Default = RichEdit::Attributes::Default;
+    for (const Case& c : {Case{"BoldAction", RichEdit::Bold}, Case{"ItalicAction", RichEdit::Italic},
+                          Case{"UnderlineAction", RichEdit::Underline}}) {
+        SCOPED_TRACE(c.action);
+        form.FileNew();
+        showForm();
+        type(QStringLiteral("ab"));
+        form.SelectionChange();
+        ASSERT_FALSE(action(c.action)->isChecked());
+
+        action(c.action)->trigger();
+        EXPECT_TRUE(form.Editor()->style(Default).testFlag(c.style));
+        type(QStringLiteral("c"));
+        const auto styledAt = [&](int position) {
+            QTextCursor at(form.Editor()->document());
+            at.setPosition(position);
+            const QFont font = at.charFormat().font();
+            return c.style == RichEdit::Bold     ? font.bold()
+                   : c.style == RichEdit::Italic ? font.italic()
+                                                 : font.underline();
+        };
+        QString styled;
+        for (int position = 1; position <= 3; ++position)
+            styled += styledAt(position) ? 'x' : '-';
+        EXPECT_EQ(styled, "--x") << "only the text typed afterwards";
+
+        // With a selection the format goes to the selected text only.
+        QTextCursor first(form.Editor()->document());
+        first.setPosition(1, QTextCursor::KeepAnchor);
+        form.Editor()->setTextCursor(first);
+        form.SelectionChange();
+        action(c.action)->trigger();
+        EXPECT_TRUE(form.Editor()->style(RichEdit::Attributes::Selection).testFlag(c.style));
+        EXPECT_TRUE(styledAt(1));
+        EXPECT_FALSE(styledAt(2));
+    }
+}
+
+TEST_F(RichEditFormTest, SizeNameAndColourGoToTheDefaultAttributes)
+{
+    const RichEdit::Attributes Default = RichEdit::Attributes::Default;
+    showForm();
+    type(QStringLiteral("ab"));
+    form.SelectionChange();
+    form.FontSize()->setText(QStringLiteral("20"));
+    EXPECT_EQ(form.Editor()->fontSize(Default), 20);
+
+    prompts.messages.clear();
+    form.FontSize()->setText(QStringLiteral("2x"));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "'2x' is not a valid integer value");
+    EXPECT_EQ(form.Editor()->fontSize(Default), 20);
+
+    if (form.FontName()->count() > 1) {
+        const int other = form.FontName()->itemText(0) == form.Editor()->fontName(Default) ? 1 : 0;
+        form.FontName()->setCurrentIndex(other);
+        EXPECT_EQ(form.Editor()->fontName(Default), form.FontName()->itemText(other));
+    }
+
+    prompts.colorAnswers = {QColor(0x12, 0x80, 0x40)};
+    form.action("FontColorAction")->trigger();
+    EXPECT_EQ(form.Editor()->color(Default), QColor(0x12, 0x80, 0x40));
+    EXPECT_EQ(form.Editor()->fontSize(Default), 20) << "the font comes along with the colour";
+    type(QStringLiteral("c"));
+    QTextCursor typed(form.Editor()->document());
+    typed.setPosition(3);
+    EXPECT_EQ(typed.charFormat().fontPointSize(), 20);
+    EXPECT_EQ(typed.charFormat().foreground().color(), QColor(0x12, 0x80, 0x40));
+    typed.setPosition(1);
+    EXPECT_NE(typed.charFormat().fontPointSize(), 20) << "text typed before keeps its size";
+
+    QFont chosen(form.Editor()->fontName(Default));
+    chosen.setPointSize(14);
+    chosen.setItalic(true);
+    prompts.fontAnswers = {chosen};
+    form.action("FontAction")->trigger();
+    EXPECT_EQ(form.Editor()->fontSize(Default), 14);
+    EXPECT_TRUE(form.Editor()->style(Default).testFlag(RichEdit::Italic));
+    EXPECT_EQ(form.FontSize()->text(), "14") << "the controls follow the font dialog";
+    EXPECT_TRUE(form.action("ItalicAction")->isChecked());
+}
+
+TEST_F(RichEditFormTest, RefreshShowsTheSelectionWithoutChangingIt)
+{
+    form.Editor()->setHtml(QStringLiteral("<p align=center><b style='font-size:18pt'>Heading</b></p><p>body</p>"));
+    form.Editor()->setModified(false);
+    form.Editor()->selectAll();
+    form.SelectionChange();
+    EXPECT_TRUE(action("BoldAction")->isChecked());
+    EXPECT_TRUE(action("CenterAlign")->isChecked());
+    EXPECT_FALSE(action("LeftAlign")->isChecked());
+    EXPECT_EQ(form.FontSize()->text(), "18");
+    EXPECT_FALSE(form.Editor()->isModified()) << "setting the controls applied nothing";
+
+    form.Editor()->moveCursor(QTextCursor::End);
+    action("RightAlign")->trigger();
+    action("ListAction")->trigger();
+    EXPECT_EQ(form.Editor()->paragraphAlignment(), Qt::AlignRight);
+    EXPECT_TRUE(form.Editor()->bullets());
+    EXPECT_EQ(form.Editor()->document()->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::AlignHCenter)
+        << "only the selected paragraph";
+    action("ListAction")->trigger();
+    EXPECT_FALSE(form.Editor()->bullets());
+}
+
+TEST_F(RichEditFormTest, EditCommandsAreAvailableAsTheTextAllows)
+{
+    showForm();
+    form.Editor()->loadFromBytes("some text");
+    form.ActionList2Update();
+    EXPECT_FALSE(action("CutAction")->isEnabled());
+    EXPECT_FALSE(action("CopyAction")->isEnabled());
+    EXPECT_FALSE(action("UndoAction")->isEnabled()) << "a load leaves nothing to undo";
+
+    form.Editor()->selectAll();
+    EXPECT_TRUE(action("CutAction")->isEnabled());
+    EXPECT_TRUE(action("CopyAction")->isEnabled());
+    action("CopyAction")->trigger();
+    EXPECT_TRUE(action("PasteAction")->isEnabled());
+    action("CutAction")->trigger();
+    EXPECT_EQ(text(), "");
+    EXPECT_TRUE(action("UndoAction")->isEnabled());
+    action("PasteAction")->trigger();
+    action("PasteAction")->trigger();
+    EXPECT_EQ(text(), "some textsome text");
+    action("UndoAction")->trigger();
+    EXPECT_EQ(text(), "some text");
+
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(action("PasteAction")->isEnabled());
+}
+
+TEST_F(RichEditFormTest, CategoryListTakesEveryTreeNodeInTreeOrder)
+{
+    QTreeWidget tree;
+    auto* home = new QTreeWidgetItem(&tree, {QStringLiteral("Home")});
+    new QTreeWidgetItem(home, {QStringLiteral("Garden")});
+    new QTreeWidgetItem(&tree, {QStringLiteral("Work")});
+    new QTreeWidgetItem(&tree, {QStringLiteral("Home")});
+    form.setCategoryTree(&tree);
+    form.FillCategoryList();
+    QStringList entries;
+    for (int index = 0; index < form.cbCategory()->count(); ++index)
+        entries << form.cbCategory()->itemText(index);
+    EXPECT_EQ(entries, QStringList({"Home", "Garden", "Work", "Home"}));
+
+    form.selectCategory(QStringLiteral("wORK"));
+    EXPECT_EQ(form.category(), "Work") << "the entry's own letter case";
+    form.selectCategory(QStringLiteral("Gone"));
+    EXPECT_EQ(form.cbCategory()->currentIndex(), -1);
+    EXPECT_EQ(form.category(), "");
+
+    form.setImageIndex(5);
+    form.setCaption(QStringLiteral("Match report"));
+    EXPECT_EQ(form.imageIndex(), 5);
+    EXPECT_EQ(form.caption(), "Match report");
+    EXPECT_EQ(form.ImagesComboBox()->count(), 7);
+}
+
+TEST_F(RichEditFormTest, FontListHoldsEachFamilyOnceSorted)
+{
+    QStringList entries;
+    for (int index = 0; index < form.FontName()->count(); ++index)
+        entries << form.FontName()->itemText(index);
+    QStringList expected = entries;
+    expected.removeDuplicates();
+    expected.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(entries, expected);
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isPrivateFamily(family)) {
+            EXPECT_TRUE(entries.contains(family)) << family.toStdString();
+        }
+    }
+}
+
+TEST_F(RichEditFormTest, PrintsTheTextAsOneJobTitledWithTheFileName)
+{
+    form.Editor()->setPlainText(QStringLiteral("Printed note words"));
+    form.action("PrintAction")->trigger();
+    EXPECT_EQ(prompts.printDialogs, 1);
+    EXPECT_FALSE(QFileInfo::exists(prompts.pdf)) << "cancelled";
+
+    prompts.printAnswers = {true};
+    form.action("PrintAction")->trigger();
+    const QString text = run(QStringLiteral("pdftotext"), {prompts.pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Printed note words"))) << text.toStdString();
+    const QString info = run(QStringLiteral("pdfinfo"), {prompts.pdf});
+    EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Untitled\n")))) << info.toStdString();
+}
+
+TEST_F(RichEditFormTest, CommandsCarryTheirCaptionsHintsAndKeys)
+{
+    struct Case
+    {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* keys;
+    };
+    const Case cases[] = {
+        {"NewAction", "Clear note", "Clear note text", "Ctrl+N"},
+        {"OpenAction", "Open file", "Open existing file", "Ctrl+O"},
+        {"SaveAction", "Save note", "Save note", "Ctrl+S"},
+        {"SaveAsAction", "Save in file", "Save in file", ""},
+        {"PrintAction", "Print", "Print note text", "Ctrl+P"},
+        {"CloseAction", "Exit", "Exit without saving", "Alt+X"},
+        {"UndoAction", "Undo", "Undo last action", "Ctrl+Z"},
+        {"CutAction", "Cut", "Cut to clipboard", "Ctrl+X"},
+        {"CopyAction", "Copy", "Copy to clipboard", "Ctrl+C"},
+        {"PasteAction", "Paste", "Paste from clipboard", "Ctrl+V"},
+        {"FontAction", "Change font", "Change font", ""},
+        {"BoldAction", "Bold", "Bold", ""},
+        {"LeftAlign", "Align left", "Align left", ""},
+        {"CenterAlign", "Align center", "Align center", ""},
+        {"RightAlign", "Align right", "Align right", ""},
+        {"ListAction", "List", "List", ""},
+        {"FontColorAction", "Font color", "Font color", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QAction* command = action(c.name);
+        ASSERT_NE(command, nullptr);
+        EXPECT_EQ(command->text(), c.caption);
+        EXPECT_EQ(command->toolTip(), c.hint);
+        EXPECT_EQ(command->shortcut(), QKeySequence(QString::fromLatin1(c.keys)));
+    }
+    showForm();
+    for (const Case& c : cases) {
+        const bool pictured = QByteArray(c.name) != "SaveAsAction" && QByteArray(c.name) != "FontAction";
+        EXPECT_EQ(action(c.name)->icon().isNull(), !pictured) << c.name;
+    }
+    EXPECT_EQ(form.FontName()->toolTip(), "Сменить шрифт");
+    EXPECT_EQ(form.FontSize()->toolTip(), "Размер шрифта");
+    EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
+    EXPECT_TRUE(action("LeftAlign")->isChecked());
+}
