@@ -3,6 +3,7 @@
 #include "app/ActionManager.h"
 #include "app/MakerInfo.h"
 #include "controls/TQovGraphicClock.h"
+#include "richtext/RichEdit.h"
 #include "stickers/StickerBoard.h"
 #include "stickers/TStretchHandle.h"
 
@@ -143,13 +144,14 @@ QWidget* buildNotesPage(MainWidgets& w, const ActionManager& actions)
     w.twNotesCategory = named(new QTreeWidget, "twNotesCategory");
     w.twNotesCategory->setHeaderHidden(true);
     w.twNotesCategory->setMinimumWidth(120);
+    w.twNotesCategory->resize(201, w.twNotesCategory->height());
     attachPopup(w.twNotesCategory, actions.popup(QStringLiteral("pabNoteCategories")));
     categoriesAndNotes->addWidget(w.twNotesCategory);
 
     w.Splitter1 = named(new QSplitter(Qt::Vertical), "Splitter1");
     w.lwNotes = listView("lwNotes");
     attachPopup(w.lwNotes, actions.popup(QStringLiteral("pabNotes")));
-    w.NoteRichView = named(new QTextEdit, "NoteRichView");
+    w.NoteRichView = named(new RichEdit, "NoteRichView");
     w.NoteRichView->setReadOnly(true);
     w.Splitter1->addWidget(w.lwNotes);
     w.Splitter1->addWidget(w.NoteRichView);

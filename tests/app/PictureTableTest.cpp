@@ -8,8 +8,8 @@ namespace {
 // table names one, otherwise by the program itself. None is blank.
 TEST(PictureTable, EveryUsedPictureIsThere)
 {
-    const int used[] = {0,  1,  2,  3,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                        20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 36, 37, 38, 45, 46, 47};
+    const int used[] = {0,  1,  2,  3,  4,  6,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20,
+                        21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 32, 34, 35, 36, 37, 38, 45, 46, 47};
     for (int index : used) {
         const QIcon icon = PictureTable::picture(index);
         ASSERT_FALSE(icon.isNull()) << index;
