@@ -36,6 +36,7 @@ CategoryTree::CategoryTree(QTreeWidget* twNotesCategory, Services services)
     : m_tree(twNotesCategory), m_services(std::move(services)),
       m_nodeIcon(nodeIcon(m_services.image, m_services.selectedImage))
 {
+    m_tree->setAccessibleName(QStringLiteral("Note categories"));
     m_tree->setColumnCount(1);
     m_tree->setHeaderHidden(true);
     m_tree->setIndentation(19);

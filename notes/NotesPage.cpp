@@ -27,6 +27,7 @@ NotesPage::NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions
     for (const QPixmap& picture : NoteIcons::NotesImageList())
         m_icons << QIcon(picture);
     m_widgets.NoteRichView->setReadOnly(true);
+    m_widgets.NoteRichView->setAccessibleName(QStringLiteral("Note text"));
     m_editor.setCategoryTree(m_widgets.twNotesCategory);
     setUpList();
     connect(&m_categories, &CategoryTree::selectionChanged, this,
@@ -36,6 +37,7 @@ NotesPage::NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions
 void NotesPage::setUpList()
 {
     QTreeWidget* list = m_widgets.lwNotes;
+    list->setAccessibleName(QStringLiteral("Notes"));
     list->setColumnCount(StoredIndexColumn + 1);
     list->setHeaderHidden(true);
     list->setColumnHidden(StoredIndexColumn, true);

@@ -1,5 +1,4 @@
 #include "NotesPageFixture.h"
-
 #include "platform/ErrorBox.h"
 
 #include <QComboBox>
