@@ -144,7 +144,6 @@ QWidget* buildNotesPage(MainWidgets& w, const ActionManager& actions)
     w.twNotesCategory = named(new QTreeWidget, "twNotesCategory");
     w.twNotesCategory->setHeaderHidden(true);
     w.twNotesCategory->setMinimumWidth(120);
-    w.twNotesCategory->resize(201, w.twNotesCategory->height());
     attachPopup(w.twNotesCategory, actions.popup(QStringLiteral("pabNoteCategories")));
     categoriesAndNotes->addWidget(w.twNotesCategory);
 
@@ -158,6 +157,7 @@ QWidget* buildNotesPage(MainWidgets& w, const ActionManager& actions)
     w.Splitter1->setStretchFactor(0, 1);
     categoriesAndNotes->addWidget(w.Splitter1);
     categoriesAndNotes->setStretchFactor(1, 1);
+    categoriesAndNotes->setSizes({201, 361}); // the tree's design width; the notes take the rest
     layout->addWidget(categoriesAndNotes, 1);
     return page;
 }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTest>
@@ -123,6 +124,21 @@ TEST_F(NotesPageFixture, TheFileIsLeftAsItWasWhenItWasNeverRead)
     writeFile("categories.dat", bytes);
     page->SaveCategories(); // the start-up stopped before the categories
     EXPECT_EQ(fileBytes("categories.dat"), bytes);
+}
+
+TEST_F(NotesPageFixture, AFileThatCannotBeReadIsReportedAndNotReplaced)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir("categories.dat"));
+    try {
+        page->LoadCategories();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::OrganizerError& error) {
+        EXPECT_TRUE(error.text().startsWith("Cannot open file")) << error.what();
+    }
+    EXPECT_EQ(tree->topLevelItemCount(), 0);
+    addCategory("Home");
+    EXPECT_NO_THROW(page->SaveCategories()) << "what could not be read is not written over";
+    EXPECT_TRUE(QFileInfo(file("categories.dat")).isDir());
 }
 
 TEST_F(NotesPageFixture, RenameAndDeleteNeedASelectedNodeAndLeaveTheNotes)
