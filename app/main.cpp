@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
 #include "platform/Prompts.h"
+#include "richtext/RtfReader.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -42,7 +43,7 @@ int runConsoleMode(const CommandLine& commandLine)
     }
     const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();
     if (commandLine.exportJsonRequested() && answersWithData)
-        return JsonExport::run(dataFolderPath(commandLine), stdout, stderr);
+        return JsonExport::run(dataFolderPath(commandLine), stdout, stderr, RtfReader::plainText);
     if ((commandLine.agendaRequested() || commandLine.uncompletedRequested()) && answersWithData) {
         const auto report = commandLine.agendaRequested() ? planner::Report::Agenda : planner::Report::Uncompleted;
         return planner::printReport(dataFolderPath(commandLine), report, commandLine.agendaDate(), stdout, stderr);

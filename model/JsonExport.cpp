@@ -187,17 +187,19 @@ void writeSticker(ObjectWriter& o, const StickerRecord& sticker)
     o.text("Color", DatabaseValues::writeColour(sticker.Color));
 }
 
-void writeNote(ObjectWriter& o, const std::unique_ptr<TNote>& note)
+void writeNote(ObjectWriter& o, const std::unique_ptr<TNote>& note, const BodyText& bodyText)
 {
     o.number("ImageIndex", note->ImageIndex);
     o.text("Caption", note->Caption);
     o.text("Category", note->Category);
     o.number("ContentSize", note->Content.size());
+    if (bodyText)
+        o.text("Text", bodyText(note->Content));
 }
 
 } // namespace
 
-QByteArray toJson(const DatabaseContents& contents)
+QByteArray toJson(const DatabaseContents& contents, const BodyText& bodyText)
 {
     QByteArray out = "{";
     array(out, "appointments", contents.data.DayPlanList, writeAppointment);
@@ -206,15 +208,16 @@ QByteArray toJson(const DatabaseContents& contents)
     out += ",\n";
     array(out, "stickers", contents.stickers, writeSticker);
     out += ",\n";
-    array(out, "notes", contents.data.NoteList, writeNote);
+    array(out, "notes", contents.data.NoteList,
+          [&](ObjectWriter& o, const std::unique_ptr<TNote>& note) { writeNote(o, note, bodyText); });
     out += "}\n";
     return out;
 }
 
-int run(const QString& dataFolder, std::FILE* out, std::FILE* err)
+int run(const QString& dataFolder, std::FILE* out, std::FILE* err, const BodyText& bodyText)
 {
     const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
-    const QByteArray json = toJson(load.contents);
+    const QByteArray json = toJson(load.contents, bodyText);
     std::fwrite(json.constData(), 1, std::size_t(json.size()), out);
     std::fflush(out);
     return load.exitStatus(err);

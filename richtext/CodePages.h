@@ -11,6 +11,8 @@ namespace richtext {
 namespace CodePages {
 
 constexpr int Western = 1252;
+// Not a code page: the Symbol font's own letters and signs, for text set in that font.
+constexpr int Symbol = -2;
 
 // The code page of a font's \fcharset, or 0 when the charset names none (then the document's one holds).
 int forCharset(int charset);

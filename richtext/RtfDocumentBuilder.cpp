@@ -24,6 +24,8 @@ double points(int twips)
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument& document, const RtfTables& tables)
     : m_document(document), m_tables(tables), m_cursor(&document)
 {
+    // One edit for the whole load: no layout or change signal per inserted piece.
+    m_cursor.beginEditBlock();
 }
 
 const QTextCharFormat& RtfDocumentBuilder::charFormat(const RtfCharFormat& source)
@@ -218,6 +220,7 @@ void RtfDocumentBuilder::closeTable()
 void RtfDocumentBuilder::finish()
 {
     closeTable();
+    m_cursor.endEditBlock();
 }
 
 } // namespace richtext

@@ -509,6 +509,7 @@ private:
     // font table entry in progress
     int m_fontId = -1;
     RtfFont m_font;
+    bool m_fontSymbolCharset = false;
     // colour table entry in progress
     int m_red = 0, m_green = 0, m_blue = 0;
     bool m_colourSet = false;
@@ -789,6 +790,8 @@ void Parser::dispatch(const WordInfo& info, bool hasParam, int param, bool starr
     case Word::FontCharset:
         if (state.dest == Dest::FontTable && m_font.codePage == 0)
             m_font.codePage = CodePages::forCharset(param);
+        if (state.dest == Dest::FontTable)
+            m_fontSymbolCharset = param == 2;
         break;
     case Word::FontCodePage:
         if (state.dest == Dest::FontTable && param > 0 && param < 100000)
@@ -1028,6 +1031,9 @@ void Parser::endDestination(const State& closed)
                 target = target.mid(1).section(u'"', 0, 0);
             else
                 target = target.section(u' ', 0, 0);
+            target.removeIf([](QChar c) {
+                return c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+            });
             if (!target.isEmpty()) {
                 m_tables.links.push_back(target);
                 top().chr.link = int(m_tables.links.size());
@@ -1096,7 +1102,7 @@ int Parser::codePage() const
         return m_font.codePage > 0 ? m_font.codePage : m_codePage;
     if (state.chr.font >= 0) {
         const auto font = m_tables.fonts.find(state.chr.font);
-        if (font != m_tables.fonts.end() && font->second.codePage > 0)
+        if (font != m_tables.fonts.end() && font->second.codePage != 0)
             return font->second.codePage;
     }
     return m_codePage;
@@ -1167,8 +1173,14 @@ void Parser::endParagraph(const State& state)
 
 void Parser::commitFont()
 {
-    if (m_fontId >= 0)
-        m_tables.fonts[m_fontId] = RtfFont{m_font.family.trimmed(), m_font.codePage};
+    if (m_fontId >= 0) {
+        QString family = m_font.family;
+        family.removeIf([](QChar c) { return c.unicode() < 0x20; });
+        family = family.trimmed();
+        const bool symbol = m_fontSymbolCharset && family.compare(u"Symbol", Qt::CaseInsensitive) == 0;
+        m_tables.fonts[m_fontId] = RtfFont{family, symbol ? CodePages::Symbol : m_font.codePage};
+    }
+    m_fontSymbolCharset = false;
     m_fontId = -1;
     m_font = RtfFont();
 }

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <unordered_map>
 
 namespace {
 
@@ -85,6 +86,13 @@ private:
     void table(QTextTable* table);
     void paragraph(const QTextBlock& block, bool inTable);
     void listMarker(const QTextBlock& block, QTextList* list);
+    // What a piece of text of one format opens with: its group, words and any link field around it.
+    struct Opening
+    {
+        QByteArray words;
+        bool link = false;
+    };
+    const Opening& openingOf(const QTextFragment& fragment);
     void fragment(const QTextFragment& fragment);
     void picture(const QTextImageFormat& format);
     void text(QStringView text);
@@ -96,6 +104,7 @@ private:
     QStringList m_fonts;
     QList<int> m_charsets{0};
     QList<QColor> m_colours;
+    std::unordered_map<int, Opening> m_openings; // by the document's format index
 };
 
 void Writer::number(const char* word, int value)
@@ -113,9 +122,12 @@ void Writer::delimit()
 
 int Writer::fontIndex(const QString& family, int charset)
 {
-    const qsizetype found = m_fonts.indexOf(family);
-    if (found >= 0)
-        return int(found);
+    // Text is written in Unicode terms, so a family serves text and bullets under separate entries:
+    // a symbol charset would turn the text's letters into signs.
+    for (qsizetype i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i] == family && m_charsets[i] == charset)
+            return int(i);
+    }
     m_fonts << family;
     m_charsets << charset;
     return int(m_fonts.size() - 1);
@@ -193,18 +205,23 @@ void Writer::picture(const QTextImageFormat& format)
     m_out += '}';
 }
 
-void Writer::fragment(const QTextFragment& fragment)
+const Writer::Opening& Writer::openingOf(const QTextFragment& fragment)
 {
+    const auto found = m_openings.find(fragment.charFormatIndex());
+    if (found != m_openings.end())
+        return found->second;
     const QTextCharFormat format = fragment.charFormat();
-    if (format.isImageFormat()) {
-        for (qsizetype i = 0; i < fragment.length(); ++i)
-            picture(format.toImageFormat());
-        return;
-    }
-    const bool link = format.isAnchor() && !format.anchorHref().isEmpty();
-    if (link) {
+    Opening opening;
+    opening.link = format.isAnchor() && !format.anchorHref().isEmpty();
+    std::swap(opening.words, m_out);
+    if (opening.link) {
         m_out += "{\\field{\\*\\fldinst HYPERLINK \"";
-        text(QString(format.anchorHref()).remove(u'"'));
+        QString target = format.anchorHref();
+        // A link target is one line of text without quotes.
+        target.removeIf([](QChar c) {
+            return c == u'"' || c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+        });
+        text(target);
         m_out += "\"}{\\fldrslt";
     }
     m_out += '{';
@@ -229,10 +246,28 @@ void Writer::fragment(const QTextFragment& fragment)
     if (format.hasProperty(QTextFormat::BackgroundBrush) && format.background().style() != Qt::NoBrush)
         number("\\highlight", colourIndex(format.background().color()));
     delimit();
-    text(fragment.text());
-    m_out += '}';
-    if (link)
-        m_out += "}}";
+    std::swap(opening.words, m_out);
+    return m_openings.emplace(fragment.charFormatIndex(), std::move(opening)).first->second;
+}
+
+void Writer::fragment(const QTextFragment& fragment)
+{
+    // Control characters are not written, and a piece of nothing else gets no group: fonts and colours
+    // enter the tables only for text that is written.
+    const QString content = fragment.text();
+    if (std::all_of(content.cbegin(), content.cend(), [](QChar c) {
+            return (c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter;
+        })) {
+        if (const QTextCharFormat format = fragment.charFormat(); format.isImageFormat()) {
+            for (qsizetype i = 0; i < content.size(); ++i)
+                picture(format.toImageFormat());
+        }
+        return;
+    }
+    const Opening& opening = openingOf(fragment);
+    m_out += opening.words;
+    text(content);
+    m_out += opening.link ? "}}}" : "}";
 }
 
 void Writer::listMarker(const QTextBlock& block, QTextList* list)

@@ -96,3 +96,27 @@ TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
     EXPECT_FALSE(json.contains("Recipe"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat"}));
 }
+
+TEST(ExportJsonCommand, NotesCarryTheTextTheEditorShows)
+{
+    QTemporaryDir dir;
+    const QByteArray body = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 Caf\\'e9 \\b list\\b0\\par"
+                            "{\\pntext\\'b7\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}milk\\par}";
+    writeDatabase(dir.path(), "<ORGANIZER>\r\n<NOTE>\r\n<CAPTION>Shopping</CAPTION>\r\n<NOTESIZE>" +
+                                  QByteArray::number(body.size()) + "</NOTESIZE>\r\n</NOTE>\r\n</ORGANIZER>\r\n");
+    QFile notes(QDir(dir.path()).filePath("Notes.dat"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write(body);
+    notes.close();
+    QProcess program;
+    program.setProgram(QStringLiteral(QOV_ORGANIZER));
+    program.setArguments({"--data-dir", dir.path(), "--export-json"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(60000));
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
+    EXPECT_TRUE(program.readAllStandardOutput().contains("\"Text\":\"Caf\xC3\xA9 list\\nmilk\""));
+}

@@ -118,3 +118,21 @@ TEST(JsonExport, PhotosAndBodiesAppearBySize)
     EXPECT_EQ(json["appointments"].toArray().at(1).toObject()["Color"].toString(), QStringLiteral("$00C08040"));
     EXPECT_EQ(json["stickers"].toArray().at(1).toObject()["Text"].toArray().size(), 3);
 }
+
+TEST(JsonExport, NotesCarryTheTextTheConverterGivesTheirBodies)
+{
+    QTemporaryDir dir;
+    writeFiles(dir.path(), save(sampleData(), sampleStickers()));
+    const auto bodyText = [](const QByteArray& content) { return QStringLiteral("%1 bytes").arg(content.size()); };
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    ASSERT_EQ(JsonExport::run(dir.path(), out, err, bodyText), 0);
+    const QJsonArray notes = QJsonDocument::fromJson(contentsOf(out)).object()["notes"].toArray();
+    contentsOf(err);
+    ASSERT_EQ(notes.size(), sampleData().NoteList.count());
+    for (qsizetype i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(notes[i]["Text"].toString(), bodyText(sampleData().NoteList.at(i).Content));
+    // Without a converter the notes keep their byte count only.
+    const QJsonArray plain = QJsonDocument::fromJson(exportFolder(dir.path()).out).object()["notes"].toArray();
+    EXPECT_FALSE(plain[0].toObject().contains("Text"));
+}

@@ -14,7 +14,9 @@
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -323,6 +325,15 @@ TEST_F(RichEditFormTest, SizeNameAndColourGoToTheDefaultAttributes)
     type(QStringLiteral("ab"));
     form.SelectionChange();
     form.FontSize()->setText(QStringLiteral("20"));
+    EXPECT_EQ(form.Editor()->fontSize(Default), 20);
+
+    const QList<QToolButton*> arrows =
+        form.findChild<QWidget*>(QStringLiteral("UpDown1"))->findChildren<QToolButton*>();
+    ASSERT_EQ(arrows.size(), 2);
+    QTest::mouseClick(arrows[0], Qt::LeftButton);
+    EXPECT_EQ(form.FontSize()->text(), "21");
+    EXPECT_EQ(form.Editor()->fontSize(Default), 21) << "the up-down control changes the size too";
+    QTest::mouseClick(arrows[1], Qt::LeftButton);
     EXPECT_EQ(form.Editor()->fontSize(Default), 20);
 
     prompts.messages.clear();

@@ -113,6 +113,9 @@ TEST(RtfReader, UnicodeEscapesAndCodePages)
          "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset204 Arial CYR;}{\\f2\\fcharset161 Greek;}}"
          "\\f0 \\'e9 \\f1 \\'cf\\'f0\\'e8 \\f2 \\'e1\\'e2}",
          "\u00e9 \u041f\u0440\u0438 \u03b1\u03b2"},
+        {"letters and signs of the Symbol font",
+         "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset2 Symbol;}{\\f2\\fcharset2 Wingdings;}}\\f1 abgW \\'b3\\'a5\\f2  ab}",
+         "\u03b1\u03b2\u03b3\u03a9 \u2265\u221e ab"},
         {"Windows-1252 specials", "{\\rtf1\\ansi \\'80 \\'93q\\'94 \\'85}", "\u20ac \u201cq\u201d \u2026"},
         {"the \\upr pair shows its Unicode half", "{\\rtf1\\ansi {\\upr{ansi ?}{\\*\\ud{\\u1078?}}} done}",
          "\u0436 done"},

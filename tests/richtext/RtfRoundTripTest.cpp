@@ -169,6 +169,13 @@ const RoundTripCase Cases[] = {
     {"upper-case letters", [](QTextCursor& c) { list(c, QTextListFormat::ListUpperAlpha, 1); }, "list=-6/1"},
     {"lower-case roman", [](QTextCursor& c) { list(c, QTextListFormat::ListLowerRoman, 1); }, "list=-7/1"},
     {"upper-case roman", [](QTextCursor& c) { list(c, QTextListFormat::ListUpperRoman, 1); }, "list=-8/1"},
+    {"text in the font the bullets use",
+     [](QTextCursor& c) {
+         list(c, QTextListFormat::ListDisc, 1);
+         c.insertText(QStringLiteral("ab\u2022"),
+                      charFormat([](QTextCharFormat& f) { f.setFontFamilies({QStringLiteral("Symbol")}); }));
+     },
+     "{font=Symbol}ab\u2022"},
     {"nested bullets", [](QTextCursor& c) { list(c, QTextListFormat::ListDisc, 3); }, "list=-1/3"},
     {"table",
      [](QTextCursor& c) {
