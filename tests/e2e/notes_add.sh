@@ -12,7 +12,8 @@ check_saved()
     printf '%s' "$exported" | python3 -c '
 import json, sys
 notes = json.load(sys.stdin)["notes"]
-assert [(n["Caption"], n["Category"], n["ImageIndex"]) for n in notes] == [("Groceries", "Work", 0)], notes
+assert [(n["Caption"], n["Category"], n["ImageIndex"], n["Text"]) for n in notes] == [
+    ("Groceries", "Work", 0, "Buy milk")], notes
 ' || e2e_fail "unexpected notes: $exported"
     # The words stand in the note's RTF after a bold switch that nothing turned off.
     python3 - "$E2E_DATA/Notes.dat" <<'PY' || e2e_fail "no bold text in Notes.dat"
