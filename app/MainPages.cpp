@@ -3,6 +3,7 @@
 #include "app/ActionManager.h"
 #include "app/MakerInfo.h"
 #include "controls/TQovGraphicClock.h"
+#include "richtext/RichEdit.h"
 #include "stickers/StickerBoard.h"
 #include "stickers/TStretchHandle.h"
 
@@ -205,13 +206,14 @@ QWidget* buildNotesPage(MainWidgets& w, const ActionManager& actions)
     w.Splitter1 = named(new QSplitter(Qt::Vertical), "Splitter1");
     w.lwNotes = listView("lwNotes");
     attachPopup(w.lwNotes, actions.popup(QStringLiteral("pabNotes")));
-    w.NoteRichView = named(new QTextEdit, "NoteRichView");
+    w.NoteRichView = named(new RichEdit, "NoteRichView");
     w.NoteRichView->setReadOnly(true);
     w.Splitter1->addWidget(w.lwNotes);
     w.Splitter1->addWidget(w.NoteRichView);
     w.Splitter1->setStretchFactor(0, 1);
     categoriesAndNotes->addWidget(w.Splitter1);
     categoriesAndNotes->setStretchFactor(1, 1);
+    categoriesAndNotes->setSizes({201, 361}); // the tree's design width; the notes take the rest
     layout->addWidget(categoriesAndNotes, 1);
     return page;
 }

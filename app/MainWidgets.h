@@ -8,6 +8,7 @@ class QTabBar;
 class QTabWidget;
 class QTableWidget;
 class QTextEdit;
+class RichEdit;
 class QToolBar;
 class QTreeWidget;
 class QWidget;
@@ -47,7 +48,7 @@ struct MainWidgets
     QTreeWidget* twNotesCategory = nullptr;
     QTreeWidget* lwNotes = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QTextEdit* NoteRichView = nullptr;
+    RichEdit* NoteRichView = nullptr;
 
     // "Stickers"
     QToolBar* atbStickers = nullptr;

@@ -19,7 +19,9 @@ enum class Drawn
 {
     ThemeFile,
     Swatch,
-    CheckMark
+    CheckMark,
+    Folder,
+    OpenFolder
 };
 
 struct Picture
@@ -61,6 +63,8 @@ constexpr Picture kPictures[] = {
     {29, nullptr, platform::Colours::clFuchsia, Drawn::Swatch},
     {30, nullptr, 0, Drawn::CheckMark},
     {32, "actions/folder-new", 0},
+    {34, nullptr, 0, Drawn::Folder},
+    {35, nullptr, 0, Drawn::OpenFolder},
     {36, "apps/accessories-text-editor", 0},
     {37, "apps/preferences-desktop-theme", 0},
     {38, "apps/preferences-desktop-wallpaper", 0},
@@ -98,6 +102,26 @@ QPixmap checkMark()
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(QColor(0x4E, 0x9A, 0x06), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPolyline(QPolygonF({QPointF(3, 8.5), QPointF(6.5, 12), QPointF(13, 4)}));
+    return pixmap;
+}
+
+// The category tree's yellow folder, closed or open.
+QPixmap folder(bool open)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QColor(0x8F, 0x59, 0x02));
+    painter.setBrush(QColor(0xE9, 0xB9, 0x6E));
+    painter.drawPolygon(QPolygonF({QPointF(1.5, 3.5), QPointF(6, 3.5), QPointF(7.5, 5), QPointF(14.5, 5),
+                                   QPointF(14.5, 13.5), QPointF(1.5, 13.5)}));
+    painter.setBrush(QColor(0xFC, 0xE9, 0x4F));
+    if (open)
+        painter.drawPolygon(
+            QPolygonF({QPointF(3.5, 7.5), QPointF(15.5, 7.5), QPointF(13.5, 13.5), QPointF(1.5, 13.5)}));
+    else
+        painter.drawRect(QRectF(1.5, 6.5, 13, 7));
     return pixmap;
 }
 
@@ -199,6 +223,8 @@ QIcon makePicture(int index)
         return QIcon(swatch(known->swatch));
     if (known && known->drawn == Drawn::CheckMark)
         return QIcon(checkMark());
+    if (known && (known->drawn == Drawn::Folder || known->drawn == Drawn::OpenFolder))
+        return QIcon(folder(known->drawn == Drawn::OpenFolder));
     QIcon icon = known ? themeIcon(known->themeFile) : QIcon();
     return icon.isNull() ? QIcon(placeholder()) : icon;
 }

@@ -15,6 +15,7 @@
 #include "app/TrayIcon.h"
 #include "app/WindowLayoutSettings.h"
 #include "model/OrganizerDatabase.h"
+#include "notes/NotesPage.h"
 #include "notes/TRichEditForm.h"
 #include "planner/DayPlanner.h"
 #include "platform/Clock.h"
@@ -97,9 +98,9 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     FormCreate();
     m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today(),
                                                    m_dataFolder.file(QStringLiteral("org_logo.bmp")));
-    m_windows->RichEditForm->setCategoryTree(m_widgets.twNotesCategory);
     createAddressBook();
     createDayPlanner();
+    createNotesPage();
     createStickerPage();
     m_prompts.setParentWidget(this);
 }
@@ -189,6 +190,19 @@ void TOrganizerForm::createStickerPage()
                        action(QStringLiteral("acPrintSticker")), action(QStringLiteral("acStickerColor"))},
         m_prompts);
     m_stickerPage->bindActions(
+        [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
+}
+
+void TOrganizerForm::createNotesPage()
+{
+    m_notesPage = std::make_unique<NotesPage>(
+        NotesPageWidgets{m_widgets.twNotesCategory, m_widgets.lwNotes, m_widgets.NoteRichView},
+        NoteActions{action(QStringLiteral("EditNoteAction")), action(QStringLiteral("DeleteNoteAction"))},
+        m_data.NoteList, *m_windows->RichEditForm,
+        CategoryTree::Services{m_prompts, m_clock, platform::TextEncoding::fromSettings(), m_dataFolder.path(),
+                               PictureTable::picture(CategoryTree::Image),
+                               PictureTable::picture(CategoryTree::SelectedImage)});
+    m_notesPage->bindActions(
         [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
 }
 
@@ -333,7 +347,10 @@ void TOrganizerForm::SaveDatabase()
     m_database->SaveDatabase(m_data, *m_widgets.stickerBoard);
 }
 
-void TOrganizerForm::ShowAllNotesActionExecute() {}
+void TOrganizerForm::ShowAllNotesActionExecute()
+{
+    m_notesPage->ShowAllNotesActionExecute();
+}
 
 void TOrganizerForm::LoadSettings()
 {
@@ -354,8 +371,15 @@ void TOrganizerForm::RefreshUncompleted()
     m_dayPlanner->RefreshUncompleted();
 }
 
-void TOrganizerForm::LoadCategories() {}
-void TOrganizerForm::SaveCategories() {}
+void TOrganizerForm::LoadCategories()
+{
+    m_notesPage->LoadCategories();
+}
+
+void TOrganizerForm::SaveCategories()
+{
+    m_notesPage->SaveCategories();
+}
 
 void TOrganizerForm::RefreshAddressList()
 {

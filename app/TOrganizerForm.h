@@ -15,6 +15,7 @@
 class ActionManager;
 class AddressBook;
 class ContactCommands;
+class NotesPage;
 class OrganizerDatabase;
 class QAction;
 class QTimer;
@@ -88,7 +89,6 @@ protected:
     // The steps that the pages fill in; each does nothing until its page is built.
     virtual void LoadDatabase();
     virtual void SaveDatabase();
-    // Fills the note list view with every note; built with the notes page.
     virtual void ShowAllNotesActionExecute();
     virtual void LoadSettings();
     virtual void SaveSettings();
@@ -129,6 +129,7 @@ private:
     void createAddressBook();
     void createDayPlanner();
     void createStickerPage();
+    void createNotesPage();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
@@ -148,6 +149,7 @@ private:
     std::unique_ptr<ContactCommands> m_contactCommands;
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
+    std::unique_ptr<NotesPage> m_notesPage;
     QStringList m_stepLog;
     QSet<QString> m_bound;
     QString m_customizationFile;

@@ -93,9 +93,9 @@ TEST_F(FormFixture, AboutCommandShowsTheAboutWindowModally)
 
 TEST_F(FormFixture, ErrorInACommandIsShownAndTheProgramGoesOn)
 {
-    form->bindAction("PrintNoteAction", [] { throw platform::OrganizerError("Disk is full"); });
-    form->action("PrintNoteAction")->trigger();
-    form->action("PrintNoteAction")->trigger();
+    form->bindAction("HelpHowUseAction", [] { throw platform::OrganizerError("Disk is full"); });
+    form->action("HelpHowUseAction")->trigger();
+    form->action("HelpHowUseAction")->trigger();
     ASSERT_EQ(prompts.messages.size(), 2u);
     EXPECT_EQ(prompts.messages[1].text, QStringLiteral("Disk is full"));
     EXPECT_EQ(prompts.messages[1].caption, QStringLiteral("Qov Organizer"));

@@ -1,6 +1,7 @@
 #include "app/PictureTable.h"
 
 #include "app/ActionTable.h"
+#include "notes/CategoryTree.h"
 #include "tests/app/FormFixture.h"
 
 #include <QDialog>
@@ -20,10 +21,11 @@ int paintedPixels(const QImage& image)
     return painted;
 }
 
-// Every picture index the program shows: the commands' and the two lists' items.
+// Every picture index the program shows: the commands', the two lists' items and the category folders.
 std::set<int> usedPictures()
 {
-    std::set<int> used{PictureTable::kUncompletedItem, PictureTable::kContactItem};
+    std::set<int> used{PictureTable::kUncompletedItem, PictureTable::kContactItem, CategoryTree::Image,
+                       CategoryTree::SelectedImage};
     for (const ActionRow& row : actionTable())
         used.insert(row.imageIndex);
     return used;

@@ -4,11 +4,15 @@
 
 #include <QCalendarWidget>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <QTreeWidget>
 
 namespace {
 
@@ -150,6 +154,44 @@ TEST_F(FailingFormFixture, FailedSaveOnCloseIsShownAndTheLaterStepsStillRun)
     EXPECT_EQ(form->stepLog().mid(kStartUpSteps.size()), kClosingSteps);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("SaveDatabase went wrong"));
+}
+
+// The category file is read by the last start-up step: a start that stopped earlier never read
+// it, and the close must not replace it with the empty tree.
+TEST_F(FailingFormFixture, CategoryFileIsWrittenAtTheCloseOnlyWhenTheStartReadIt)
+{
+    const QString categories = QDir(dir.path()).filePath(QStringLiteral("categories.dat"));
+    const auto bytes = [&categories] {
+        QFile file(categories);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+    QFile file(categories);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Home\n\tGarden\n");
+    file.close();
+
+    form->failIn = "LoadDatabase";
+    form->show();
+    EXPECT_EQ(form->widgets().twNotesCategory->topLevelItemCount(), 0);
+    form->close();
+    EXPECT_EQ(bytes(), QByteArray("Home\n\tGarden\n"));
+
+    auto second = std::make_unique<FailingForm>(clock, prompts, platform::DataFolder(dir.path()),
+                                                std::make_unique<FakeTrayIcon>());
+    second->show();
+    ASSERT_EQ(second->widgets().twNotesCategory->topLevelItemCount(), 1);
+    EXPECT_EQ(second->widgets().twNotesCategory->topLevelItem(0)->child(0)->text(0), QStringLiteral("Garden"));
+    second->close();
+    EXPECT_EQ(bytes(), QByteArray("Home\r\n\tGarden\r\n")) << "rewritten in the program's own form";
+}
+
+TEST_F(FormFixture, NormalCloseWithoutACategoryFileLeavesAnEmptyOne)
+{
+    form->show();
+    form->close();
+    const QFileInfo categories(QDir(dir.path()).filePath(QStringLiteral("categories.dat")));
+    EXPECT_TRUE(categories.exists());
+    EXPECT_EQ(categories.size(), 0);
 }
 
 TEST_F(FailingFormFixture, TimerRefreshesThenSavesOnlyWhileStartedAndShowsItsErrors)

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "notes/CategoryFile.h"
+#include "platform/TextEncoding.h"
+
+#include <QIcon>
+#include <QObject>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+namespace platform {
+class Clock;
+class Prompts;
+} // namespace platform
+
+// The category tree of the "Notes" page: read from "categories.dat" once at start, changed by
+// the three category commands, written back when the main window closes.
+class CategoryTree : public QObject
+{
+    Q_OBJECT
+public:
+    // The picture numbers every node carries, kept in the item's data under these roles.
+    static constexpr int ImageRole = Qt::UserRole;
+    static constexpr int SelectedImageRole = Qt::UserRole + 1;
+    static constexpr int Image = 34;
+    static constexpr int SelectedImage = 35;
+
+    struct Services
+    {
+        platform::Prompts& prompts;
+        const platform::Clock& clock;
+        platform::TextEncoding encoding;
+        QString dataFolder;
+        QIcon image;         // a closed folder
+        QIcon selectedImage; // an open folder
+    };
+
+    CategoryTree(QTreeWidget* twNotesCategory, Services services);
+
+    QString fileName() const;
+
+    // Throws OrganizerError naming the nesting error and where the file was copied.
+    void LoadCategories();
+    // Does nothing when the file was never read this run, so it is not emptied by mistake.
+    void SaveCategories();
+
+    void acNotesCategoryAddExecute();
+    void acNoteCategoryEditExecute();
+    void acNoteCategoryDeleteExecute();
+
+    QTreeWidgetItem* selectedNode() const;
+    // Clears the selection; reports the change only when a node was selected.
+    void clearSelection();
+    std::vector<CategoryFile::Node> nodes() const;
+
+Q_SIGNALS:
+    // The selected node changed; null when none is selected.
+    void selectionChanged(QTreeWidgetItem* node);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QTreeWidgetItem* makeNode(const QString& text) const;
+    QTreeWidgetItem* requireSelection() const;
+
+    QTreeWidget* m_tree;
+    Services m_services;
+    QIcon m_nodeIcon;
+    bool m_loaded = false; // the file was read, or the tree may replace it
+};

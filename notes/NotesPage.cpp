@@ -1,0 +1,300 @@
+#include "notes/NotesPage.h"
+
+#include "notes/NoteIcons.h"
+#include "notes/TRichEditForm.h"
+#include "platform/ErrorBox.h"
+#include "platform/Prompts.h"
+#include "richtext/RichEdit.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPrinter>
+#include <QTreeWidget>
+
+using platform::OrganizerError;
+using platform::Prompts;
+
+NotesPage::NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions, TNoteList& noteList,
+                     TRichEditForm& richEditForm, CategoryTree::Services services)
+    : m_widgets(widgets), m_actions(actions), m_noteList(noteList), m_editor(richEditForm), m_prompts(services.prompts),
+      m_dataFolder(services.dataFolder), m_categories(widgets.twNotesCategory, std::move(services))
+{
+    for (const QPixmap& picture : NoteIcons::NotesImageList())
+        m_icons << QIcon(picture);
+    m_widgets.NoteRichView->setReadOnly(true);
+    m_widgets.NoteRichView->setAccessibleName(QStringLiteral("Note text"));
+    m_editor.setCategoryTree(m_widgets.twNotesCategory);
+    setUpList();
+    connect(&m_categories, &CategoryTree::selectionChanged, this,
+            [this](QTreeWidgetItem* node) { run([&] { twNotesCategoryChange(node); }); });
+}
+
+void NotesPage::setUpList()
+{
+    QTreeWidget* list = m_widgets.lwNotes;
+    list->setAccessibleName(QStringLiteral("Notes"));
+    list->setColumnCount(StoredIndexColumn + 1);
+    list->setHeaderHidden(true);
+    list->setColumnHidden(StoredIndexColumn, true);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->setRootIsDecorated(false);
+    list->setItemsExpandable(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    list->setSortingEnabled(false);
+    list->setMouseTracking(true);
+    list->viewport()->setCursor(Qt::PointingHandCursor);
+    // Grid lines under the rows and the hot item underlined.
+    list->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); }"
+                                       "QTreeView::item:selected { background: palette(highlight);"
+                                       " color: palette(highlighted-text); }"
+                                       "QTreeView::item:hover { text-decoration: underline; }"));
+    connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { run([this] { lwNotesChange(); }); });
+    // A double click anywhere on the list edits, even on its empty part.
+    list->viewport()->installEventFilter(this);
+}
+
+void NotesPage::bindActions(const BindAction& bind)
+{
+    const std::pair<const char*, std::function<void()>> handlers[] = {
+        {"ShowAllNotesAction", [this] { ShowAllNotesActionExecute(); }},
+        {"FindNoteAction", [this] { FindNoteActionExecute(); }},
+        {"AddNoteAction", [this] { AddNoteActionExecute(); }},
+        {"EditNoteAction", [this] { EditNoteActionExecute(); }},
+        {"DeleteNoteAction", [this] { DeleteNoteActionExecute(); }},
+        {"PrintNoteAction", [this] { PrintNoteActionExecute(); }},
+        {"acNotesCategoryAdd", [this] { m_categories.acNotesCategoryAddExecute(); }},
+        {"acNoteCategoryEdit", [this] { m_categories.acNoteCategoryEditExecute(); }},
+        {"acNoteCategoryDelete", [this] { m_categories.acNoteCategoryDeleteExecute(); }},
+    };
+    for (const auto& [name, handler] : handlers)
+        bind(QString::fromLatin1(name), handler);
+}
+
+void NotesPage::run(const std::function<void()>& handler)
+{
+    platform::ErrorBox(m_prompts).run(handler);
+}
+
+bool NotesPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_widgets.lwNotes->viewport() && event->type() == QEvent::MouseButtonDblClick)
+        run([this] { lwNotesDblClick(); });
+    return QObject::eventFilter(watched, event);
+}
+
+QString NotesPage::noteFileName() const
+{
+    return QDir(m_dataFolder).filePath(QStringLiteral("note.dat"));
+}
+
+void NotesPage::writeNoteFile(const QByteArray& content) const
+{
+    QFile file(noteFileName());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
+        !file.flush())
+        throw OrganizerError(QStringLiteral("Cannot create file \"%1\". %2")
+                                 .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+}
+
+QByteArray NotesPage::readNoteFile() const
+{
+    QFile file(noteFileName());
+    if (!file.open(QIODevice::ReadOnly))
+        throw OrganizerError(QStringLiteral("Cannot open file \"%1\". %2")
+                                 .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw OrganizerError(QStringLiteral("Cannot read file \"%1\". %2")
+                                 .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+    return content;
+}
+
+void NotesPage::fillList(const std::function<bool(const TNote&)>& passes)
+{
+    QTreeWidget* list = m_widgets.lwNotes;
+    // One batch: the list repaints once, and the rebuild is no selection change of its own.
+    const QSignalBlocker quiet(list);
+    list->setUpdatesEnabled(false);
+    list->clear();
+    QList<QTreeWidgetItem*> items;
+    for (int i = 0; i < m_noteList.count(); ++i) {
+        const TNote& note = m_noteList.at(i);
+        if (!passes(note))
+            continue;
+        auto* item = new QTreeWidgetItem(QStringList{note.Caption, QString::number(i)});
+        item->setIcon(0, m_icons.value(note.ImageIndex));
+        items.append(item);
+    }
+    list->addTopLevelItems(items);
+    list->setUpdatesEnabled(true);
+}
+
+void NotesPage::twNotesCategoryChange(QTreeWidgetItem* node)
+{
+    m_widgets.NoteRichView->clear();
+    if (!node) {
+        ShowAllNotesActionExecute();
+        return;
+    }
+    const QString category = node->text(0);
+    fillList([&category](const TNote& note) { return note.Category == category; });
+}
+
+void NotesPage::refreshForSelectedCategory()
+{
+    twNotesCategoryChange(m_categories.selectedNode());
+}
+
+void NotesPage::ShowAllNotesActionExecute()
+{
+    fillList([](const TNote&) { return true; });
+    m_categories.clearSelection();
+}
+
+void NotesPage::FindNoteActionExecute()
+{
+    const std::optional<QString> text =
+        m_prompts.inputQuery(QStringLiteral("Find note"), QStringLiteral("Type part of note caption"), QString());
+    if (!text)
+        return;
+    const QLocale locale;
+    const QString wanted = locale.toUpper(*text);
+    const qsizetype length = text->size();
+    fillList([&](const TNote& note) { return locale.toUpper(note.Caption.left(length)) == wanted; });
+}
+
+int NotesPage::storedIndex(const QTreeWidgetItem* item) const
+{
+    if (!item)
+        return -1;
+    bool ok = false;
+    const int index = item->text(StoredIndexColumn).toInt(&ok);
+    return ok && index >= 0 && index < m_noteList.count() ? index : -1;
+}
+
+QTreeWidgetItem* NotesPage::selectedItem() const
+{
+    const QList<QTreeWidgetItem*> selected = m_widgets.lwNotes->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.front();
+}
+
+int NotesPage::selectedIndex() const
+{
+    return storedIndex(selectedItem());
+}
+
+int NotesPage::requireSelection()
+{
+    const int index = selectedIndex();
+    if (index < 0)
+        m_prompts.messageBox(QStringLiteral("Have not selected note"), QStringLiteral("Error"), Prompts::Icon::Error);
+    return index;
+}
+
+void NotesPage::lwNotesChange()
+{
+    m_actions.EditNoteAction->setEnabled(false);
+    m_actions.DeleteNoteAction->setEnabled(false);
+    m_widgets.NoteRichView->clear();
+    const int index = selectedIndex();
+    if (index < 0)
+        return;
+    writeNoteFile(m_noteList.at(index).Content);
+    m_widgets.NoteRichView->loadFromFile(noteFileName());
+    m_actions.EditNoteAction->setEnabled(true);
+    m_actions.DeleteNoteAction->setEnabled(true);
+}
+
+void NotesPage::lwNotesDblClick()
+{
+    EditNoteActionExecute();
+}
+
+void NotesPage::ReadNoteForm(TNote& note)
+{
+    // The text first: when the scratch file fails, the note stays as it was.
+    m_editor.Editor()->saveToFile(noteFileName());
+    QByteArray content = readNoteFile();
+    note.ImageIndex = m_editor.imageIndex();
+    note.Caption = m_editor.caption();
+    note.Category = m_editor.category();
+    note.Content = std::move(content);
+}
+
+void NotesPage::AddNoteActionExecute()
+{
+    m_editor.setImageIndex(0);
+    m_editor.setCaption(QString());
+    m_editor.FillCategoryList();
+    m_editor.cbCategory()->setCurrentIndex(m_editor.cbCategory()->count() > 0 ? 0 : -1);
+    m_editor.Editor()->loadFromBytes(QByteArray());
+    if (m_prompts.showModal(m_editor) != QDialog::Accepted)
+        return;
+    auto note = std::make_unique<TNote>();
+    ReadNoteForm(*note);
+    m_noteList.append(std::move(note));
+    refreshForSelectedCategory();
+}
+
+void NotesPage::EditNoteActionExecute()
+{
+    const int index = requireSelection();
+    if (index < 0)
+        return;
+    TNote& note = m_noteList.at(index);
+    m_editor.setImageIndex(note.ImageIndex);
+    m_editor.setCaption(note.Caption);
+    m_editor.FillCategoryList();
+    m_editor.selectCategory(note.Category);
+    writeNoteFile(note.Content);
+    m_editor.Editor()->loadFromFile(noteFileName());
+    if (m_prompts.showModal(m_editor) == QDialog::Accepted) {
+        ReadNoteForm(note);
+        if (QTreeWidgetItem* item = selectedItem()) {
+            item->setText(0, note.Caption);
+            item->setIcon(0, m_icons.value(note.ImageIndex));
+        }
+    }
+    refreshForSelectedCategory();
+    lwNotesChange();
+}
+
+void NotesPage::DeleteNoteActionExecute()
+{
+    const int index = requireSelection();
+    if (index < 0)
+        return;
+    QTreeWidget* list = m_widgets.lwNotes;
+    const int position = list->indexOfTopLevelItem(selectedItem());
+    const QString question = QStringLiteral("Do you really want to delete note - ") + m_noteList.at(index).Caption;
+    if (m_prompts.messageBox(question, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
+                             Prompts::Ok | Prompts::Cancel) == Prompts::Ok) {
+        list->clearSelection();
+        // The item at the remembered place names the note again: the question's wait may have run other work.
+        if (QTreeWidgetItem* item = list->topLevelItem(position)) {
+            if (const int stored = storedIndex(item); stored >= 0)
+                m_noteList.removeAt(stored);
+            delete item;
+        }
+    }
+    m_widgets.NoteRichView->clear();
+    refreshForSelectedCategory();
+}
+
+void NotesPage::PrintNoteActionExecute()
+{
+    const int index = requireSelection();
+    if (index < 0)
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_prompts.printDialog(printer))
+        return;
+    m_widgets.NoteRichView->print(printer, m_noteList.at(index).Caption);
+}

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/RecordList.h"
+#include "notes/CategoryTree.h"
+
+#include <QObject>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QTreeWidget;
+class QTreeWidgetItem;
+class RichEdit;
+class TRichEditForm;
+
+// The widgets of the "Notes" page, created by the main window.
+struct NotesPageWidgets
+{
+    QTreeWidget* twNotesCategory = nullptr;
+    QTreeWidget* lwNotes = nullptr;
+    RichEdit* NoteRichView = nullptr;
+};
+
+// The note commands whose enabled state the page sets.
+struct NoteActions
+{
+    QAction* EditNoteAction = nullptr;
+    QAction* DeleteNoteAction = nullptr;
+};
+
+// The "Notes" page: the category tree, the listed notes with their preview, and the note
+// commands. Every note text passes through the scratch file "note.dat" on its way between a
+// note and a rich-text control.
+class NotesPage : public QObject
+{
+    Q_OBJECT
+public:
+    // Column of the hidden stored index: the note's position in NoteList.
+    static constexpr int StoredIndexColumn = 1;
+
+    NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions, TNoteList& noteList,
+              TRichEditForm& richEditForm, CategoryTree::Services services);
+
+    // Hands each note action's name and handler to bind, which runs the handler when the action fires.
+    using BindAction = std::function<void(const QString& name, std::function<void()> handler)>;
+    void bindActions(const BindAction& bind);
+
+    CategoryTree& categories() { return m_categories; }
+    QString noteFileName() const;
+
+    void LoadCategories() { m_categories.LoadCategories(); }
+    void SaveCategories() { m_categories.SaveCategories(); }
+    void twNotesCategoryChange(QTreeWidgetItem* node);
+
+    void ShowAllNotesActionExecute();
+    void FindNoteActionExecute();
+    void AddNoteActionExecute();
+    void EditNoteActionExecute();
+    void DeleteNoteActionExecute();
+    void PrintNoteActionExecute();
+    void lwNotesChange();
+    void lwNotesDblClick();
+    void ReadNoteForm(TNote& note);
+
+    // The position in NoteList of the selected note; -1 when none is selected.
+    int selectedIndex() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setUpList();
+    void run(const std::function<void()>& handler);
+    // Rebuilds the list with the notes that pass, in NoteList order, as one batch.
+    void fillList(const std::function<bool(const TNote&)>& passes);
+    // The notes of the selected category, or all of them.
+    void refreshForSelectedCategory();
+    // Shows "Have not selected note" when nothing is selected.
+    int requireSelection();
+    QTreeWidgetItem* selectedItem() const;
+    int storedIndex(const QTreeWidgetItem* item) const; // -1 when it names no note
+    void writeNoteFile(const QByteArray& content) const;
+    QByteArray readNoteFile() const;
+
+    NotesPageWidgets m_widgets;
+    NoteActions m_actions;
+    TNoteList& m_noteList;
+    TRichEditForm& m_editor;
+    platform::Prompts& m_prompts;
+    QString m_dataFolder;
+    CategoryTree m_categories;
+    QList<QIcon> m_icons; // NotesImageList
+};
