@@ -88,8 +88,9 @@ TEST_F(FormFixture, AFileThatCantBeOpenedIsLeftAsItIsByTheTimerAndTheClose)
     form->Timer1Timer();
     form->close();
     EXPECT_EQ(readDatabase(dir.path()), QByteArray(Database));
-    // The toolbar layout is saved as ever; the database files are not touched.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"Database.dat", "organizer.dat"}));
+    // The toolbar layout and the category tree are saved as ever; the database files are not touched.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              QStringList({"categories.dat", "Database.dat", "organizer.dat"}));
     EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
