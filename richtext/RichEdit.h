@@ -1,5 +1,7 @@
 #pragma once
 
+#include "richtext/RtfUnits.h"
+
 #include <QColor>
 #include <QFont>
 #include <QTextEdit>
@@ -31,8 +33,8 @@ public:
     };
     Q_DECLARE_FLAGS(Styles, Style)
 
-    // Paragraph lengths in the document per point, as the RTF reader and writer keep them.
-    static constexpr double UnitsPerPoint = 1.0;
+    // Paragraph lengths in the document per point.
+    static constexpr double UnitsPerPoint = RtfUnits::UnitsPerPoint;
 
     explicit RichEdit(QWidget* parent = nullptr);
 

@@ -1,5 +1,7 @@
 #include "richtext/RtfDocumentBuilder.h"
 
+#include "richtext/RtfUnits.h"
+
 #include <QTextDocument>
 #include <QTextList>
 #include <QTextTable>
@@ -14,9 +16,9 @@ namespace {
 constexpr int MaxColumns = 64;
 constexpr int MaxListLevel = 8;
 
-double points(int twips)
+double units(int twips)
 {
-    return twips / 20.0;
+    return twips / RtfUnits::TwipsPerUnit;
 }
 
 } // namespace
@@ -103,15 +105,15 @@ RtfDocumentBuilder::Paragraph RtfDocumentBuilder::takeParagraph(const RtfParaFor
     if (source.alignment != Qt::AlignLeft)
         format.setAlignment(source.alignment);
     if (source.leftIndent != 0)
-        format.setLeftMargin(points(source.leftIndent));
+        format.setLeftMargin(units(source.leftIndent));
     if (source.rightIndent != 0)
-        format.setRightMargin(points(source.rightIndent));
+        format.setRightMargin(units(source.rightIndent));
     if (source.firstIndent != 0)
-        format.setTextIndent(points(source.firstIndent));
+        format.setTextIndent(units(source.firstIndent));
     if (source.spaceBefore != 0)
-        format.setTopMargin(points(source.spaceBefore));
+        format.setTopMargin(units(source.spaceBefore));
     if (source.spaceAfter != 0)
-        format.setBottomMargin(points(source.spaceAfter));
+        format.setBottomMargin(units(source.spaceAfter));
     paragraph.listStyle = listStyle;
     paragraph.listIdentity = listIdentity;
     paragraph.listLevel = std::clamp(source.listLevel, 0, MaxListLevel);

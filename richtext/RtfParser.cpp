@@ -2,6 +2,7 @@
 
 #include "richtext/CodePages.h"
 #include "richtext/RtfDocumentBuilder.h"
+#include "richtext/RtfUnits.h"
 
 #include <QImage>
 #include <QTextDocument>
@@ -1213,9 +1214,9 @@ void Parser::finishPicture()
     m_picture.data.clear();
     if (image.isNull())
         return;
-    // Goal sizes are twips; without them the picture keeps its own size at 96 pixels per inch.
-    const double width = m_picture.goalWidth > 0 ? m_picture.goalWidth / 20.0 : image.width() * 0.75;
-    const double height = m_picture.goalHeight > 0 ? m_picture.goalHeight / 20.0 : image.height() * 0.75;
+    // Goal sizes are twips; without them the picture keeps its own size.
+    const double width = m_picture.goalWidth > 0 ? m_picture.goalWidth / RtfUnits::TwipsPerUnit : image.width();
+    const double height = m_picture.goalHeight > 0 ? m_picture.goalHeight / RtfUnits::TwipsPerUnit : image.height();
     const auto scale = [](int percent) { return percent > 0 && percent <= 10000 ? percent / 100.0 : 1.0; };
     m_builder.image(image, QSizeF(width * scale(m_picture.scaleX), height * scale(m_picture.scaleY)));
 }

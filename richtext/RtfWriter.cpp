@@ -1,6 +1,7 @@
 #include "richtext/RtfWriter.h"
 
 #include "richtext/CodePages.h"
+#include "richtext/RtfUnits.h"
 
 #include <QBuffer>
 #include <QHash>
@@ -20,9 +21,9 @@ namespace {
 // Width of a written table: the text width of a letter page with one-inch margins, in twips.
 constexpr int TableWidth = 9360;
 
-int twips(double points)
+int twips(double units)
 {
-    return int(std::lround(std::clamp(points, -31680.0, 31680.0) * 20));
+    return int(std::lround(std::clamp(units * RtfUnits::TwipsPerUnit, -31680.0 * 20, 31680.0 * 20)));
 }
 
 QString familyOf(const QTextCharFormat& format)
@@ -191,9 +192,9 @@ void Writer::picture(const QTextImageFormat& format)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    // Sizes in points; without one the picture shows at 96 pixels per inch (15 twips a pixel).
-    const int width = format.width() > 0 ? twips(format.width()) : image.width() * 15;
-    const int height = format.height() > 0 ? twips(format.height()) : image.height() * 15;
+    // Without a size of its own the picture shows at its pixel size.
+    const int width = twips(format.width() > 0 ? format.width() : image.width());
+    const int height = twips(format.height() > 0 ? format.height() : image.height());
     m_out += "{\\pict\\pngblip";
     number("\\picw", image.width());
     number("\\pich", image.height());

@@ -1,5 +1,7 @@
 #include "tests/richtext/DocumentDescription.h"
 
+#include "richtext/RtfUnits.h"
+
 #include <QImage>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -15,6 +17,12 @@ QString number(double value)
     return QString::number(value, 'f', 2);
 }
 
+// Lengths are described in points, the unit RTF documents are written in.
+QString points(double units)
+{
+    return number(units / RtfUnits::UnitsPerPoint);
+}
+
 QString charFormat(const QTextDocument& document, const QTextCharFormat& format)
 {
     if (format.isImageFormat()) {
@@ -23,7 +31,7 @@ QString charFormat(const QTextDocument& document, const QTextCharFormat& format)
         return QStringLiteral("image %1x%2 shown %3x%4 top-left %5")
             .arg(picture.width())
             .arg(picture.height())
-            .arg(number(image.width()), number(image.height()))
+            .arg(points(image.width()), points(image.height()))
             .arg(picture.isNull() ? QStringLiteral("none") : QColor(picture.pixel(0, 0)).name());
     }
     QStringList parts;
@@ -63,9 +71,9 @@ QString block(const QTextDocument& document, const QTextBlock& block)
         {"first", format.textIndent()}, {"left", format.leftMargin()},    {"right", format.rightMargin()},
         {"before", format.topMargin()}, {"after", format.bottomMargin()},
     };
-    for (const auto& [name, points] : lengths) {
-        if (points != 0)
-            parts << QLatin1String(name) + u'=' + number(points);
+    for (const auto& [name, units] : lengths) {
+        if (units != 0)
+            parts << QLatin1String(name) + u'=' + points(units);
     }
     if (const QTextList* list = block.textList())
         parts << QStringLiteral("list=%1/%2").arg(int(list->format().style())).arg(list->format().indent());

@@ -1,5 +1,6 @@
 #include "richtext/RtfReader.h"
 
+#include "richtext/RtfUnits.h"
 #include "tests/richtext/DocumentDescription.h"
 
 #include <QBuffer>
@@ -91,7 +92,7 @@ TEST(RtfReader, WordProcessorListsFromTheListTable)
     EXPECT_EQ(first.textList()->format().style(), QTextListFormat::ListLowerAlpha);
     EXPECT_EQ(first.textList(), second.textList());
     EXPECT_EQ(second.textList()->itemText(second), QStringLiteral("b."));
-    EXPECT_EQ(apple.blockFormat().leftMargin(), 36);
+    EXPECT_EQ(apple.blockFormat().leftMargin(), 36 * RtfUnits::UnitsPerPoint);
 }
 
 TEST(RtfReader, NumbersGivenOnlyAsTextStillMakeAList)

@@ -1,4 +1,5 @@
 #include "richtext/RtfReader.h"
+#include "richtext/RtfUnits.h"
 #include "richtext/RtfWriter.h"
 #include "tests/richtext/DocumentDescription.h"
 
@@ -13,6 +14,9 @@
 using richtexttest::describe;
 
 namespace {
+
+// The formats hold document units; the cases give their lengths in points.
+constexpr double pt = RtfUnits::UnitsPerPoint;
 
 QTextCharFormat charFormat(const std::function<void(QTextCharFormat&)>& set)
 {
@@ -147,17 +151,17 @@ const RoundTripCase Cases[] = {
     {"indents",
      [](QTextCursor& c) {
          paragraphs(c, [](QTextBlockFormat& f) {
-             f.setLeftMargin(36);
-             f.setRightMargin(18);
-             f.setTextIndent(-18);
+             f.setLeftMargin(36 * pt);
+             f.setRightMargin(18 * pt);
+             f.setTextIndent(-18 * pt);
          });
      },
      "first=-18.00 left=36.00 right=18.00"},
     {"spacing",
      [](QTextCursor& c) {
          paragraphs(c, [](QTextBlockFormat& f) {
-             f.setTopMargin(6);
-             f.setBottomMargin(10);
+             f.setTopMargin(6 * pt);
+             f.setBottomMargin(10 * pt);
          });
      },
      "before=6.00 after=10.00"},
@@ -203,8 +207,8 @@ const RoundTripCase Cases[] = {
          c.insertText(QStringLiteral("see "));
          QTextImageFormat format;
          format.setName(QStringLiteral("picture"));
-         format.setWidth(30);
-         format.setHeight(22.5);
+         format.setWidth(30 * pt);
+         format.setHeight(22.5 * pt);
          c.insertImage(format);
          c.insertText(QStringLiteral(" here"));
      },
