@@ -2,6 +2,7 @@
 
 #include "addressbook/PersonPages.h"
 #include "addressbook/TEditAddressForm.h"
+#include "controls/RecordListView.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
 
@@ -29,26 +30,10 @@ AddressBook::AddressBook(const AddressBookWidgets& widgets, const AddressCommand
 void AddressBook::setUpList()
 {
     QTreeWidget* list = m_widgets.lwAddresses;
-    list->setColumnCount(StoredIndexColumn + 1);
+    RecordListView::setUp(list, StoredIndexColumn, RecordListView::Grid::Cells);
     list->setHeaderLabels({QStringLiteral("First name"), QStringLiteral("Last name"), QStringLiteral("E-mail"),
                            QStringLiteral("WEB address"), QStringLiteral("Home phone"), QStringLiteral("Mibile Phone"),
                            QString()});
-    list->setColumnHidden(StoredIndexColumn, true);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setUniformRowHeights(true);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSortingEnabled(false);
-    list->setMouseTracking(true);
-    list->viewport()->setCursor(Qt::PointingHandCursor);
-    // Grid lines between the cells and the hot item underlined, as a report view shows them.
-    list->setStyleSheet(QStringLiteral("QTreeView::item { border-right: 1px solid palette(midlight);"
-                                       " border-bottom: 1px solid palette(midlight); }"
-                                       "QTreeView::item:selected { background: palette(highlight);"
-                                       " color: palette(highlighted-text); }"
-                                       "QTreeView::item:hover { text-decoration: underline; }"));
 
     QHeaderView* header = list->header();
     header->setSectionsClickable(false);

@@ -1,5 +1,6 @@
 #include "notes/NotesPage.h"
 
+#include "controls/RecordListView.h"
 #include "notes/NoteIcons.h"
 #include "notes/TRichEditForm.h"
 #include "platform/ErrorBox.h"
@@ -38,23 +39,9 @@ void NotesPage::setUpList()
 {
     QTreeWidget* list = m_widgets.lwNotes;
     list->setAccessibleName(QStringLiteral("Notes"));
-    list->setColumnCount(StoredIndexColumn + 1);
+    RecordListView::setUp(list, StoredIndexColumn, RecordListView::Grid::Rows);
     list->setHeaderHidden(true);
-    list->setColumnHidden(StoredIndexColumn, true);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
-    list->setRootIsDecorated(false);
-    list->setItemsExpandable(false);
-    list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setSortingEnabled(false);
-    list->setMouseTracking(true);
-    list->viewport()->setCursor(Qt::PointingHandCursor);
-    // Grid lines under the rows and the hot item underlined.
-    list->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); }"
-                                       "QTreeView::item:selected { background: palette(highlight);"
-                                       " color: palette(highlighted-text); }"
-                                       "QTreeView::item:hover { text-decoration: underline; }"));
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { run([this] { lwNotesChange(); }); });
     // A double click anywhere on the list edits, even on its empty part.
     list->viewport()->installEventFilter(this);
