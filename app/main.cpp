@@ -1,7 +1,9 @@
 #include "app/CommandLine.h"
 #include "app/FirstShowProbe.h"
+#include "app/MakerInfo.h"
 #include "app/QuitSignals.h"
 #include "app/TOrganizerForm.h"
+#include "exchange/ExchangeCommands.h"
 #include "model/JsonExport.h"
 #include "planner/AgendaText.h"
 #include "platform/Clock.h"
@@ -10,6 +12,7 @@
 #include "richtext/RtfReader.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,6 +45,21 @@ int runConsoleMode(const CommandLine& commandLine)
         return 2;
     }
     const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();
+    if (commandLine.importRequested() && answersWithData)
+        return exchange::ExchangeCommands::runImport(dataFolderPath(commandLine), commandLine.importFiles(),
+                                                     platform::SystemClock().today(), MakerInfo::homePage(), stdout,
+                                                     stderr);
+    if ((!commandLine.exportIcsFile().isEmpty() || !commandLine.exportVcfFile().isEmpty()) && answersWithData) {
+        int status = 0;
+        if (!commandLine.exportIcsFile().isEmpty())
+            status = exchange::ExchangeCommands::runExport(dataFolderPath(commandLine), commandLine.exportIcsFile(),
+                                                           exchange::FileKind::Calendar, stderr);
+        if (!commandLine.exportVcfFile().isEmpty())
+            status = std::max(status, exchange::ExchangeCommands::runExport(dataFolderPath(commandLine),
+                                                                            commandLine.exportVcfFile(),
+                                                                            exchange::FileKind::Contacts, stderr));
+        return status;
+    }
     if (commandLine.exportJsonRequested() && answersWithData)
         return JsonExport::run(dataFolderPath(commandLine), stdout, stderr, RtfReader::plainText);
     if ((commandLine.agendaRequested() || commandLine.uncompletedRequested()) && answersWithData) {

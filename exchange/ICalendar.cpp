@@ -349,7 +349,8 @@ QByteArray write(const TDayPlanList& plans)
                 event, icalproperty_new_description(plan.Description.join(QLatin1Char('\n')).toUtf8().constData()));
         if (plan.Completed)
             icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-        if (const std::optional<QString> css = cssNameOf(plan.Color))
+        // Black is what every appointment starts with: no colour a peer should paint.
+        if (const std::optional<QString> css = plan.Color == 0 ? std::nullopt : cssNameOf(plan.Color))
             icalcomponent_add_property(event, icalproperty_new_color(css->toLatin1().constData()));
         addX(event, ColourProperty, colourText(plan.Color));
         icalcomponent_add_component(calendar.get(), event);
