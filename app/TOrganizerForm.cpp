@@ -4,6 +4,7 @@
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
+#include "app/FileExchange.h"
 #include "app/MainPages.h"
 #include "app/MakerInfo.h"
 #include "app/PictureTable.h"
@@ -101,6 +102,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     createAddressBook();
     createDayPlanner();
     createStickerPage();
+    createFileExchange();
     m_prompts.setParentWidget(this);
 }
 
@@ -176,6 +178,20 @@ void TOrganizerForm::createStickerPage()
         m_prompts);
     m_stickerPage->bindActions(
         [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
+}
+
+void TOrganizerForm::createFileExchange()
+{
+    auto* exchange = new FileExchange(*this, m_data,
+                                      {m_clock, m_prompts,
+                                       [this] {
+                                           RefreshAddressList();
+                                           RefreshUncompleted();
+                                           WelcomeMonthCalendarClick();
+                                       },
+                                       [this] { SaveDatabase(); }});
+    bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
+    bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
 }
 
 void TOrganizerForm::createStatusBar()

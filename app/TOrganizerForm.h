@@ -123,6 +123,7 @@ private:
     void createAddressBook();
     void createDayPlanner();
     void createStickerPage();
+    void createFileExchange();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
