@@ -1,6 +1,7 @@
 #include "app/TOrganizerForm.h"
 
 #include "addressbook/AddressBook.h"
+#include "addressbook/BirthdayReminder.h"
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
@@ -148,6 +149,10 @@ void TOrganizerForm::createAddressBook()
                                                                      PictureTable::picture(kContactPicture)},
                                                   commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm,
                                                   *m_windows->SelectDateForm, shortDates(m_clock));
+    m_birthdays = std::make_unique<BirthdayReminder>(
+        m_data.AddressList, m_clock, [this](const QString& title, const QString& text) {
+            m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
+        });
     bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
     bindAction(QStringLiteral("EditAddressAction"), [this] { m_addressBook->EditAddressActionExecute(); });
     bindAction(QStringLiteral("DeleteAddressAction"), [this] { m_addressBook->DeleteAddressActionExecute(); });
@@ -236,6 +241,7 @@ void TOrganizerForm::FormShow()
             m_stepLog << QLatin1String(step.name);
             (this->*step.run)();
         }
+        m_birthdays->check();
     });
 }
 
@@ -377,6 +383,7 @@ void TOrganizerForm::Timer1Timer()
         return;
     m_errorBox.run([this] {
         RefreshUncompleted();
+        m_birthdays->check();
         SaveDatabase();
     });
 }

@@ -14,6 +14,7 @@
 
 class ActionManager;
 class AddressBook;
+class BirthdayReminder;
 class OrganizerDatabase;
 class QAction;
 class QTimer;
@@ -138,6 +139,7 @@ private:
     QTimer* m_timer;
     std::unique_ptr<SecondaryWindows> m_windows;
     std::unique_ptr<AddressBook> m_addressBook;
+    std::unique_ptr<BirthdayReminder> m_birthdays;
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
     QStringList m_stepLog;

@@ -1,3 +1,4 @@
+#include "exchange/ExchangeCommands.h"
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
 #include "model/OrganizerDatabase.h"
@@ -8,6 +9,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
 
@@ -100,6 +102,28 @@ TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
     EXPECT_EQ(prompts.messages[2].text, "Exported 1 contact to out.vcf.");
     EXPECT_EQ(prompts.messages[3].text,
               "Name the file with .ics to export the appointments, or with .vcf to export the contacts.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
+{
+    QTemporaryDir files;
+    const QString vcf = writeFile(files, "people.vcf",
+                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nBDAY:1980-12-13\r\nX-QOV-REMIND:1\r\n"
+                                  "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Rick;;;\r\nBDAY:1981-12-13\r\n"
+                                  "END:VCARD\r\n");
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {vcf}, clock.today(), QString(), out, out), 0);
+    std::fclose(out);
+
+    form->show();
+    const QString expected = QStringLiteral("Birthday|Ann Lee is 46 today.|5");
+    EXPECT_EQ(tray().balloons.count(expected), 1) << tray().balloons.join(';').toStdString();
+    form->Timer1Timer();
+    EXPECT_EQ(tray().balloons.count(expected), 1);
 }
 
 } // namespace
