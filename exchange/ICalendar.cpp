@@ -14,6 +14,7 @@ namespace exchange {
 namespace {
 
 const char* const ColourProperty = "X-QOV-COLOR";
+const char* const EmptyNoteProperty = "X-QOV-EMPTY-NOTE";
 const char* const UidDomain = "@qov-organizer";
 // A rule that never reaches the range (or steps by the second) must still end.
 constexpr int MaxRuleSteps = 100000;
@@ -209,7 +210,7 @@ private:
         TDayPlan pattern;
         pattern.Caption = textOf(event, ICAL_SUMMARY_PROPERTY, icalproperty_get_summary);
         const QString description = textOf(event, ICAL_DESCRIPTION_PROPERTY, icalproperty_get_description);
-        if (!description.isEmpty())
+        if (!description.isEmpty() || !xValue(event, EmptyNoteProperty).isEmpty())
             pattern.Description = description.split(QLatin1Char('\n'));
         icalproperty* status = icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY);
         pattern.Completed = status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
@@ -344,9 +345,12 @@ QByteArray write(const TDayPlanList& plans)
         icalcomponent_add_property(event, icalproperty_new_dtstart(floating(day, plan.StartTime.time())));
         icalcomponent_add_property(event, icalproperty_new_dtend(floating(day, plan.EndTime.time())));
         icalcomponent_add_property(event, icalproperty_new_summary(plan.Caption.toUtf8().constData()));
-        if (!plan.Description.isEmpty())
-            icalcomponent_add_property(
-                event, icalproperty_new_description(plan.Description.join(QLatin1Char('\n')).toUtf8().constData()));
+        const QString description = plan.Description.join(QLatin1Char('\n'));
+        if (!description.isEmpty())
+            icalcomponent_add_property(event, icalproperty_new_description(description.toUtf8().constData()));
+        else if (!plan.Description.isEmpty())
+            addX(event, EmptyNoteProperty, QStringLiteral("1")); // an empty text property is not valid
+
         if (plan.Completed)
             icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_COMPLETED));
         // Black is what every appointment starts with: no colour a peer should paint.

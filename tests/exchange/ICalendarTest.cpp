@@ -51,6 +51,8 @@ TDayPlanList sampleList()
     list.append(plan(QStringLiteral("Own colour"), QDate(1999, 1, 1), QTime(0, 0), QTime(0, 30), {}, false, 0x123456));
     list.append(plan(QStringLiteral("System colour"), QDate(2030, 6, 30), QTime(7, 0), QTime(8, 0),
                      {QStringLiteral("x")}, true, platform::Colours::clBtnFace));
+    list.append(
+        plan(QStringLiteral("One empty note line"), QDate(2026, 12, 15), QTime(12, 0), QTime(13, 0), {QString()}));
     // Equal in every field: both must come back.
     list.append(plan(QStringLiteral("Dentist"), QDate(2026, 12, 14), QTime(9, 30), QTime(10, 15)));
     return list;
@@ -66,7 +68,7 @@ TEST(ICalendar, OwnFileGivesBackEveryField)
         expected << shown(*p);
     EXPECT_EQ(shownAll(read), expected);
     EXPECT_EQ(read.recurringEvents + read.skippedComponents + read.unusableEvents, 0);
-    EXPECT_NE(read.events[0].uid, read.events[4].uid);
+    EXPECT_NE(read.events[0].uid, read.events[5].uid);
     EXPECT_EQ(read.events[0].uid, ICalendar::uidOf(list.at(0), 0));
 }
 
