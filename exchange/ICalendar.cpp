@@ -261,10 +261,8 @@ private:
              p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
             const icaltimetype t = withZone(calendar, p, icalproperty_get_exdate(p));
             if (usable(t)) {
-                const QDateTime local = toLocal(t);
-                keys.insert(occurrenceKey(local, true)); // a date excludes that day's occurrence
-                if (!t.is_date)
-                    keys.insert(occurrenceKey(local, false));
+                // A date excludes that day's occurrences, a time only the one starting then.
+                keys.insert(occurrenceKey(toLocal(t), t.is_date));
             }
         }
         return keys;

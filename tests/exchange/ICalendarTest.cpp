@@ -150,6 +150,12 @@ std::vector<ForeignCase> foreignCases()
           "2026-12-22 18:00:00-20:00:00 Choir||open|0", "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0"},
          1,
          3},
+        {"hourly with one hour and one day left out",
+         calendar(event("SUMMARY:Watch\r\nDTSTART:20261214T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=12;COUNT=5\r\n"
+                        "EXDATE:20261214T220000Z\r\nEXDATE;VALUE=DATE:20261215\r\n")),
+         {"2026-12-14 10:00:00-10:00:00 Watch||open|0", "2026-12-16 10:00:00-10:00:00 Watch||open|0"},
+         1,
+         2},
         {"folded and escaped text, completed, CSS colour",
          calendar(event("SUMMARY:A very long summary that a calendar service folds after seventy-fi\r\n ve octets\r\n"
                         "DESCRIPTION:first\\, line\\nsecond\\; line\r\nSTATUS:COMPLETED\r\nCOLOR:navy\r\n"
