@@ -19,7 +19,7 @@ std::vector<const char*> colourActionsInTableOrder()
 const std::vector<MenuRow>& mainMenuTable()
 {
     static const std::vector<MenuRow> table{
-        {"FileMenu", "&File", {{"acExit"}}},
+        {"FileMenu", "&File", {{"ImportAction"}, {"ExportAction"}, {"-"}, {"acExit"}}},
         {"DayPlannerMenu",
          "&Day planner",
          {{"AddAppointmentAction"},

@@ -3,6 +3,10 @@
 const std::vector<ActionRow>& actionTable()
 {
     static const std::vector<ActionRow> table{
+        {"ImportAction", "File", "&Import...", "Import appointments and contacts from calendar or address book files",
+         47},
+        {"ExportAction", "File", "E&xport...", "Export appointments or contacts to a calendar or address book file",
+         19},
         {"acExit", "File", "&Exit", "Exit", 0, "Alt+F4"},
         {"AddAppointmentAction", "Day planner", "&Add appointment", "Add appointment", 8},
         {"EditAppointmentAction", "Day planner", "&Edit appointment", "Edit appointment", 9},

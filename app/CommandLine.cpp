@@ -49,8 +49,23 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     parser.addOption(exportJson);
     parser.addOption(agenda);
     parser.addOption(uncompleted);
+    const QCommandLineOption import(QStringLiteral("import"),
+                                    QStringLiteral("Add the appointments and contacts of calendar (.ics) and address "
+                                                   "book (.vcf) files to the data folder and exit."),
+                                    QStringLiteral("FILE"));
+    const QCommandLineOption exportIcs(QStringLiteral("export-ics"),
+                                       QStringLiteral("Write every appointment to an iCalendar file and exit."),
+                                       QStringLiteral("FILE"));
+    const QCommandLineOption exportVcf(QStringLiteral("export-vcf"),
+                                       QStringLiteral("Write every contact to a vCard file and exit."),
+                                       QStringLiteral("FILE"));
+    parser.addOption(import);
+    parser.addOption(exportIcs);
+    parser.addOption(exportVcf);
     parser.addPositionalArgument(QStringLiteral("DATE"), QStringLiteral("The day of --agenda."),
                                  QStringLiteral("[DATE]"));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("More files for --import."),
+                                 QStringLiteral("[FILE...]"));
     addToolkitOptions(parser);
     const bool parsed = parser.parse(arguments);
     m_agenda = parsed && parser.isSet(agenda);
@@ -59,6 +74,13 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
         m_agendaDate = QDate::fromString(positional.takeFirst(), Qt::ISODate);
         if (!m_agendaDate.isValid())
             m_error = QStringLiteral("--agenda needs a date as YYYY-MM-DD.");
+    }
+    if (parsed && parser.isSet(import)) {
+        m_importFiles = parser.values(import) + positional;
+        positional.clear();
+        m_importFiles.removeAll(QString());
+        if (m_importFiles.isEmpty())
+            m_error = QStringLiteral("--import needs a file name.");
     }
     if (!parsed)
         m_error = parser.errorText();
@@ -71,6 +93,11 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     m_exportJson = parser.isSet(exportJson);
     m_uncompleted = parser.isSet(uncompleted);
     m_dataDir = parser.value(dataDir);
+    m_exportIcs = parser.value(exportIcs);
+    m_exportVcf = parser.value(exportVcf);
+    if (m_error.isEmpty() &&
+        ((parser.isSet(exportIcs) && m_exportIcs.isEmpty()) || (parser.isSet(exportVcf) && m_exportVcf.isEmpty())))
+        m_error = QStringLiteral("--export-ics and --export-vcf need a file name.");
 }
 
 CommandLine::~CommandLine() = default;

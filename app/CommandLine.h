@@ -27,10 +27,17 @@ public:
     QDate agendaDate() const { return m_agendaDate; }
     // Print the not-completed list and end.
     bool uncompletedRequested() const { return m_uncompleted; }
+    // Add the files' appointments and contacts to the data folder and end.
+    bool importRequested() const { return !m_importFiles.isEmpty(); }
+    QStringList importFiles() const { return m_importFiles; }
+    // Write every appointment (iCalendar) or contact (vCard) to a file and end; empty when not asked.
+    QString exportIcsFile() const { return m_exportIcs; }
+    QString exportVcfFile() const { return m_exportVcf; }
     // Modes that print their answer (or the command line's fault) and end without a window.
     bool isConsoleMode() const
     {
-        return m_help || m_version || m_exportJson || m_agenda || m_uncompleted || !isValid();
+        return m_help || m_version || m_exportJson || m_agenda || m_uncompleted || importRequested() ||
+               !m_exportIcs.isEmpty() || !m_exportVcf.isEmpty() || !isValid();
     }
     QString dataDir() const { return m_dataDir; }
 
@@ -48,4 +55,7 @@ private:
     bool m_agenda = false;
     bool m_uncompleted = false;
     QDate m_agendaDate;
+    QStringList m_importFiles;
+    QString m_exportIcs;
+    QString m_exportVcf;
 };

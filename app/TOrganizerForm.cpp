@@ -1,11 +1,13 @@
 #include "app/TOrganizerForm.h"
 
 #include "addressbook/AddressBook.h"
+#include "addressbook/BirthdayReminder.h"
 #include "addressbook/ContactCommands.h"
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TFindComputerForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
+#include "app/FileExchange.h"
 #include "app/MainPages.h"
 #include "app/MakerInfo.h"
 #include "app/PictureTable.h"
@@ -102,6 +104,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     createDayPlanner();
     createNotesPage();
     createStickerPage();
+    createFileExchange();
     m_prompts.setParentWidget(this);
 }
 
@@ -144,6 +147,10 @@ void TOrganizerForm::createAddressBook()
                                                                      PictureTable::picture(PictureTable::kContactItem)},
                                                   commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm,
                                                   *m_windows->SelectDateForm, shortDates(m_clock));
+    m_birthdays = std::make_unique<BirthdayReminder>(
+        m_data.AddressList, m_clock, [this](const QString& title, const QString& text) {
+            m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
+        });
     bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
     bindAction(QStringLiteral("EditAddressAction"), [this] { m_addressBook->EditAddressActionExecute(); });
     bindAction(QStringLiteral("DeleteAddressAction"), [this] { m_addressBook->DeleteAddressActionExecute(); });
@@ -206,6 +213,20 @@ void TOrganizerForm::createNotesPage()
         [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
 }
 
+void TOrganizerForm::createFileExchange()
+{
+    auto* exchange = new FileExchange(*this, m_data,
+                                      {m_clock, m_prompts,
+                                       [this] {
+                                           RefreshAddressList();
+                                           RefreshUncompleted();
+                                           WelcomeMonthCalendarClick();
+                                       },
+                                       [this] { SaveDatabase(); }});
+    bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
+    bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
+}
+
 void TOrganizerForm::createStatusBar()
 {
     QStatusBar* bar = statusBar();
@@ -248,6 +269,7 @@ void TOrganizerForm::FormShow()
             m_stepLog << QLatin1String(step.name);
             (this->*step.run)();
         }
+        m_birthdays->check();
     });
 }
 
@@ -399,6 +421,7 @@ void TOrganizerForm::Timer1Timer()
         return;
     m_errorBox.run([this] {
         RefreshUncompleted();
+        m_birthdays->check();
         SaveDatabase();
     });
 }

@@ -14,6 +14,7 @@
 
 class ActionManager;
 class AddressBook;
+class BirthdayReminder;
 class ContactCommands;
 class NotesPage;
 class OrganizerDatabase;
@@ -130,6 +131,7 @@ private:
     void createDayPlanner();
     void createStickerPage();
     void createNotesPage();
+    void createFileExchange();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<platform::LinkOpener> m_links;
     std::unique_ptr<platform::NetMessageSender> m_messages;
     std::unique_ptr<ContactCommands> m_contactCommands;
+    std::unique_ptr<BirthdayReminder> m_birthdays;
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
     std::unique_ptr<NotesPage> m_notesPage;

@@ -1,9 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/FirstShowProbe.h"
+#include "app/MakerInfo.h"
 #include "app/QuitSignals.h"
 #include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
 #include "app/WindowCall.h"
+#include "exchange/ExchangeCommands.h"
 #include "model/JsonExport.h"
 #include "planner/AgendaText.h"
 #include "platform/Clock.h"
@@ -13,6 +15,8 @@
 #include "richtext/RtfReader.h"
 
 #include <QApplication>
+#include <QDir>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -41,6 +45,22 @@ QString dataFolderPath(const CommandLine& commandLine, platform::DataFolder::Cre
 // The modes that only read create nothing, not even a missing data folder, and take no lock.
 constexpr auto ReadOnly = platform::DataFolder::Creation::LeaveMissing;
 
+// The import writes the database files, so never while a window holds the folder.
+int runImport(const CommandLine& commandLine)
+{
+    const QString folder = dataFolderPath(commandLine, platform::DataFolder::Creation::CreateMissing);
+    platform::InstanceLock lock(folder);
+    if (lock.acquire() == platform::InstanceLock::State::HeldElsewhere) {
+        std::fprintf(stderr,
+                     "Qov Organizer is running with the data folder \"%s\" (process %lld): nothing was imported. "
+                     "Import through its File menu, or close it and try again.\n",
+                     qPrintable(QDir::toNativeSeparators(folder)), static_cast<long long>(lock.holder()));
+        return 1;
+    }
+    return exchange::ExchangeCommands::runImport(folder, commandLine.importFiles(), platform::SystemClock().today(),
+                                                 MakerInfo::homePage(), stdout, stderr);
+}
+
 // The modes that answer on standard output need no display.
 int runConsoleMode(const CommandLine& commandLine)
 {
@@ -49,6 +69,20 @@ int runConsoleMode(const CommandLine& commandLine)
         return 2;
     }
     const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();
+    if (commandLine.importRequested() && answersWithData)
+        return runImport(commandLine);
+    if ((!commandLine.exportIcsFile().isEmpty() || !commandLine.exportVcfFile().isEmpty()) && answersWithData) {
+        int status = 0;
+        if (!commandLine.exportIcsFile().isEmpty())
+            status = exchange::ExchangeCommands::runExport(dataFolderPath(commandLine, ReadOnly),
+                                                           commandLine.exportIcsFile(), exchange::FileKind::Calendar,
+                                                           stderr);
+        if (!commandLine.exportVcfFile().isEmpty())
+            status = std::max(status, exchange::ExchangeCommands::runExport(dataFolderPath(commandLine, ReadOnly),
+                                                                            commandLine.exportVcfFile(),
+                                                                            exchange::FileKind::Contacts, stderr));
+        return status;
+    }
     if (commandLine.exportJsonRequested() && answersWithData)
         return JsonExport::run(dataFolderPath(commandLine, ReadOnly), stdout, stderr, RtfReader::plainText);
     if ((commandLine.agendaRequested() || commandLine.uncompletedRequested()) && answersWithData) {

@@ -57,7 +57,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
         QStringList items;
     };
     const std::vector<Menu> expected{
-        {"&File", {"&Exit"}},
+        {"&File", {"&Import...", "E&xport...", "-", "&Exit"}},
         {"&Day planner",
          QStringList{"&Add appointment", "&Edit appointment", "&Delete appointment", "-", "&Select appointment"} +
              indented(kColoursInMenuOrder) +
@@ -171,6 +171,8 @@ struct CommandRow
 
 // The command table as designed; captions without their accelerators.
 const CommandRow kCommands[] = {
+    {"ImportAction", "File", "Import...", "Import appointments and contacts from calendar or address book files", 47},
+    {"ExportAction", "File", "Export...", "Export appointments or contacts to a calendar or address book file", 19},
     {"acExit", "File", "Exit", "Exit", 0},
     {"AddAppointmentAction", "Day planner", "Add appointment", "Add appointment", 8},
     {"EditAppointmentAction", "Day planner", "Edit appointment", "Edit appointment", 9},

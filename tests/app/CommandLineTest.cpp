@@ -36,10 +36,44 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"--data-dir="}, false, true, ""},
                       CommandLineCase{{"--frobnicate"}, false, true, ""}, CommandLineCase{{"stray"}, false, true, ""}));
 
+TEST(CommandLineExchange, ImportTakesEveryFileAndExportsTakeOneEach)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QStringList importFiles;
+        QString ics;
+        QString vcf;
+        bool valid;
+    };
+    const Case cases[] = {
+        {{"--import", "a.ics"}, {"a.ics"}, "", "", true},
+        {{"--import", "a.ics", "b.vcf", "c d.ics"}, {"a.ics", "b.vcf", "c d.ics"}, "", "", true},
+        {{"--import=a.ics", "--import", "b.vcf", "--data-dir", "x"}, {"a.ics", "b.vcf"}, "", "", true},
+        {{"--export-ics", "out.ics", "--export-vcf", "out.vcf"}, {}, "out.ics", "out.vcf", true},
+        {{"--import"}, {}, "", "", false},
+        {{"--import="}, {}, "", "", false},
+        {{"--export-ics="}, {}, "", "", false},
+        {{"--export-vcf", "a.vcf", "stray"}, {}, "", "a.vcf", false},
+    };
+    for (const Case& c : cases) {
+        const CommandLine commandLine(QStringList{"qov-organizer"} + c.arguments);
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        EXPECT_EQ(commandLine.isValid(), c.valid) << commandLine.errorText().toStdString();
+        EXPECT_TRUE(commandLine.isConsoleMode());
+        if (c.valid) {
+            EXPECT_EQ(commandLine.importFiles(), c.importFiles);
+            EXPECT_EQ(commandLine.exportIcsFile(), c.ics);
+            EXPECT_EQ(commandLine.exportVcfFile(), c.vcf);
+        }
+    }
+}
+
 TEST(CommandLineText, HelpNamesEveryOptionAndHidesTheToolkitOnes)
 {
     const QString help = CommandLine({"qov-organizer", "--help"}).helpText();
-    for (const char* option : {"--help", "--version", "--data-dir <DIR>"})
+    for (const char* option :
+         {"--help", "--version", "--data-dir <DIR>", "--import <FILE>", "--export-ics <FILE>", "--export-vcf <FILE>"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_FALSE(help.contains(QLatin1String("platform")));
     EXPECT_EQ(CommandLine::versionText(), QStringLiteral("Qov Organizer " QOV_VERSION));

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -95,4 +96,35 @@ TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
     EXPECT_FALSE(WindowCall::call(dir.path()));
     WindowCall calls;
     EXPECT_TRUE(calls.listen(dir.path()));
+}
+
+// The command-line import writes the database files: while a window holds the folder it refuses.
+TEST(StartUpLock, AnImportWaitsForTheWindowToClose)
+{
+    QTemporaryDir dir;
+    const QString card = QDir(dir.path()).filePath(QStringLiteral("card.vcf"));
+    QFile file(card);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\nEND:VCARD\r\n");
+    file.close();
+    const auto import = [&](QProcess& program) {
+        program.setProgram(QStringLiteral(QOV_ORGANIZER));
+        program.setArguments({"--data-dir", dir.path(), "--import", card});
+        program.start();
+        ASSERT_TRUE(program.waitForFinished(60000));
+    };
+
+    {
+        platform::InstanceLock window(dir.path());
+        ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
+        QProcess refused;
+        import(refused);
+        EXPECT_EQ(refused.exitCode(), 1);
+        EXPECT_TRUE(refused.readAllStandardError().contains("nothing was imported"));
+        EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))));
+    }
+    QProcess imported;
+    import(imported);
+    EXPECT_EQ(imported.exitCode(), 0) << imported.readAllStandardError().constData();
+    EXPECT_TRUE(QFileInfo::exists(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))));
 }

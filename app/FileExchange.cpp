@@ -1,0 +1,119 @@
+#include "app/FileExchange.h"
+
+#include "exchange/ExchangeImport.h"
+#include "exchange/ICalendar.h"
+#include "exchange/VCard.h"
+#include "platform/Clock.h"
+#include "platform/ErrorBox.h"
+#include "platform/Prompts.h"
+#include "platform/TextEncoding.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QUrl>
+#include <QWidget>
+
+namespace {
+
+const QString ImportCaption = QStringLiteral("Import");
+const QString ExportCaption = QStringLiteral("Export");
+const QString FileFilter = QStringLiteral("Calendar and address book files (*.ics *.vcf);;Calendar files (*.ics);;"
+                                          "Address book files (*.vcf)");
+
+bool isExchangeFile(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("ics") || suffix == QLatin1String("vcf");
+}
+
+} // namespace
+
+FileExchange::FileExchange(QWidget& window, OrganizerData& data, Services services)
+    : QObject(&window), m_data(data), m_services(std::move(services))
+{
+    window.setAcceptDrops(true);
+    window.installEventFilter(this);
+}
+
+QStringList FileExchange::droppableFiles(const QList<QUrl>& urls)
+{
+    QStringList files;
+    for (const QUrl& url : urls) {
+        if (url.isLocalFile() && isExchangeFile(url.toLocalFile()))
+            files << url.toLocalFile();
+    }
+    return files;
+}
+
+bool FileExchange::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (drag->mimeData()->hasUrls() && !droppableFiles(drag->mimeData()->urls()).isEmpty()) {
+            drag->acceptProposedAction();
+            return true;
+        }
+    } else if (event->type() == QEvent::Drop) {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList files =
+            drop->mimeData()->hasUrls() ? droppableFiles(drop->mimeData()->urls()) : QStringList();
+        if (!files.isEmpty()) {
+            drop->acceptProposedAction();
+            platform::ErrorBox(m_services.prompts).run([&] { importFiles(files); });
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FileExchange::ImportActionExecute()
+{
+    const QString file = m_services.prompts.openFileName(ImportCaption, FileFilter);
+    if (!file.isEmpty())
+        importFiles({file});
+}
+
+void FileExchange::importFiles(const QStringList& paths)
+{
+    const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
+    exchange::ExchangeImport import(m_data, m_services.clock.today(), legacy);
+    for (const QString& path : paths)
+        import.addFile(path);
+    const exchange::ImportSummary& summary = import.summary();
+    if (summary.added() > 0) {
+        m_services.refresh();
+        m_services.save();
+    }
+    m_services.prompts.messageBox(summary.text(), ImportCaption,
+                                  summary.filesRead > 0 ? platform::Prompts::Icon::Information
+                                                        : platform::Prompts::Icon::Warning);
+}
+
+void FileExchange::ExportActionExecute()
+{
+    const QString file = m_services.prompts.saveFileName(ExportCaption, FileFilter);
+    if (file.isEmpty())
+        return;
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    if (!isExchangeFile(file)) {
+        m_services.prompts.messageBox(
+            QStringLiteral("Name the file with .ics to export the appointments, or with .vcf to export the contacts."),
+            ExportCaption, platform::Prompts::Icon::Warning);
+        return;
+    }
+    const bool calendar = suffix == QLatin1String("ics");
+    const QByteArray bytes =
+        calendar ? exchange::ICalendar::write(m_data.DayPlanList) : exchange::VCard::write(m_data.AddressList);
+    QSaveFile target(file);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
+        throw platform::OrganizerError(QStringLiteral("Can't write %1\n\n%2").arg(file, target.errorString()));
+    const int count = calendar ? m_data.DayPlanList.count() : m_data.AddressList.count();
+    m_services.prompts.messageBox(
+        QStringLiteral("Exported %1 %2 to %3.")
+            .arg(count)
+            .arg(calendar ? (count == 1 ? "appointment" : "appointments") : (count == 1 ? "contact" : "contacts"))
+            .arg(QFileInfo(file).fileName()),
+        ExportCaption, platform::Prompts::Icon::Information);
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "model/RecordList.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+namespace platform {
+class Clock;
+class Prompts;
+} // namespace platform
+
+// The File menu's "Import..." and "Export...", and calendar or address-book files dropped on
+// the main window. An import adds to the lists, then the window refreshes its pages and saves.
+class FileExchange : public QObject
+{
+public:
+    struct Services
+    {
+        const platform::Clock& clock;
+        platform::Prompts& prompts;
+        std::function<void()> refresh;
+        std::function<void()> save;
+    };
+
+    // Takes drops on the window from now on.
+    FileExchange(QWidget& window, OrganizerData& data, Services services);
+
+    void ImportActionExecute();
+    void ExportActionExecute();
+    void importFiles(const QStringList& paths);
+
+    // The local calendar and address-book files among dropped addresses.
+    static QStringList droppableFiles(const QList<QUrl>& urls);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    OrganizerData& m_data;
+    Services m_services;
+};

@@ -1,0 +1,72 @@
+#include "exchange/ExchangeCommands.h"
+
+#include "exchange/ICalendar.h"
+#include "exchange/VCard.h"
+#include "model/DatabaseFileSet.h"
+#include "model/DatabaseWriter.h"
+#include "model/OrganizerDatabase.h"
+#include "platform/ErrorBox.h"
+
+#include <QSaveFile>
+
+namespace exchange::ExchangeCommands {
+namespace {
+
+void print(std::FILE* stream, const QString& text)
+{
+    std::fprintf(stream, "%s\n", text.toUtf8().constData());
+}
+
+} // namespace
+
+int runImport(const QString& dataFolder, const QStringList& files, const QDate& today, const QString& makerHomePage,
+              std::FILE* out, std::FILE* err)
+{
+    ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
+    if (load.unreadable || load.error) {
+        load.exitStatus(err);
+        print(err, QStringLiteral("Nothing was imported: saving now would lose what could not be read. Start the "
+                                  "organizer once to keep the damaged files aside, then import again."));
+        return 2;
+    }
+    const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
+    ExchangeImport import(load.contents.data, today, legacy);
+    for (const QString& file : files)
+        import.addFile(file);
+    const ImportSummary& summary = import.summary();
+    if (summary.filesRead == 0) {
+        print(err, summary.text());
+        return 1;
+    }
+    if (summary.added() > 0) {
+        try {
+            const DatabaseWriter writer(platform::RegionalFormats::fromSystem(), makerHomePage);
+            DatabaseFileSet(dataFolder).save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
+                writer.write(load.contents.data, load.contents.stickers, database, photos, notes);
+            });
+        } catch (const platform::OrganizerError& error) {
+            print(err, QStringLiteral("Can't save project\n%1\nNothing was imported; the files saved before are "
+                                      "unchanged.")
+                           .arg(error.text()));
+            return 2;
+        }
+    }
+    print(out, summary.text());
+    return 0;
+}
+
+int runExport(const QString& dataFolder, const QString& file, FileKind kind, std::FILE* err)
+{
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
+    const QByteArray bytes = kind == FileKind::Calendar ? ICalendar::write(load.contents.data.DayPlanList)
+                                                        : VCard::write(load.contents.data.AddressList);
+    QSaveFile target(file);
+    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
+        print(err, QStringLiteral("Can't write %1: %2").arg(file, target.errorString()));
+        return 1;
+    }
+    // What was read is written; a load that stopped is still reported.
+    return load.exitStatus(err);
+}
+
+} // namespace exchange::ExchangeCommands

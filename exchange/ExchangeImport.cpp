@@ -1,0 +1,169 @@
+#include "exchange/ExchangeImport.h"
+
+#include "exchange/ICalendar.h"
+#include "exchange/VCard.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace exchange {
+namespace {
+
+QString keyOf(const TDayPlan& p)
+{
+    return QStringList{p.Caption, p.StartDate.date().toString(Qt::ISODate), p.StartTime.time().toString(Qt::ISODate),
+                       p.EndTime.time().toString(Qt::ISODate), p.Description.join(QLatin1Char('\n'))}
+        .join(QChar(0));
+}
+
+QString keyOf(const TAddress& a)
+{
+    return QStringList{a.FirstName, a.LastName,    a.NickName, a.Birthday.date().toString(Qt::ISODate),
+                       a.Address,   a.City,        a.State,    a.Zip,
+                       a.HomePhone, a.MobilePhone, a.EMail1,   a.EMail2,
+                       a.EMail3,    a.EMail4,      a.WEB,      a.WorkAddress,
+                       a.WorkPhone, a.WorkFax,     a.Company,  a.Profession,
+                       a.WorkEMail, a.WorkSite,    a.NetAddr,  a.Notes.join(QLatin1Char('\n'))}
+        .join(QChar(0));
+}
+
+QString counted(int count, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
+}
+
+} // namespace
+
+FileKind kindOf(const QByteArray& bytes)
+{
+    // The first line that says what the file is, after a byte-order mark or blank lines.
+    QByteArray start = bytes.left(4096);
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start = start.mid(3);
+    start = start.trimmed().toUpper();
+    if (start.startsWith("BEGIN:VCALENDAR"))
+        return FileKind::Calendar;
+    if (start.startsWith("BEGIN:VCARD"))
+        return FileKind::Contacts;
+    return FileKind::Unknown;
+}
+
+QString ImportSummary::text() const
+{
+    QStringList lines;
+    lines << QStringLiteral("Imported %1 and %2 from %3.")
+                 .arg(counted(appointmentsAdded, "appointment", "appointments"),
+                      counted(contactsAdded, "contact", "contacts"), counted(filesRead, "file", "files"));
+    if (recurringEvents > 0)
+        lines << QStringLiteral("%1 gave %2 between %3 and %4.")
+                     .arg(counted(recurringEvents, "repeating event", "repeating events"),
+                          counted(occurrences, "appointment", "appointments"), rangeStart.toString(Qt::ISODate),
+                          rangeEnd.toString(Qt::ISODate));
+    QStringList skipped;
+    if (alreadyThere > 0)
+        skipped << counted(alreadyThere, "record the organizer holds already", "records the organizer holds already");
+    if (otherComponents > 0)
+        skipped << counted(otherComponents, "to-do or other calendar entry that is not an appointment",
+                           "to-dos or other calendar entries that are not appointments");
+    if (eventsWithoutStart > 0)
+        skipped << counted(eventsWithoutStart, "event without a readable start", "events without a readable start");
+    if (fieldsNotKept > 0)
+        skipped << counted(fieldsNotKept, "contact detail with no place left in the contact",
+                           "contact details with no place left in the contact");
+    if (photosNotRead > 0)
+        skipped << counted(photosNotRead, "photo that could not be read", "photos that could not be read");
+    if (!skipped.isEmpty())
+        lines << QStringLiteral("Skipped: ") + skipped.join(QLatin1String("; ")) + QLatin1Char('.');
+    if (!unreadFiles.isEmpty())
+        lines << QStringLiteral("Not read:\n") + unreadFiles.join(QLatin1Char('\n'));
+    return lines.join(QLatin1Char('\n'));
+}
+
+ExchangeImport::ExchangeImport(OrganizerData& data, const QDate& today, const platform::TextEncoding& legacy)
+    : m_data(data), m_today(today), m_legacy(legacy)
+{
+    for (const auto& plan : data.DayPlanList)
+        m_plansBefore.insert(keyOf(*plan));
+    for (const auto& contact : data.AddressList)
+        m_contactsBefore.insert(keyOf(*contact));
+    m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
+    m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
+}
+
+void ExchangeImport::addFile(const QString& path)
+{
+    const QString name = QFileInfo(path).fileName();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_summary.unreadFiles << name + QStringLiteral(": ") + file.errorString();
+        return;
+    }
+    if (file.size() > MaxImportBytes) {
+        m_summary.unreadFiles << name + QStringLiteral(": too large for a calendar or address book");
+        return;
+    }
+    addBytes(file.readAll(), name);
+}
+
+void ExchangeImport::addBytes(const QByteArray& bytes, const QString& name)
+{
+    switch (kindOf(bytes)) {
+    case FileKind::Calendar:
+        addCalendar(bytes, name);
+        break;
+    case FileKind::Contacts:
+        addContacts(bytes, name);
+        break;
+    case FileKind::Unknown:
+        m_summary.unreadFiles << name + QStringLiteral(": neither a calendar (.ics) nor an address book (.vcf)");
+        break;
+    }
+}
+
+void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
+{
+    CalendarRead read = ICalendar::read(bytes, m_today);
+    if (!read.readable) {
+        m_summary.unreadFiles << name + QStringLiteral(": the calendar could not be read");
+        return;
+    }
+    ++m_summary.filesRead;
+    m_summary.recurringEvents += read.recurringEvents;
+    m_summary.occurrences += read.occurrences;
+    m_summary.otherComponents += read.skippedComponents;
+    m_summary.eventsWithoutStart += read.unusableEvents;
+    for (CalendarRead::Event& event : read.events) {
+        // An event named twice (the same file again, or two exports of one calendar) counts once.
+        const bool seenInThisImport = !event.uid.isEmpty() && m_uidsSeen.contains(event.uid);
+        if (!event.uid.isEmpty())
+            m_uidsSeen.insert(event.uid);
+        if (seenInThisImport || m_plansBefore.contains(keyOf(event.plan))) {
+            ++m_summary.alreadyThere;
+            continue;
+        }
+        m_data.DayPlanList.append(std::move(event.plan));
+        ++m_summary.appointmentsAdded;
+    }
+}
+
+void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
+{
+    ContactsRead read = VCard::read(bytes, m_legacy);
+    if (!read.readable) {
+        m_summary.unreadFiles << name + QStringLiteral(": the address book could not be read");
+        return;
+    }
+    ++m_summary.filesRead;
+    m_summary.fieldsNotKept += read.fieldsNotKept;
+    m_summary.photosNotRead += read.photosNotRead;
+    for (TAddress& contact : read.contacts) {
+        if (m_contactsBefore.contains(keyOf(contact))) {
+            ++m_summary.alreadyThere;
+            continue;
+        }
+        m_data.AddressList.append(std::move(contact));
+        ++m_summary.contactsAdded;
+    }
+}
+
+} // namespace exchange

@@ -1,0 +1,389 @@
+#include "exchange/ICalendar.h"
+
+#include "exchange/ColourNames.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QHash>
+#include <QSet>
+#include <QTimeZone>
+#include <libical/ical.h>
+#include <memory>
+
+namespace exchange {
+namespace {
+
+const char* const ColourProperty = "X-QOV-COLOR";
+const char* const EmptyNoteProperty = "X-QOV-EMPTY-NOTE";
+const char* const UidDomain = "@qov-organizer";
+// A rule that never reaches the range (or steps by the second) must still end.
+constexpr int MaxRuleSteps = 100000;
+
+struct ComponentDeleter
+{
+    void operator()(icalcomponent* component) const { icalcomponent_free(component); }
+};
+using Component = std::unique_ptr<icalcomponent, ComponentDeleter>;
+
+icaltimetype floating(const QDate& date, const QTime& time)
+{
+    icaltimetype t = icaltime_null_time();
+    t.year = date.year();
+    t.month = date.month();
+    t.day = date.day();
+    t.hour = time.hour();
+    t.minute = time.minute();
+    t.second = time.second();
+    return t;
+}
+
+void addX(icalcomponent* event, const char* name, const QString& value)
+{
+    icalproperty* property = icalproperty_new_x(value.toUtf8().constData());
+    icalproperty_set_x_name(property, name);
+    icalcomponent_add_property(event, property);
+}
+
+QString textOf(icalcomponent* event, icalproperty_kind kind, const char* (*get)(const icalproperty*))
+{
+    icalproperty* property = icalcomponent_get_first_property(event, kind);
+    const char* value = property ? get(property) : nullptr;
+    return value ? QString::fromUtf8(value) : QString();
+}
+
+QString xValue(icalcomponent* event, const char* name)
+{
+    for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_X_PROPERTY); p;
+         p = icalcomponent_get_next_property(event, ICAL_X_PROPERTY)) {
+        if (qstricmp(icalproperty_get_x_name(p), name) == 0)
+            return QString::fromUtf8(icalproperty_get_x(p)).trimmed();
+    }
+    return QString();
+}
+
+// Gives a time its zone from the TZID parameter: the file's own VTIMEZONE first, then the
+// system's zone data.
+icaltimetype withZone(icalcomponent* calendar, icalproperty* property, icaltimetype t)
+{
+    if (t.is_date || t.zone || icaltime_is_utc(t))
+        return t;
+    icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
+    const char* name = tzid ? icalparameter_get_tzid(tzid) : nullptr;
+    if (!name)
+        return t;
+    icaltimezone* zone = calendar ? icalcomponent_get_timezone(calendar, name) : nullptr;
+    if (!zone)
+        zone = icaltimezone_get_builtin_timezone(name);
+    if (!zone)
+        zone = icaltimezone_get_builtin_timezone_from_tzid(name);
+    if (zone)
+        t.zone = zone;
+    return t;
+}
+
+QDateTime toLocal(const icaltimetype& t)
+{
+    const QDate date(t.year, t.month, t.day);
+    if (t.is_date)
+        return QDateTime(date, QTime(0, 0));
+    const QTime time(t.hour, t.minute, t.second);
+    if (icaltime_is_utc(t))
+        return QDateTime(date, time, QTimeZone::utc()).toLocalTime();
+    if (t.zone)
+        return QDateTime::fromSecsSinceEpoch(qint64(icaltime_as_timet_with_zone(t, t.zone)));
+    return QDateTime(date, time); // floating: the reader's own wall clock
+}
+
+TColor colourOf(icalcomponent* event)
+{
+    const QString ours = xValue(event, ColourProperty);
+    if (const std::optional<TColor> colour = colourFromText(ours))
+        return *colour;
+    icalproperty* css = icalcomponent_get_first_property(event, ICAL_COLOR_PROPERTY);
+    if (css) {
+        if (const std::optional<TColor> colour = colourFromCssName(QString::fromUtf8(icalproperty_get_color(css))))
+            return *colour;
+    }
+    return 0;
+}
+
+struct EventTimes
+{
+    QDateTime start;
+    QDateTime end; // exclusive
+    bool allDay = false;
+};
+
+// One appointment per day the event covers, so an event over several days shows on each.
+void appendDays(const TDayPlan& pattern, const EventTimes& times, const QString& uid, CalendarRead& read)
+{
+    const QTime lastMoment(23, 59, 59);
+    QDate first = times.start.date();
+    QDate last = times.end.date();
+    if (times.allDay || (times.end.time() == QTime(0, 0) && last > first))
+        last = last.addDays(-1);
+    if (last < first)
+        last = first;
+    // A year of days at most: a runaway end must not fill the planner.
+    if (first.daysTo(last) > 366)
+        last = first.addDays(366);
+    for (QDate day = first; day <= last; day = day.addDays(1)) {
+        TDayPlan plan = pattern;
+        plan.StartDate = TDateTime::fromDate(day);
+        const QTime start = (times.allDay || day != first) ? QTime(0, 0) : times.start.time();
+        QTime end = (times.allDay || day != last) ? lastMoment : times.end.time();
+        if (!times.allDay && day == last && times.end.date() > day)
+            end = lastMoment;
+        if (end < start)
+            end = start;
+        plan.StartTime = TDateTime::fromTime(start);
+        plan.EndTime = TDateTime::fromTime(end);
+        read.events.push_back(
+            {std::move(plan), day == first ? uid : uid + QLatin1Char('/') + day.toString(Qt::ISODate)});
+    }
+}
+
+QString occurrenceKey(const QDateTime& start, bool allDay)
+{
+    return allDay ? start.date().toString(Qt::ISODate) : start.toString(Qt::ISODate);
+}
+
+class Reader
+{
+public:
+    Reader(const QDate& today, CalendarRead& read)
+        : m_rangeStart(today.addYears(-ICalendar::YearsBack)), m_rangeEnd(today.addYears(ICalendar::YearsAhead)),
+          m_read(read)
+    {
+    }
+
+    void readCalendar(icalcomponent* calendar)
+    {
+        // Moved instances replace the ones their rule gives.
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+            icalproperty* id = icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY);
+            if (id) {
+                const icaltimetype t = withZone(calendar, id, icalproperty_get_recurrenceid(id));
+                if (!icaltime_is_null_time(t) && icaltime_is_valid_time(t))
+                    m_moved[uidOf(c)].insert(occurrenceKey(toLocal(t), t.is_date));
+            }
+        }
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+             c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+            switch (icalcomponent_isa(c)) {
+            case ICAL_VEVENT_COMPONENT:
+                readEvent(calendar, c);
+                break;
+            case ICAL_VTIMEZONE_COMPONENT:
+            case ICAL_XLICINVALID_COMPONENT:
+                break;
+            default:
+                ++m_read.skippedComponents;
+            }
+        }
+    }
+
+private:
+    static QString uidOf(icalcomponent* event)
+    {
+        const char* uid = icalcomponent_get_uid(event);
+        return uid ? QString::fromUtf8(uid) : QString();
+    }
+
+    static bool usable(const icaltimetype& t)
+    {
+        return !icaltime_is_null_time(t) && icaltime_is_valid_time(t) && t.year > 1 && t.year < 10000 && t.month >= 1 &&
+               t.month <= 12 && t.day >= 1 && t.day <= 31 && QDate(t.year, t.month, t.day).isValid();
+    }
+
+    void readEvent(icalcomponent* calendar, icalcomponent* event)
+    {
+        icalproperty* startProperty = icalcomponent_get_first_property(event, ICAL_DTSTART_PROPERTY);
+        const icaltimetype start = startProperty
+                                       ? withZone(calendar, startProperty, icalproperty_get_dtstart(startProperty))
+                                       : icaltime_null_time();
+        if (!usable(start)) {
+            ++m_read.unusableEvents;
+            return;
+        }
+        TDayPlan pattern;
+        pattern.Caption = textOf(event, ICAL_SUMMARY_PROPERTY, icalproperty_get_summary);
+        const QString description = textOf(event, ICAL_DESCRIPTION_PROPERTY, icalproperty_get_description);
+        if (!description.isEmpty() || !xValue(event, EmptyNoteProperty).isEmpty())
+            pattern.Description = description.split(QLatin1Char('\n'));
+        icalproperty* status = icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY);
+        pattern.Completed = status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
+        pattern.Color = colourOf(event);
+
+        EventTimes times;
+        times.allDay = start.is_date;
+        times.start = toLocal(start);
+        times.end = endOf(calendar, event, start, times.start);
+
+        const QString uid = uidOf(event);
+        icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        if (!rule || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+            appendDays(pattern, times, uid, m_read);
+            return;
+        }
+        expand(calendar, event, rule, start, pattern, times, uid);
+    }
+
+    QDateTime endOf(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start,
+                    const QDateTime& localStart)
+    {
+        icalproperty* endProperty = icalcomponent_get_first_property(event, ICAL_DTEND_PROPERTY);
+        if (endProperty) {
+            const icaltimetype end = withZone(calendar, endProperty, icalproperty_get_dtend(endProperty));
+            if (usable(end) && end.is_date == start.is_date) {
+                const QDateTime local = toLocal(end);
+                if (local >= localStart)
+                    return local;
+            }
+        }
+        icalproperty* duration = icalcomponent_get_first_property(event, ICAL_DURATION_PROPERTY);
+        if (duration) {
+            const icaldurationtype d = icalproperty_get_duration(duration);
+            if (!icaldurationtype_is_bad_duration(d)) {
+                const qint64 seconds = qint64(icaldurationtype_as_int(d));
+                if (seconds >= 0 && seconds < 400LL * 86400)
+                    return localStart.addSecs(seconds);
+            }
+        }
+        return start.is_date ? localStart.addDays(1) : localStart;
+    }
+
+    QSet<QString> exceptions(icalcomponent* calendar, icalcomponent* event, const QString& uid)
+    {
+        QSet<QString> keys = m_moved.value(uid);
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = withZone(calendar, p, icalproperty_get_exdate(p));
+            if (usable(t)) {
+                // A date excludes that day's occurrences, a time only the one starting then.
+                keys.insert(occurrenceKey(toLocal(t), t.is_date));
+            }
+        }
+        return keys;
+    }
+
+    void expand(icalcomponent* calendar, icalcomponent* event, icalproperty* ruleProperty, const icaltimetype& start,
+                const TDayPlan& pattern, const EventTimes& times, const QString& uid)
+    {
+        const icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
+        icalrecur_iterator* iterator = rule.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(rule, start);
+        if (!iterator) {
+            appendDays(pattern, times, uid, m_read);
+            return;
+        }
+        const QSet<QString> excluded = exceptions(calendar, event, uid);
+        const qint64 length = times.start.secsTo(times.end);
+        ++m_read.recurringEvents;
+        int steps = 0;
+        for (icaltimetype t = icalrecur_iterator_next(iterator); !icaltime_is_null_time(t) && steps < MaxRuleSteps;
+             t = icalrecur_iterator_next(iterator), ++steps) {
+            t.zone = start.zone;
+            t.is_date = start.is_date;
+            if (!usable(t))
+                break;
+            const QDateTime local = toLocal(t);
+            if (local.date() > m_rangeEnd)
+                break;
+            if (local.date() < m_rangeStart)
+                continue;
+            const bool movedOrExcluded =
+                excluded.contains(occurrenceKey(local, false)) || excluded.contains(occurrenceKey(local, true));
+            if (movedOrExcluded)
+                continue;
+            const std::size_t before = m_read.events.size();
+            appendDays(pattern, {local, local.addSecs(length), times.allDay},
+                       uid + QLatin1Char('#') + occurrenceKey(local, times.allDay), m_read);
+            m_read.occurrences += int(m_read.events.size() - before);
+        }
+        icalrecur_iterator_free(iterator);
+    }
+
+    QDate m_rangeStart;
+    QDate m_rangeEnd;
+    CalendarRead& m_read;
+    QHash<QString, QSet<QString>> m_moved;
+};
+
+} // namespace
+
+namespace ICalendar {
+
+QString uidOf(const TDayPlan& plan, int occurrence)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const QString key = plan.Caption + QChar(0) + plan.StartDate.date().toString(Qt::ISODate) + QChar(0) +
+                        plan.StartTime.time().toString(Qt::ISODateWithMs) + QChar(0) +
+                        plan.EndTime.time().toString(Qt::ISODateWithMs) + QChar(0) + plan.Description.join(QChar(0)) +
+                        QChar(0) + QString::number(occurrence);
+    hash.addData(key.toUtf8());
+    return QString::fromLatin1(hash.result().toHex()) + QLatin1String(UidDomain);
+}
+
+QByteArray write(const TDayPlanList& plans)
+{
+    Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Qov//Qov Organizer//EN"));
+    QHash<QString, int> seen;
+    const icaltimetype stamp = icaltime_from_timet_with_zone(0, 0, icaltimezone_get_utc_timezone());
+    for (const auto& record : plans) {
+        const TDayPlan& plan = *record;
+        icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
+        const QString firstUid = uidOf(plan, 0);
+        icalcomponent_set_uid(event, uidOf(plan, seen[firstUid]++).toUtf8().constData());
+        // A fixed stamp keeps the file the same for the same records.
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        const QDate day = plan.StartDate.date();
+        icalcomponent_add_property(event, icalproperty_new_dtstart(floating(day, plan.StartTime.time())));
+        icalcomponent_add_property(event, icalproperty_new_dtend(floating(day, plan.EndTime.time())));
+        icalcomponent_add_property(event, icalproperty_new_summary(plan.Caption.toUtf8().constData()));
+        const QString description = plan.Description.join(QLatin1Char('\n'));
+        if (!description.isEmpty())
+            icalcomponent_add_property(event, icalproperty_new_description(description.toUtf8().constData()));
+        else if (!plan.Description.isEmpty())
+            addX(event, EmptyNoteProperty, QStringLiteral("1")); // an empty text property is not valid
+
+        if (plan.Completed)
+            icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+        // Black is what every appointment starts with: no colour a peer should paint.
+        if (const std::optional<QString> css = plan.Color == 0 ? std::nullopt : cssNameOf(plan.Color))
+            icalcomponent_add_property(event, icalproperty_new_color(css->toLatin1().constData()));
+        addX(event, ColourProperty, colourText(plan.Color));
+        icalcomponent_add_component(calendar.get(), event);
+    }
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+
+CalendarRead read(const QByteArray& bytes, const QDate& today)
+{
+    icalerror_set_errors_are_fatal(0);
+    CalendarRead result;
+    Component root(icalparser_parse_string(bytes.constData()));
+    if (!root)
+        return result;
+    Reader reader(today, result);
+    if (icalcomponent_isa(root.get()) == ICAL_VCALENDAR_COMPONENT) {
+        result.readable = true;
+        reader.readCalendar(root.get());
+    } else if (icalcomponent_isa(root.get()) == ICAL_XROOT_COMPONENT) {
+        // Several calendars in one file.
+        for (icalcomponent* c = icalcomponent_get_first_component(root.get(), ICAL_VCALENDAR_COMPONENT); c;
+             c = icalcomponent_get_next_component(root.get(), ICAL_VCALENDAR_COMPONENT)) {
+            result.readable = true;
+            reader.readCalendar(c);
+        }
+    }
+    return result;
+}
+
+} // namespace ICalendar
+} // namespace exchange

@@ -1,0 +1,129 @@
+#include "exchange/ExchangeCommands.h"
+#include "exchange/ICalendar.h"
+#include "exchange/VCard.h"
+#include "model/OrganizerDatabase.h"
+#include "tests/app/FormFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+
+namespace {
+
+const QByteArray Calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1@example.com\r\nSUMMARY:Review\r\n"
+                            "DTSTART:20261213T150000\r\nDTEND:20261213T160000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+const QByteArray Contacts = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nEND:VCARD\r\n";
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// Sends a drag over the window and the drop; true when the window took the drag.
+bool drop(QWidget& window, const QStringList& files)
+{
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString& file : files)
+        urls << QUrl::fromLocalFile(file);
+    mime.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&window, &dropped);
+    return dropped.isAccepted();
+}
+
+TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
+{
+    form->show();
+    QTemporaryDir files;
+    const QString ics = writeFile(files, "in.ics", Calendar);
+    const QString vcf = writeFile(files, "in.VCF", Contacts);
+
+    EXPECT_FALSE(drop(*form, {writeFile(files, "notes.txt", "text")}));
+    ASSERT_TRUE(drop(*form, {ics, vcf}));
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Import");
+    EXPECT_EQ(prompts.messages[0].text, "Imported 1 appointment and 1 contact from 2 files.");
+    ASSERT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(form->data().DayPlanList.at(0).Caption, "Review");
+    EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+    // Saved at once, as any other change.
+    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(dir.path());
+    EXPECT_EQ(saved.contents.data.DayPlanList.count(), 1);
+    EXPECT_EQ(saved.contents.data.AddressList.count(), 1);
+
+    // The menu command, with the same file again: nothing twice.
+    prompts.fileAnswers.push_back(ics);
+    form->action("ImportAction")->trigger();
+    EXPECT_EQ(prompts.fileCaptions.back(), "Import");
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(prompts.messages[1].text, "Imported 0 appointments and 0 contacts from 1 file.\n"
+                                        "Skipped: 1 record the organizer holds already.");
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+}
+
+TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
+{
+    form->show();
+    QTemporaryDir files;
+    ASSERT_TRUE(drop(*form, {writeFile(files, "in.ics", Calendar), writeFile(files, "in.vcf", Contacts)}));
+
+    const QString ics = files.filePath("out.ics");
+    const QString vcf = files.filePath("out.vcf");
+    const QString other = files.filePath("out.txt");
+    prompts.fileAnswers = {ics, vcf, other};
+    for (int i = 0; i < 3; ++i)
+        form->action("ExportAction")->trigger();
+    EXPECT_EQ(readFile(ics), exchange::ICalendar::write(form->data().DayPlanList));
+    EXPECT_EQ(readFile(vcf), exchange::VCard::write(form->data().AddressList));
+    EXPECT_FALSE(QFile::exists(other));
+    ASSERT_EQ(prompts.messages.size(), 4u);
+    EXPECT_EQ(prompts.messages[1].text, "Exported 1 appointment to out.ics.");
+    EXPECT_EQ(prompts.messages[2].text, "Exported 1 contact to out.vcf.");
+    EXPECT_EQ(prompts.messages[3].text,
+              "Name the file with .ics to export the appointments, or with .vcf to export the contacts.");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
+{
+    QTemporaryDir files;
+    const QString vcf = writeFile(files, "people.vcf",
+                                  "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nBDAY:1980-12-13\r\nX-QOV-REMIND:1\r\n"
+                                  "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Rick;;;\r\nBDAY:1981-12-13\r\n"
+                                  "END:VCARD\r\n");
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {vcf}, clock.today(), QString(), out, out), 0);
+    std::fclose(out);
+
+    form->show();
+    const QString expected = QStringLiteral("Birthday|Ann Lee is 46 today.|5");
+    EXPECT_EQ(tray().balloons.count(expected), 1) << tray().balloons.join(';').toStdString();
+    form->Timer1Timer();
+    EXPECT_EQ(tray().balloons.count(expected), 1);
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "exchange/ExchangeCommands.h"
+
+#include "model/JsonExport.h"
+#include "model/OrganizerDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace exchange;
+
+namespace {
+
+const QDate Today(2026, 12, 13);
+
+struct CommandRun
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+QString contentsOf(std::FILE* file)
+{
+    std::rewind(file);
+    QByteArray bytes;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
+        bytes.append(buffer, qsizetype(n));
+    std::fclose(file);
+    return QString::fromUtf8(bytes);
+}
+
+CommandRun import(const QString& folder, const QStringList& files)
+{
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status =
+        ExchangeCommands::runImport(folder, files, Today, QStringLiteral("https://maker.example/"), out, err);
+    return {status, contentsOf(out), contentsOf(err)};
+}
+
+int exportTo(const QString& folder, const QString& file, FileKind kind)
+{
+    std::FILE* err = std::tmpfile();
+    const int status = ExchangeCommands::runExport(folder, file, kind, err);
+    std::fclose(err);
+    return status;
+}
+
+QByteArray jsonOf(const QString& folder)
+{
+    return JsonExport::toJson(ReadOnlyLoad::runForUser(folder).contents);
+}
+
+void write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+const QByteArray Calendar =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//EN\r\n"
+    "BEGIN:VEVENT\r\nUID:1@example.com\r\nSUMMARY:Review\r\nDESCRIPTION:Room 4\\nBring notes\r\n"
+    "DTSTART:20261214T090000Z\r\nDTEND:20261214T100000Z\r\nSTATUS:COMPLETED\r\nCOLOR:teal\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:2@example.com\r\nSUMMARY:Gym\r\nDTSTART:20261215T180000\r\n"
+    "DURATION:PT1H\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nEND:VEVENT\r\n"
+    "BEGIN:VTODO\r\nUID:3@example.com\r\nSUMMARY:Milk\r\nEND:VTODO\r\nEND:VCALENDAR\r\n";
+const QByteArray Contacts =
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\nTEL;TYPE=CELL:123\r\n"
+    "BDAY:1970-01-02\r\nNOTE:Met at the fair\r\nEND:VCARD\r\n"
+    "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Roe;Rick\r\nEMAIL;INTERNET:rick@example.com\r\nEND:VCARD\r\n";
+
+TEST(ExchangeCommands, ImportSavesAndSaysWhatItDid)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    write(dir.filePath(QStringLiteral("in.ics")), Calendar);
+    write(dir.filePath(QStringLiteral("in.vcf")), Contacts);
+    const QStringList files{dir.filePath(QStringLiteral("in.ics")), dir.filePath(QStringLiteral("in.vcf"))};
+
+    const CommandRun first = import(folder, files);
+    EXPECT_EQ(first.status, 0) << first.err.toStdString();
+    EXPECT_EQ(first.out, QStringLiteral("Imported 4 appointments and 2 contacts from 2 files.\n"
+                                        "1 repeating event gave 3 appointments between 2025-12-13 and 2028-12-13.\n"
+                                        "Skipped: 1 to-do or other calendar entry that is not an appointment.\n"));
+    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(folder);
+    ASSERT_FALSE(saved.error);
+    ASSERT_EQ(saved.contents.data.DayPlanList.count(), 4);
+    const TDayPlan& review = saved.contents.data.DayPlanList.at(0);
+    EXPECT_EQ(review.Description, QStringList({"Room 4", "Bring notes"}));
+    EXPECT_TRUE(review.Completed);
+    EXPECT_EQ(review.Color, platform::Colours::clTeal);
+    ASSERT_EQ(saved.contents.data.AddressList.count(), 2);
+    EXPECT_EQ(saved.contents.data.AddressList.at(0).MobilePhone, QStringLiteral("123"));
+
+    // The same files again add nothing.
+    const QByteArray before = jsonOf(folder);
+    const CommandRun again = import(folder, files);
+    EXPECT_EQ(again.status, 0);
+    EXPECT_TRUE(again.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 2 files.")));
+    EXPECT_TRUE(again.out.contains(QStringLiteral("Skipped: 6 records the organizer holds already;")));
+    EXPECT_EQ(jsonOf(folder), before);
+}
+
+TEST(ExchangeCommands, ExportThenImportIntoAnEmptyFolderGivesTheSameDatabase)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source"));
+    const QString copy = dir.filePath(QStringLiteral("copy"));
+    QDir().mkpath(source);
+    QDir().mkpath(copy);
+    write(dir.filePath(QStringLiteral("in.ics")), Calendar);
+    write(dir.filePath(QStringLiteral("in.vcf")), Contacts);
+    ASSERT_EQ(import(source, {dir.filePath(QStringLiteral("in.ics")), dir.filePath(QStringLiteral("in.vcf"))}).status,
+              0);
+
+    const QString ics = dir.filePath(QStringLiteral("out.ics"));
+    const QString vcf = dir.filePath(QStringLiteral("out.vcf"));
+    EXPECT_EQ(exportTo(source, ics, FileKind::Calendar), 0);
+    EXPECT_EQ(exportTo(source, vcf, FileKind::Contacts), 0);
+    const CommandRun run = import(copy, {vcf, ics});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    // Contacts first: the file order decides, the lists are compared each on its own.
+    const DatabaseContents original = ReadOnlyLoad::runForUser(source).contents;
+    const DatabaseContents copied = ReadOnlyLoad::runForUser(copy).contents;
+    EXPECT_EQ(JsonExport::toJson(copied), JsonExport::toJson(original));
+}
+
+TEST(ExchangeCommands, NothingReadableIsAnErrorAndWritesNothing)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("notes.txt")), "just text\n");
+    const CommandRun run =
+        import(dir.path(), {dir.filePath(QStringLiteral("missing.ics")), dir.filePath(QStringLiteral("notes.txt"))});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Not read:\nmissing.ics: ")));
+    EXPECT_TRUE(run.err.contains(QStringLiteral("notes.txt: neither a calendar (.ics) nor an address book (.vcf)")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Database.dat"))));
+}
+
+TEST(ExchangeCommands, DamagedDatabaseIsNotOverwritten)
+{
+    QTemporaryDir dir;
+    const QByteArray damaged = "<ORGANIZER>\n<DAYPLAN>\n<COMPLETED>yes</COMPLETED>\n</DAYPLAN>\n</ORGANIZER>\n";
+    write(dir.filePath(QStringLiteral("Database.dat")), damaged);
+    write(dir.filePath(QStringLiteral("in.ics")), Calendar);
+    const CommandRun run = import(dir.path(), {dir.filePath(QStringLiteral("in.ics"))});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_TRUE(run.err.contains(QStringLiteral("Nothing was imported")));
+    QFile file(dir.filePath(QStringLiteral("Database.dat")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "exchange/ICalendar.h"
+
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+using exchange::CalendarRead;
+namespace ICalendar = exchange::ICalendar;
+
+namespace {
+
+const QDate Today(2026, 12, 13);
+
+TDayPlan plan(const QString& caption, QDate day, QTime start, QTime end, QStringList description = {},
+              bool completed = false, TColor colour = 0)
+{
+    TDayPlan p;
+    p.Caption = caption;
+    p.StartDate = TDateTime::fromDate(day);
+    p.StartTime = TDateTime::fromTime(start);
+    p.EndTime = TDateTime::fromTime(end);
+    p.Description = std::move(description);
+    p.Completed = completed;
+    p.Color = colour;
+    return p;
+}
+
+// What a user sees of an appointment, one line per appointment.
+QString shown(const TDayPlan& p)
+{
+    return QStringLiteral("%1 %2-%3 %4|%5|%6|%7")
+        .arg(p.StartDate.date().toString(Qt::ISODate), p.StartTime.time().toString(Qt::ISODate),
+             p.EndTime.time().toString(Qt::ISODate), p.Caption, p.Description.join(QLatin1Char('/')),
+             p.Completed ? QStringLiteral("done") : QStringLiteral("open"), QString::number(p.Color, 16));
+}
+
+QStringList shownAll(const CalendarRead& read)
+{
+    QStringList lines;
+    for (const CalendarRead::Event& event : read.events)
+        lines << shown(event.plan);
+    return lines;
+}
+
+TDayPlanList sampleList()
+{
+    TDayPlanList list;
+    list.append(plan(QStringLiteral("Dentist"), QDate(2026, 12, 14), QTime(9, 30), QTime(10, 15)));
+    list.append(plan(QStringLiteral("Call Ann; bring cake, candles \\ plates"), QDate(2027, 2, 28), QTime(18, 0, 5),
+                     QTime(23, 59, 59), {QStringLiteral("line one"), QString(), QStringLiteral("Größe: 3, ok; \"x\"")},
+                     true, platform::Colours::clRed));
+    list.append(plan(QStringLiteral("Own colour"), QDate(1999, 1, 1), QTime(0, 0), QTime(0, 30), {}, false, 0x123456));
+    list.append(plan(QStringLiteral("System colour"), QDate(2030, 6, 30), QTime(7, 0), QTime(8, 0),
+                     {QStringLiteral("x")}, true, platform::Colours::clBtnFace));
+    list.append(
+        plan(QStringLiteral("One empty note line"), QDate(2026, 12, 15), QTime(12, 0), QTime(13, 0), {QString()}));
+    // Equal in every field: both must come back.
+    list.append(plan(QStringLiteral("Dentist"), QDate(2026, 12, 14), QTime(9, 30), QTime(10, 15)));
+    return list;
+}
+
+TEST(ICalendar, OwnFileGivesBackEveryField)
+{
+    const TDayPlanList list = sampleList();
+    const CalendarRead read = ICalendar::read(ICalendar::write(list), Today);
+    ASSERT_TRUE(read.readable);
+    QStringList expected;
+    for (const auto& p : list)
+        expected << shown(*p);
+    EXPECT_EQ(shownAll(read), expected);
+    EXPECT_EQ(read.recurringEvents + read.skippedComponents + read.unusableEvents, 0);
+    EXPECT_NE(read.events[0].uid, read.events[5].uid);
+    EXPECT_EQ(read.events[0].uid, ICalendar::uidOf(list.at(0), 0));
+}
+
+TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
+{
+    const TDayPlanList list = sampleList();
+    const QByteArray bytes = ICalendar::write(list);
+    EXPECT_EQ(bytes, ICalendar::write(list)); // stable for the same records
+    icalcomponent* calendar = icalparser_parse_string(bytes.constData());
+    ASSERT_NE(calendar, nullptr);
+    EXPECT_EQ(icalcomponent_count_errors(calendar), 0);
+    EXPECT_EQ(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), list.count());
+    icalcomponent* second = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+    second = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT);
+    EXPECT_STREQ(icalcomponent_get_summary(second), "Call Ann; bring cake, candles \\ plates");
+    EXPECT_EQ(icalproperty_get_status(icalcomponent_get_first_property(second, ICAL_STATUS_PROPERTY)),
+              ICAL_STATUS_COMPLETED);
+    EXPECT_STREQ(icalproperty_get_color(icalcomponent_get_first_property(second, ICAL_COLOR_PROPERTY)), "red");
+    icalcomponent_free(calendar);
+    // Lines stay within 75 octets.
+    for (const QByteArray& line : bytes.split('\n'))
+        EXPECT_LE(line.size(), 76);
+}
+
+const char* const BerlinZone =
+    "BEGIN:VTIMEZONE\r\nTZID:Europe/Berlin\r\n"
+    "BEGIN:STANDARD\r\nDTSTART:19701025T030000\r\nRRULE:FREQ=YEARLY;BYMONTH=10;BYDAY=-1SU\r\n"
+    "TZOFFSETFROM:+0200\r\nTZOFFSETTO:+0100\r\nEND:STANDARD\r\n"
+    "BEGIN:DAYLIGHT\r\nDTSTART:19700329T020000\r\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=-1SU\r\n"
+    "TZOFFSETFROM:+0100\r\nTZOFFSETTO:+0200\r\nEND:DAYLIGHT\r\nEND:VTIMEZONE\r\n";
+
+QByteArray calendar(const QByteArray& body)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Example//Calendar//EN\r\n" + QByteArray(BerlinZone) + body +
+           "END:VCALENDAR\r\n";
+}
+
+QByteArray event(const QByteArray& lines)
+{
+    return "BEGIN:VEVENT\r\nUID:" + QByteArray::number(qHash(lines)) + "@example.com\r\n" + lines + "END:VEVENT\r\n";
+}
+
+struct ForeignCase
+{
+    const char* name;
+    QByteArray ics;
+    QStringList expected;
+    int recurring = 0;
+    int occurrences = 0;
+    int skipped = 0;
+};
+
+// Forms calendar services, mail programs and phones write.
+std::vector<ForeignCase> foreignCases()
+{
+    return {
+        {"utc",
+         calendar(event("SUMMARY:Stand-up\r\nDTSTART:20261214T083000Z\r\nDTEND:20261214T084500Z\r\n")),
+         {"2026-12-14 08:30:00-08:45:00 Stand-up||open|0"}},
+        {"time zone of the file, winter and summer",
+         calendar(event("SUMMARY:Winter\r\nDTSTART;TZID=Europe/Berlin:20261214T100000\r\n"
+                        "DTEND;TZID=Europe/Berlin:20261214T110000\r\n") +
+                  event("SUMMARY:Summer\r\nDTSTART;TZID=Europe/Berlin:20270614T100000\r\nDURATION:PT90M\r\n")),
+         {"2026-12-14 09:00:00-10:00:00 Winter||open|0", "2027-06-14 08:00:00-09:30:00 Summer||open|0"}},
+        {"all-day over two days",
+         calendar(event("SUMMARY:Holiday\r\nDTSTART;VALUE=DATE:20261224\r\nDTEND;VALUE=DATE:20261226\r\n")),
+         {"2026-12-24 00:00:00-23:59:59 Holiday||open|0", "2026-12-25 00:00:00-23:59:59 Holiday||open|0"}},
+        {"over midnight",
+         calendar(event("SUMMARY:Party\r\nDTSTART:20261231T220000\r\nDTEND:20270101T020000\r\n")),
+         {"2026-12-31 22:00:00-23:59:59 Party||open|0", "2027-01-01 00:00:00-02:00:00 Party||open|0"}},
+        {"weekly with an exception and a moved instance",
+         calendar(event("SUMMARY:Choir\r\nDTSTART;TZID=Europe/Berlin:20261201T190000\r\nDURATION:PT2H\r\n"
+                        "RRULE:FREQ=WEEKLY;COUNT=4\r\nEXDATE;TZID=Europe/Berlin:20261208T190000\r\n") +
+                  "BEGIN:VEVENT\r\nUID:choir@example.com\r\nSUMMARY:Choir (moved)\r\n"
+                  "RECURRENCE-ID;TZID=Europe/Berlin:20261215T190000\r\n"
+                  "DTSTART;TZID=Europe/Berlin:20261216T190000\r\nDTEND;TZID=Europe/Berlin:20261216T210000\r\n"
+                  "END:VEVENT\r\n"),
+         {"2026-12-01 18:00:00-20:00:00 Choir||open|0", "2026-12-15 18:00:00-20:00:00 Choir||open|0",
+          "2026-12-22 18:00:00-20:00:00 Choir||open|0", "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0"},
+         1,
+         3},
+        {"hourly with one hour and one day left out",
+         calendar(event("SUMMARY:Watch\r\nDTSTART:20261214T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=12;COUNT=5\r\n"
+                        "EXDATE:20261214T220000Z\r\nEXDATE;VALUE=DATE:20261215\r\n")),
+         {"2026-12-14 10:00:00-10:00:00 Watch||open|0", "2026-12-16 10:00:00-10:00:00 Watch||open|0"},
+         1,
+         2},
+        {"folded and escaped text, completed, CSS colour",
+         calendar(event("SUMMARY:A very long summary that a calendar service folds after seventy-fi\r\n ve octets\r\n"
+                        "DESCRIPTION:first\\, line\\nsecond\\; line\r\nSTATUS:COMPLETED\r\nCOLOR:navy\r\n"
+                        "DTSTART:20261214T100000\r\nDTEND:20261214T110000\r\n")),
+         {"2026-12-14 10:00:00-11:00:00 A very long summary that a calendar service folds after seventy-five "
+          "octets|first, line/second; line|done|800000"}},
+        {"to-dos and journal entries are skipped",
+         calendar("BEGIN:VTODO\r\nUID:t@example.com\r\nSUMMARY:Buy milk\r\nEND:VTODO\r\n"
+                  "BEGIN:VJOURNAL\r\nUID:j@example.com\r\nSUMMARY:Diary\r\nEND:VJOURNAL\r\n"),
+         {},
+         0,
+         0,
+         2},
+    };
+}
+
+TEST(ICalendar, ForeignFilesGiveTheAppointmentsUsersExpect)
+{
+    for (const ForeignCase& c : foreignCases()) {
+        SCOPED_TRACE(c.name);
+        const CalendarRead read = ICalendar::read(c.ics, Today);
+        EXPECT_TRUE(read.readable);
+        EXPECT_EQ(shownAll(read), c.expected);
+        EXPECT_EQ(read.recurringEvents, c.recurring);
+        EXPECT_EQ(read.occurrences, c.occurrences);
+        EXPECT_EQ(read.skippedComponents, c.skipped);
+    }
+}
+
+TEST(ICalendar, EndlessRuleIsExpandedOverTheBoundedRange)
+{
+    const CalendarRead daily =
+        ICalendar::read(calendar(event("SUMMARY:Pills\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n")), Today);
+    const QDate first = Today.addYears(-ICalendar::YearsBack);
+    const QDate last = Today.addYears(ICalendar::YearsAhead);
+    ASSERT_EQ(daily.occurrences, first.daysTo(last) + 1);
+    EXPECT_EQ(daily.events.front().plan.StartDate.date(), first);
+    EXPECT_EQ(daily.events.back().plan.StartDate.date(), last);
+
+    // A rule stepping by the second still ends.
+    const CalendarRead secondly =
+        ICalendar::read(calendar(event("SUMMARY:Tick\r\nDTSTART:19700101T000000Z\r\nRRULE:FREQ=SECONDLY\r\n")), Today);
+    EXPECT_EQ(secondly.recurringEvents, 1);
+    EXPECT_EQ(secondly.occurrences, 0);
+}
+
+TEST(ICalendar, UnreadableBytesAreReported)
+{
+    for (const QByteArray& bytes : {QByteArray(), QByteArray("hello"), QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n")}) {
+        const CalendarRead read = ICalendar::read(bytes, Today);
+        EXPECT_FALSE(read.readable) << bytes.constData();
+        EXPECT_TRUE(read.events.empty());
+    }
+    const CalendarRead noStart = ICalendar::read(calendar(event("SUMMARY:No start\r\n")), Today);
+    EXPECT_EQ(noStart.unusableEvents, 1);
+}
+
+} // namespace

@@ -1,0 +1,223 @@
+#include "exchange/VCard.h"
+
+#include "platform/TextEncoding.h"
+#include "tests/addressbook/JpegWriter.h"
+
+#include <QBuffer>
+#include <gtest/gtest.h>
+
+using exchange::ContactsRead;
+namespace VCard = exchange::VCard;
+
+namespace {
+
+const platform::TextEncoding Legacy; // Windows-1252
+
+// Every field of a contact, one per line, so a failure names the field.
+QStringList fieldsOf(const TAddress& a)
+{
+    QStringList lines = {
+        "FirstName=" + a.FirstName,
+        "LastName=" + a.LastName,
+        "NickName=" + a.NickName,
+        "Birthday=" + (a.Birthday.isZero() ? QString() : a.Birthday.date().toString(Qt::ISODate)),
+        "Address=" + a.Address,
+        "City=" + a.City,
+        "State=" + a.State,
+        "Zip=" + a.Zip,
+        "HomePhone=" + a.HomePhone,
+        "MobilePhone=" + a.MobilePhone,
+        "EMail1=" + a.EMail1,
+        "EMail2=" + a.EMail2,
+        "EMail3=" + a.EMail3,
+        "EMail4=" + a.EMail4,
+        "WEB=" + a.WEB,
+        "WorkAddress=" + a.WorkAddress,
+        "WorkPhone=" + a.WorkPhone,
+        "WorkFax=" + a.WorkFax,
+        "Company=" + a.Company,
+        "Profession=" + a.Profession,
+        "WorkEMail=" + a.WorkEMail,
+        "WorkSite=" + a.WorkSite,
+        "NetAddr=" + a.NetAddr,
+        "Notes=" + a.Notes.join(QLatin1Char('|')) + QString::number(a.Notes.size()),
+        QStringLiteral("Remind=%1").arg(a.Remind),
+        QStringLiteral("Photo=%1x%2").arg(a.Photo ? a.Photo->width() : 0).arg(a.Photo ? a.Photo->height() : 0),
+    };
+    return lines;
+}
+
+TAddress fullContact()
+{
+    TAddress a;
+    a.FirstName = QStringLiteral("Anna Maria");
+    a.LastName = QStringLiteral("Müller-Łukasz; Jr.");
+    a.NickName = QStringLiteral("Annie, the \\ one");
+    a.Birthday = TDateTime::fromDate(QDate(1980, 2, 29));
+    a.Address = QStringLiteral("Hauptstraße 5, Hinterhaus");
+    a.City = QStringLiteral("Köln");
+    a.State = QStringLiteral("NRW");
+    a.Zip = QStringLiteral("50667");
+    a.HomePhone = QStringLiteral("+49 221 1");
+    a.MobilePhone = QStringLiteral("+49 170 2");
+    a.EMail1 = QStringLiteral("a@example.com");
+    a.EMail2 = QStringLiteral("b@example.com");
+    a.EMail3 = QStringLiteral("c@example.com");
+    a.EMail4 = QStringLiteral("d@example.com");
+    a.WEB = QStringLiteral("https://example.com/~anna?x=1;y=2");
+    a.WorkAddress = QStringLiteral("Werk 1; Tor 3, Halle 2");
+    a.WorkPhone = QStringLiteral("+49 221 3");
+    a.WorkFax = QStringLiteral("+49 221 4");
+    a.Company = QStringLiteral("Acme; Köln");
+    a.Profession = QStringLiteral("Engineer");
+    a.WorkEMail = QStringLiteral("anna@acme.example");
+    a.WorkSite = QStringLiteral("https://acme.example");
+    a.NetAddr = QStringLiteral("ANNA-PC");
+    a.Notes = {QStringLiteral("first line"), QString(),
+               QStringLiteral("a very long third line that goes on and on "
+                              "beyond the fold width of seventy-five octets: "
+                              "äöü ÄÖÜ ß € 😀 ✓")};
+    a.Remind = true;
+    QImage photo(5, 3, QImage::Format_RGB32);
+    photo.fill(qRgb(10, 200, 30));
+    photo.setPixel(1, 1, qRgb(250, 0, 0));
+    a.Photo = photo;
+    return a;
+}
+
+TEST(VCard, OwnFileGivesBackEveryField)
+{
+    TAddressList list;
+    list.append(fullContact());
+    list.append(TAddress{}); // nothing filled in
+    TAddress onlyNotes;
+    onlyNotes.Notes = {QString()};
+    onlyNotes.LastName = QStringLiteral("Solo");
+    list.append(onlyNotes);
+
+    const QByteArray bytes = VCard::write(list);
+    const ContactsRead read = VCard::read(bytes, Legacy);
+    ASSERT_EQ(read.contacts.size(), std::size_t(list.count()));
+    for (int i = 0; i < list.count(); ++i)
+        EXPECT_EQ(fieldsOf(read.contacts[std::size_t(i)]), fieldsOf(list.at(i))) << i;
+    EXPECT_EQ(read.contacts[0].Photo->convertToFormat(QImage::Format_RGB32), *list.at(0).Photo);
+    EXPECT_EQ(read.fieldsNotKept + read.photosNotRead, 0);
+    for (const QByteArray& line : bytes.split('\n'))
+        EXPECT_LE(line.size(), 76) << line.constData();
+}
+
+struct ForeignCard
+{
+    const char* name;
+    QByteArray vcf;
+    QStringList expected; // the fields that are not empty
+    int notKept = 0;
+};
+
+QStringList filled(const TAddress& a)
+{
+    QStringList lines;
+    for (const QString& line : fieldsOf(a)) {
+        if (!line.endsWith(QLatin1Char('=')) && line != QLatin1String("Notes=0") && line != QLatin1String("Remind=0") &&
+            line != QLatin1String("Photo=0x0"))
+            lines << line;
+    }
+    return lines;
+}
+
+QByteArray jpegPhotoBase64()
+{
+    using namespace testpictures;
+    return writeJpeg(blockPicture({{Red, Green}, {Blue, White}}), JpegKind::Baseline).toBase64();
+}
+
+QByteArray pngPhotoBase64()
+{
+    QImage image(4, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toBase64();
+}
+
+// Folds base64 as 2.1 writers do: indented lines, then an empty one.
+QByteArray folded21(const QByteArray& base64)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < base64.size(); i += 60)
+        out += "\r\n  " + base64.mid(i, 60);
+    return out + "\r\n\r\n";
+}
+
+std::vector<ForeignCard> foreignCards()
+{
+    return {
+        {"phone, 2.1 with quoted-printable and a JPEG",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:M=C3=BCller;J=C3=BCrgen;;;\r\n"
+         "FN;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:J=C3=BCrgen M=C3=BCller\r\n"
+         "TEL;CELL:+49 170 1\r\nTEL;HOME;VOICE:+49 30 2\r\nTEL;WORK;FAX:+49 30 3\r\n"
+         "NOTE;ENCODING=QUOTED-PRINTABLE:Line one=0D=0ALine two is long enough that the phone brea=\r\nks it\r\n"
+         "ADR;HOME;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:;;Stra=DFe 1;Berlin;;10115;Germany\r\n"
+         "PHOTO;ENCODING=BASE64;JPEG:" +
+             folded21(jpegPhotoBase64()) + "END:VCARD\r\n",
+         {"FirstName=Jürgen", "LastName=Müller", "Address=Straße 1", "City=Berlin", "State=Germany", "Zip=10115",
+          "HomePhone=+49 30 2", "MobilePhone=+49 170 1", "WorkFax=+49 30 3",
+          "Notes=Line one|Line two is long enough that the phone breaks it2", "Photo=16x16"}},
+        {"mail program, 3.0 with groups, folded lines, Windows-1252 and a PNG",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;Q.;Dr.;\r\nFN:Dr. Jane Q. Doe\r\n"
+         "item1.EMAIL;type=INTERNET;type=pref:jane@home.example\r\nEMAIL;TYPE=INTERNET,WORK:jane@work.example\r\n"
+         "EMAIL:second@home.example\r\nORG:Example Corp;Research\r\nTITLE:Chief\\, Research\r\n"
+         "BDAY:1975-06-01\r\nADR;TYPE=WORK:;Suite 5;1 Main St;Springfield;IL;62701;USA\r\n"
+         "URL;TYPE=WORK:https://corp.example\r\nURL:https://jane.example\r\n"
+         "NOTE;CHARSET=Windows-1252:Caf\xe9 au lait\r\n"
+         "NICKNAME:JJ with a nickname long enough to be fol\r\n ded by the program\r\n"
+         "PHOTO;ENCODING=b;TYPE=PNG:" +
+             pngPhotoBase64() + "\r\nEND:VCARD\r\n",
+         {"FirstName=Jane Q.", "LastName=Doe", "NickName=JJ with a nickname long enough to be folded by the program",
+          "Birthday=1975-06-01", "EMail1=jane@home.example", "EMail2=second@home.example", "WEB=https://jane.example",
+          "WorkAddress=Suite 5, 1 Main St, Springfield, IL, 62701, USA", "Company=Example Corp, Research",
+          "Profession=Chief, Research", "WorkEMail=jane@work.example", "WorkSite=https://corp.example",
+          "Notes=Café au lait1", "Photo=4x2"}},
+        {"4.0 with a data address, tel: numbers and a birthday without a year",
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Kim\nTEL;VALUE=uri;TYPE=\"voice,cell\":tel:+1-555-0100\n"
+         "BDAY:--0315\nPHOTO:data:image/png;base64," +
+             pngPhotoBase64() + "\nPHOTO:https://example.com/kim.jpg\nEND:VCARD\n",
+         {"FirstName=Kim", "MobilePhone=+1-555-0100", "Photo=4x2"},
+         2},
+        {"a fifth e-mail has no place",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:X;;;;\r\nEMAIL:1@x\r\nEMAIL:2@x\r\nEMAIL:3@x\r\nEMAIL:4@x\r\nEMAIL:5@x\r\n"
+         "EMAIL:6@x\r\nEND:VCARD\r\n",
+         {"LastName=X", "EMail1=1@x", "EMail2=2@x", "EMail3=3@x", "EMail4=4@x", "WorkEMail=5@x"},
+         1},
+    };
+}
+
+TEST(VCard, ForeignCardsGiveTheFieldsUsersExpect)
+{
+    for (const ForeignCard& c : foreignCards()) {
+        SCOPED_TRACE(c.name);
+        const ContactsRead read = VCard::read(c.vcf, Legacy);
+        ASSERT_EQ(read.contacts.size(), 1u);
+        EXPECT_EQ(filled(read.contacts[0]), c.expected);
+        EXPECT_EQ(read.fieldsNotKept, c.notKept);
+        EXPECT_EQ(read.photosNotRead, 0);
+    }
+}
+
+TEST(VCard, SeveralCardsAndBrokenOnes)
+{
+    const ContactsRead read = VCard::read("BEGIN:VCARD\r\nN:One;;;;\r\nEND:VCARD\r\nnoise\r\n"
+                                          "BEGIN:VCARD\r\nFN:Two\r\nPHOTO;ENCODING=b;TYPE=JPEG:/9j/AAAA\r\n"
+                                          "END:VCARD\r\nBEGIN:VCARD\r\nFN:Unfinished\r\n",
+                                          Legacy);
+    ASSERT_EQ(read.contacts.size(), 2u);
+    EXPECT_EQ(read.contacts[0].LastName, QStringLiteral("One"));
+    EXPECT_EQ(read.contacts[1].FirstName, QStringLiteral("Two"));
+    EXPECT_FALSE(read.contacts[1].Photo);
+    EXPECT_EQ(read.photosNotRead, 1);
+    EXPECT_FALSE(VCard::read("BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n", Legacy).readable);
+}
+
+} // namespace
