@@ -61,7 +61,11 @@ bool FileExchange::eventFilter(QObject* watched, QEvent* event)
             drop->mimeData()->hasUrls() ? droppableFiles(drop->mimeData()->urls()) : QStringList();
         if (!files.isEmpty()) {
             drop->acceptProposedAction();
-            platform::ErrorBox(m_services.prompts).run([&] { importFiles(files); });
+            // After the drop is finished: the summary is modal, and the program the files came
+            // from waits for the end of the drop.
+            QMetaObject::invokeMethod(
+                this, [this, files] { platform::ErrorBox(m_services.prompts).run([&] { importFiles(files); }); },
+                Qt::QueuedConnection);
             return true;
         }
     }

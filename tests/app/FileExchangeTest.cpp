@@ -61,6 +61,8 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
 
     EXPECT_FALSE(drop(*form, {writeFile(files, "notes.txt", "text")}));
     ASSERT_TRUE(drop(*form, {ics, vcf}));
+    EXPECT_TRUE(prompts.messages.empty()) << "the import waits until the drop is finished";
+    QCoreApplication::processEvents();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].caption, "Import");
     EXPECT_EQ(prompts.messages[0].text, "Imported 1 appointment and 1 contact from 2 files.");
@@ -87,6 +89,7 @@ TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
     form->show();
     QTemporaryDir files;
     ASSERT_TRUE(drop(*form, {writeFile(files, "in.ics", Calendar), writeFile(files, "in.vcf", Contacts)}));
+    QCoreApplication::processEvents();
 
     const QString ics = files.filePath("out.ics");
     const QString vcf = files.filePath("out.vcf");
