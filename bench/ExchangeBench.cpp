@@ -11,8 +11,6 @@
 #include <QGuiApplication>
 #include <cstdio>
 #include <libical/ical.h>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -55,19 +53,6 @@ TAddressList contacts(int count)
     return list;
 }
 
-double getlineScan(const QByteArray& bytes)
-{
-    return bench::nanosecondsPer(1, [&] {
-        std::istringstream in(bytes.toStdString());
-        std::string line;
-        std::size_t total = 0;
-        while (std::getline(in, line))
-            total += line.size();
-        if (total == 0)
-            std::printf("nothing scanned\n");
-    });
-}
-
 void report(const char* what, double step, double floor, const char* floorName)
 {
     std::printf("%-28s %9.2f ms; %s %9.2f ms: %.2fx\n", what, step / 1e6, floorName, floor / 1e6, step / floor);
@@ -91,7 +76,7 @@ int main(int argc, char** argv)
     });
     const double libical =
         bench::nanosecondsPer(1, [&] { icalcomponent_free(icalparser_parse_string(ics.constData())); });
-    const double icsScan = getlineScan(ics);
+    const double icsScan = bench::getlineScan(ics, 1);
 
     QByteArray vcf;
     const double writeVcf = bench::nanosecondsPer(1, [&] { vcf = exchange::VCard::write(people); });
@@ -99,7 +84,7 @@ int main(int argc, char** argv)
         if (exchange::VCard::read(vcf, legacy).contacts.size() != std::size_t(people.count()))
             std::printf("contacts lost\n");
     });
-    const double vcfScan = getlineScan(vcf);
+    const double vcfScan = bench::getlineScan(vcf, 1);
 
     std::printf("%d appointments, %.1f MB of iCalendar; %d contacts, %.1f MB of vCard\n", plans.count(),
                 ics.size() / 1e6, people.count(), vcf.size() / 1e6);

@@ -14,8 +14,6 @@
 #include <QTextDocument>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <string>
 
 namespace {
 
@@ -52,19 +50,6 @@ QByteArray generate(int& paragraphs)
     return rtf + "}\n";
 }
 
-double getlineScan(const QByteArray& bytes)
-{
-    return bench::nanosecondsPer(5, [&] {
-        std::istringstream in(bytes.toStdString());
-        std::string line;
-        std::size_t total = 0;
-        while (std::getline(in, line))
-            total += line.size();
-        if (total == 0)
-            std::printf("nothing scanned\n");
-    });
-}
-
 double byteLoop(const QByteArray& bytes)
 {
     return bench::nanosecondsPer(5, [&] {
@@ -96,7 +81,7 @@ int main(int argc, char** argv)
         QTextDocument document;
         RtfReader::read(rtf, document);
     });
-    report("read", read, getlineScan(rtf), byteLoop(rtf));
+    report("read", read, bench::getlineScan(rtf, 5), byteLoop(rtf));
     QTextDocument document;
     RtfReader::read(rtf, document);
     // For reference: what the document itself costs to build, from its text alone and from the same
@@ -130,6 +115,6 @@ int main(int argc, char** argv)
     QByteArray written;
     const double write = bench::nanosecondsPer(1, [&] { written = RtfWriter::write(document); });
     std::printf("written: %.2f MB\n", written.size() / 1048576.0);
-    report("write", write, getlineScan(written), byteLoop(written));
+    report("write", write, bench::getlineScan(written, 5), byteLoop(written));
     return 0;
 }

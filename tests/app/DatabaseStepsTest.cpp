@@ -94,28 +94,35 @@ TEST_F(FormFixture, AFileThatCantBeOpenedIsLeftAsItIsByTheTimerAndTheClose)
     EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
+namespace {
+
+// The JSON export of a folder, run as from a terminal without a display.
+void exportJson(QProcess& program, const QString& folder)
+{
+    program.setProgram(QStringLiteral(QOV_ORGANIZER));
+    program.setArguments({"--data-dir", folder, "--export-json"});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    program.setProcessEnvironment(environment);
+    program.start();
+    ASSERT_TRUE(program.waitForFinished(60000));
+}
+
+} // namespace
+
 TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
 {
     QTemporaryDir dir;
-    const auto run = [&](QProcess& program) {
-        program.setProgram(QStringLiteral(QOV_ORGANIZER));
-        program.setArguments({"--data-dir", dir.path(), "--export-json"});
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("DISPLAY"));
-        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        program.setProcessEnvironment(environment);
-        program.start();
-        ASSERT_TRUE(program.waitForFinished(60000));
-    };
     QProcess empty;
-    run(empty);
+    exportJson(empty, dir.path());
     EXPECT_EQ(empty.exitCode(), 0);
     EXPECT_EQ(empty.readAllStandardOutput(), QByteArray("{\"appointments\":[\n],\n\"contacts\":[\n],\n"
                                                         "\"stickers\":[\n],\n\"notes\":[\n]}\n"));
 
     writeDatabase(dir.path(), QByteArray(Database).replace("<LEFT>30</LEFT>", "<LEFT>thirty</LEFT>"));
     QProcess damaged;
-    run(damaged);
+    exportJson(damaged, dir.path());
     EXPECT_EQ(damaged.exitCode(), 2);
     EXPECT_TRUE(damaged.readAllStandardError().contains("line 11: \"thirty\" is not a valid integer"));
     const QByteArray json = damaged.readAllStandardOutput();
@@ -126,10 +133,7 @@ TEST(ExportJsonCommand, PrintsTheDatabaseAndExitsWithTheLoadStatus)
 
     // Only reading, it makes no missing data folder either.
     QProcess missing;
-    missing.setProgram(QStringLiteral(QOV_ORGANIZER));
-    missing.setArguments({"--data-dir", QDir(dir.path()).filePath("not/there"), "--export-json"});
-    missing.start();
-    ASSERT_TRUE(missing.waitForFinished(60000));
+    exportJson(missing, QDir(dir.path()).filePath("not/there"));
     EXPECT_EQ(missing.exitCode(), 0);
     EXPECT_FALSE(QFileInfo::exists(QDir(dir.path()).filePath("not")));
 }
@@ -146,14 +150,7 @@ TEST(ExportJsonCommand, NotesCarryTheTextTheEditorShows)
     notes.write(body);
     notes.close();
     QProcess program;
-    program.setProgram(QStringLiteral(QOV_ORGANIZER));
-    program.setArguments({"--data-dir", dir.path(), "--export-json"});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove(QStringLiteral("DISPLAY"));
-    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    program.setProcessEnvironment(environment);
-    program.start();
-    ASSERT_TRUE(program.waitForFinished(60000));
+    exportJson(program, dir.path());
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().constData();
     EXPECT_TRUE(program.readAllStandardOutput().contains("\"Text\":\"Caf\xC3\xA9 list\\nmilk\""));
 }

@@ -2,6 +2,7 @@
 
 #include "model/JsonExport.h"
 #include "model/OrganizerDatabase.h"
+#include "tests/support/StreamContents.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,24 +22,13 @@ struct CommandRun
     QString err;
 };
 
-QString contentsOf(std::FILE* file)
-{
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(file);
-    return QString::fromUtf8(bytes);
-}
-
 CommandRun import(const QString& folder, const QStringList& files)
 {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int status =
         ExchangeCommands::runImport(folder, files, Today, QStringLiteral("https://maker.example/"), out, err);
-    return {status, contentsOf(out), contentsOf(err)};
+    return {status, QString::fromUtf8(testsupport::contentsOf(out)), QString::fromUtf8(testsupport::contentsOf(err))};
 }
 
 int exportTo(const QString& folder, const QString& file, FileKind kind)

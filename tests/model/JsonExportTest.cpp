@@ -1,6 +1,7 @@
 #include "model/JsonExport.h"
 
 #include "tests/model/DatabaseTestSupport.h"
+#include "tests/support/StreamContents.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -20,23 +21,12 @@ struct ExportRun
     QByteArray err;
 };
 
-QByteArray contentsOf(std::FILE* file)
-{
-    std::rewind(file);
-    QByteArray bytes;
-    char buffer[4096];
-    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, file))
-        bytes.append(buffer, qsizetype(n));
-    std::fclose(file);
-    return bytes;
-}
-
 ExportRun exportFolder(const QString& folder)
 {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int status = JsonExport::run(folder, out, err);
-    return {status, contentsOf(out), contentsOf(err)};
+    return {status, testsupport::contentsOf(out), testsupport::contentsOf(err)};
 }
 
 QString fixturePath(const char* name)
@@ -127,8 +117,8 @@ TEST(JsonExport, NotesCarryTheTextTheConverterGivesTheirBodies)
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     ASSERT_EQ(JsonExport::run(dir.path(), out, err, bodyText), 0);
-    const QJsonArray notes = QJsonDocument::fromJson(contentsOf(out)).object()["notes"].toArray();
-    contentsOf(err);
+    const QJsonArray notes = QJsonDocument::fromJson(testsupport::contentsOf(out)).object()["notes"].toArray();
+    testsupport::contentsOf(err);
     ASSERT_EQ(notes.size(), sampleData().NoteList.count());
     for (qsizetype i = 0; i < notes.size(); ++i)
         EXPECT_EQ(notes[i]["Text"].toString(), bodyText(sampleData().NoteList.at(i).Content));
