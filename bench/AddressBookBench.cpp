@@ -6,7 +6,7 @@
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "platform/JpegDecoder.h"
-#include "platform/Prompts.h"
+#include "platform/QtPrompts.h"
 
 #include <QAction>
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "notes/NotesPage.h"
 #include "notes/TRichEditForm.h"
 #include "platform/Clock.h"
-#include "platform/Prompts.h"
+#include "platform/QtPrompts.h"
 #include "richtext/RichEdit.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "model/OrganizerDatabase.h"
 #include "model/Records.h"
 #include "platform/Clock.h"
-#include "platform/Prompts.h"
+#include "platform/QtPrompts.h"
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
 #include "stickers/StickerBoard.h"
