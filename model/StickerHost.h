@@ -4,21 +4,14 @@
 
 #include <vector>
 
-class TSticker;
-
-// What the database files need of the sticker board.
+// What the database files need of the sticker board, in plain records, so that loading and
+// saving need no widgets.
 class StickerHost
 {
 public:
     virtual ~StickerHost() = default;
     // The board's stickers in creation order.
-    virtual std::vector<TSticker*> stickers() const = 0;
-    // A new sticker on the board: at 0,0, 200 x 150, colour clBtnFace, its focus tied to the board's selection.
-    virtual TSticker* createSticker() = 0;
-    // One sticker per record, in order, after those already there. A board may make them in a
-    // lighter way than one by one.
-    virtual void createStickers(const std::vector<StickerRecord>& records)
-    {
-        StickerRecord::createOnBoard(records, *this);
-    }
+    virtual std::vector<StickerRecord> stickerRecords() const = 0;
+    // One sticker per record, in order, after those already there.
+    virtual void createStickers(const std::vector<StickerRecord>& records) = 0;
 };

@@ -7,9 +7,6 @@
 #include <algorithm>
 #include <vector>
 
-class StickerHost;
-class TSticker;
-
 // What the database files keep of one sticker: plain values, so the files can be read and
 // written without widgets (the command-line modes have no display).
 struct StickerRecord
@@ -27,14 +24,6 @@ struct StickerRecord
     static constexpr int MaxCoordinate = 32767;
     static int clampedPosition(qint32 value) { return std::clamp(value, -MaxCoordinate, MaxCoordinate); }
     static int clampedSize(qint32 value) { return std::clamp(value, 0, MaxCoordinate); }
-
-    static StickerRecord fromSticker(const TSticker& sticker);
-    void applyTo(TSticker& sticker) const;
-
-    // The board's stickers in creation order.
-    static std::vector<StickerRecord> fromBoard(const StickerHost& board);
-    // Creates one sticker on the board per record, in order.
-    static void createOnBoard(const std::vector<StickerRecord>& records, StickerHost& board);
 
     friend bool operator==(const StickerRecord&, const StickerRecord&) = default;
 };

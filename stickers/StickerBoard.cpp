@@ -1,6 +1,6 @@
 #include "stickers/StickerBoard.h"
 
-#include "model/TSticker.h"
+#include "stickers/TSticker.h"
 
 #include <QMouseEvent>
 #include <QRegion>
@@ -51,6 +51,15 @@ TSticker* StickerBoard::createSticker()
     grow(sticker->geometry());
     scheduleSight();
     return sticker;
+}
+
+std::vector<StickerRecord> StickerBoard::stickerRecords() const
+{
+    std::vector<StickerRecord> records;
+    records.reserve(m_stickers.size());
+    for (const TSticker* sticker : m_stickers)
+        records.push_back(sticker->record());
+    return records;
 }
 
 void StickerBoard::createStickers(const std::vector<StickerRecord>& records)

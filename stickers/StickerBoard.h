@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <vector>
 
+class TSticker;
+
 // The sticker board inside scbSticker: owns the stickers and keeps their creation order.
 //
 // Only the stickers in or near sight, and not wholly covered by later ones, are shown; the
@@ -19,8 +21,11 @@ class StickerBoard : public QWidget, public StickerHost
 public:
     explicit StickerBoard(QWidget* parent = nullptr);
 
-    std::vector<TSticker*> stickers() const override { return m_stickers; }
-    TSticker* createSticker() override;
+    // The board's stickers in creation order.
+    std::vector<TSticker*> stickers() const { return m_stickers; }
+    std::vector<StickerRecord> stickerRecords() const override;
+    // A new sticker at 0,0, 200 x 150, colour clBtnFace, its focus tied to the board's selection.
+    TSticker* createSticker();
     void createStickers(const std::vector<StickerRecord>& records) override;
     // Destroys the sticker with its fields.
     void removeSticker(TSticker* sticker);

@@ -1,9 +1,9 @@
 #include "stickers/StickerPage.h"
 
-#include "model/TSticker.h"
 #include "platform/Colours.h"
 #include "platform/Prompts.h"
 #include "stickers/StickerBoard.h"
+#include "stickers/TSticker.h"
 #include "stickers/TStretchHandle.h"
 
 #include <QAction>

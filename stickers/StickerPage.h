@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TSticker.h"
+#include "stickers/TSticker.h"
 
 #include <QColor>
 #include <QObject>

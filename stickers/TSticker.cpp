@@ -1,4 +1,4 @@
-#include "model/TSticker.h"
+#include "stickers/TSticker.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -222,4 +222,17 @@ bool TSticker::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::FocusIn)
         Q_EMIT entered(this);
     return QWidget::eventFilter(watched, event);
+}
+
+StickerRecord TSticker::record() const
+{
+    StickerRecord record;
+    record.Caption = Caption();
+    record.Text = bodyLines();
+    record.Left = x();
+    record.Top = y();
+    record.Width = width();
+    record.Height = height();
+    record.Color = Color();
+    return record;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/StickerRecord.h"
 #include "platform/Colours.h"
 
 #include <QStringList>
@@ -38,6 +39,9 @@ public:
     // The whole body as plain text, lines separated by '\n'.
     QString bodyText() const;
     void setBodyText(const QString& text);
+
+    // What the database files keep of it.
+    StickerRecord record() const;
 
     // Caption, " : " and the whole body text, as the delete question shows it.
     QString Summary() const;

@@ -1,5 +1,5 @@
-#include "model/TSticker.h"
 #include "stickers/StickerBoard.h"
+#include "stickers/TSticker.h"
 #include "tests/app/FormFixture.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "FormFixture.h"
-#include "model/TSticker.h"
 #include "stickers/StickerBoard.h"
+#include "stickers/TSticker.h"
 #include "stickers/TStretchHandle.h"
 
 #include <QAction>

@@ -1,5 +1,4 @@
 #include "model/DatabaseValues.h"
-#include "model/TSticker.h"
 #include "tests/model/DatabaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -204,9 +203,5 @@ TEST(DatabaseRoundTrip, StickerGeometryFromTheFileIsKeptWithinWhatAWindowCanHold
         ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
         ASSERT_EQ(loaded.contents.stickers.size(), 1u);
         EXPECT_EQ(loaded.contents.stickers[0], c.expected);
-        // On a sticker widget the geometry arithmetic stays in range (the sanitizer build checks).
-        TSticker sticker;
-        loaded.contents.stickers[0].applyTo(sticker);
-        EXPECT_EQ(sticker.geometry().right(), c.expected.Left + c.expected.Width - 1);
     }
 }

@@ -1,7 +1,6 @@
 #include "model/OrganizerDatabase.h"
 
 #include "model/StickerHost.h"
-#include "model/TSticker.h"
 #include "tests/model/DatabaseTestSupport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -9,26 +8,22 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <memory>
 
 using namespace databasetest;
 
 namespace {
 
+// A board that keeps its stickers as the records it was given.
 class FakeBoard : public StickerHost
 {
 public:
-    std::vector<TSticker*> stickers() const override
+    std::vector<StickerRecord> stickerRecords() const override { return stickers; }
+    void createStickers(const std::vector<StickerRecord>& records) override
     {
-        std::vector<TSticker*> all;
-        for (const auto& sticker : m_stickers)
-            all.push_back(sticker.get());
-        return all;
+        stickers.insert(stickers.end(), records.begin(), records.end());
     }
-    TSticker* createSticker() override { return m_stickers.emplace_back(std::make_unique<TSticker>()).get(); }
 
-private:
-    std::vector<std::unique_ptr<TSticker>> m_stickers;
+    std::vector<StickerRecord> stickers;
 };
 
 class OrganizerDatabaseTest : public ::testing::Test
@@ -56,7 +51,7 @@ TEST_F(OrganizerDatabaseTest, FirstStartLoadsNothingSaysNothingAndCreatesNothing
     FakeBoard board;
     database().LoadDatabase(data, board);
     EXPECT_TRUE(data.DayPlanList.isEmpty());
-    EXPECT_TRUE(board.stickers().empty());
+    EXPECT_TRUE(board.stickers.empty());
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_TRUE(entries().isEmpty());
 }
@@ -64,7 +59,7 @@ TEST_F(OrganizerDatabaseTest, FirstStartLoadsNothingSaysNothingAndCreatesNothing
 TEST_F(OrganizerDatabaseTest, SaveWritesTheThreeFilesThatLoadFillsListsAndBoardFrom)
 {
     FakeBoard board;
-    StickerRecord::createOnBoard(sampleStickers(), board);
+    board.createStickers(sampleStickers());
     ASSERT_TRUE(database().SaveDatabase(sampleData(), board));
     EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
 
@@ -73,7 +68,7 @@ TEST_F(OrganizerDatabaseTest, SaveWritesTheThreeFilesThatLoadFillsListsAndBoardF
     database().LoadDatabase(loaded, loadedBoard);
     EXPECT_TRUE(prompts.messages.empty());
     expectEqual(sampleData(), loaded);
-    EXPECT_EQ(StickerRecord::fromBoard(loadedBoard), sampleStickers());
+    EXPECT_EQ(loadedBoard.stickers, sampleStickers());
 }
 
 TEST_F(OrganizerDatabaseTest, MissingBinaryFilesReadAsEmptyAndAreNotCreated)

@@ -53,6 +53,18 @@ TEST(StickerBoard, GrowsSoThatFarStickersCanBeScrolledTo)
     EXPECT_EQ(board.minimumSize(), QSize(QWIDGETSIZE_MAX - 1, 850)) << "file geometry is held to what a widget takes";
 }
 
+TEST(StickerBoard, TakesTheGeometryTheFilesKeepAsItIs)
+{
+    // The reader holds file geometry to these bounds; the widgets take all of it unchanged.
+    constexpr int Max = StickerRecord::MaxCoordinate;
+    const std::vector<StickerRecord> records = {placed(Max, Max, Max, Max, "far"), placed(-Max, -Max, 0, 0, "near"),
+                                                placed(-20, 16, 200, 150, "plain")};
+    StickerBoard board;
+    board.createStickers(records);
+    EXPECT_EQ(board.stickerRecords(), records);
+    EXPECT_EQ(board.stickers()[0]->geometry().right(), 2 * Max - 1);
+}
+
 class StickerFiles : public StickerFixture
 {
 protected:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/TSticker.h"
 #include "stickers/StickerBoard.h"
 #include "stickers/StickerPage.h"
+#include "stickers/TSticker.h"
 #include "stickers/TStretchHandle.h"
 #include "tests/support/ScriptedPrompts.h"
 

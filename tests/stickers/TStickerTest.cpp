@@ -1,4 +1,4 @@
-#include "model/TSticker.h"
+#include "stickers/TSticker.h"
 
 #include <QLineEdit>
 #include <QTest>
