@@ -22,7 +22,7 @@ void print(std::FILE* stream, const QString& text)
 int runImport(const QString& dataFolder, const QStringList& files, const QDate& today, const QString& makerHomePage,
               std::FILE* out, std::FILE* err)
 {
-    ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
+    ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
     if (load.unreadable || load.error) {
         load.exitStatus(err);
         print(err, QStringLiteral("Nothing was imported: saving now would lose what could not be read. Start the "
@@ -55,9 +55,9 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
     return 0;
 }
 
-int runExport(const QString& dataFolder, const QString& file, FileKind kind, std::FILE* err)
+int runExport(const QString& dataFolder, const QString& file, FileKind kind, const QDate& today, std::FILE* err)
 {
-    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
     const QByteArray bytes = kind == FileKind::Calendar ? ICalendar::write(load.contents.data.DayPlanList)
                                                         : VCard::write(load.contents.data.AddressList);
     QSaveFile target(file);

@@ -16,6 +16,6 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
               std::FILE* out, std::FILE* err);
 
 // Writes every appointment (Calendar) or every contact (Contacts) to the file.
-int runExport(const QString& dataFolder, const QString& file, FileKind kind, std::FILE* err);
+int runExport(const QString& dataFolder, const QString& file, FileKind kind, const QDate& today, std::FILE* err);
 
 } // namespace exchange::ExchangeCommands

@@ -214,9 +214,9 @@ QByteArray toJson(const DatabaseContents& contents, const BodyText& bodyText)
     return out;
 }
 
-int run(const QString& dataFolder, std::FILE* out, std::FILE* err, const BodyText& bodyText)
+int run(const QString& dataFolder, const QDate& today, std::FILE* out, std::FILE* err, const BodyText& bodyText)
 {
-    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
     const QByteArray json = toJson(load.contents, bodyText);
     std::fwrite(json.constData(), 1, std::size_t(json.size()), out);
     std::fflush(out);

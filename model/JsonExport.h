@@ -3,6 +3,7 @@
 #include "model/DatabaseContents.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <cstdio>
 #include <functional>
@@ -20,6 +21,6 @@ QByteArray toJson(const DatabaseContents& contents, const BodyText& bodyText = {
 
 // Loads the folder's files as the window does, without writing anything, and prints the JSON
 // to out. A load error goes to err and gives 2 (the JSON still holds what was read); else 0.
-int run(const QString& dataFolder, std::FILE* out, std::FILE* err, const BodyText& bodyText = {});
+int run(const QString& dataFolder, const QDate& today, std::FILE* out, std::FILE* err, const BodyText& bodyText = {});
 
 } // namespace JsonExport

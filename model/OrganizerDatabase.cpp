@@ -144,7 +144,7 @@ QString OrganizerDatabase::loadErrorText(const LoadError& error)
 
 bool OrganizerDatabase::SaveDatabase(const OrganizerData& data, const StickerHost& board)
 {
-    return save(data, StickerRecord::fromBoard(board));
+    return save(data, board.stickerRecords());
 }
 
 bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
@@ -183,10 +183,10 @@ ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::Region
     return result;
 }
 
-ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder)
+ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& today)
 {
     return run(dataFolder, platform::RegionalFormats::fromSystem(), platform::TextEncoding::fromSettings(),
-               platform::SystemClock().today().year());
+               today.year());
 }
 
 int ReadOnlyLoad::exitStatus(std::FILE* err) const

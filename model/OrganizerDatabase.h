@@ -62,7 +62,7 @@ struct ReadOnlyLoad
     static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
                             const platform::TextEncoding& encoding, int currentYear);
     // With the user's regional formats, code page setting and today's year.
-    static ReadOnlyLoad runForUser(const QString& dataFolder);
+    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today);
 
     // Reports a load error to err; the command's exit status: 2 when loading stopped, else 0.
     int exitStatus(std::FILE* err) const;

@@ -3,7 +3,6 @@
 #include "model/OrganizerDatabase.h"
 #include "planner/PlannerRows.h"
 #include "planner/Uncompleted.h"
-#include "platform/Clock.h"
 
 namespace planner {
 
@@ -26,10 +25,10 @@ QString uncompletedText(const TDayPlanList& list, const QDate& today)
     return text;
 }
 
-int printReport(const QString& dataFolder, Report report, const QDate& day, std::FILE* out, std::FILE* err)
+int printReport(const QString& dataFolder, Report report, const QDate& day, const QDate& today, std::FILE* out,
+                std::FILE* err)
 {
-    const QDate today = platform::SystemClock().today();
-    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder);
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
     const TDayPlanList& list = load.contents.data.DayPlanList;
     const QString text =
         report == Report::Agenda ? agendaText(list, day.isValid() ? day : today) : uncompletedText(list, today);

@@ -22,6 +22,7 @@ enum class Report
 
 // Loads the data folder's files as the window does, without writing anything, and prints the
 // report for day (today when null) to out. A load error goes to err and gives 2; else 0.
-int printReport(const QString& dataFolder, Report report, const QDate& day, std::FILE* out, std::FILE* err);
+int printReport(const QString& dataFolder, Report report, const QDate& day, const QDate& today, std::FILE* out,
+                std::FILE* err);
 
 } // namespace planner

@@ -70,7 +70,7 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(form->data().DayPlanList.at(0).Caption, "Review");
     EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
     // Saved at once, as any other change.
-    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(dir.path());
+    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(dir.path(), clock.today());
     EXPECT_EQ(saved.contents.data.DayPlanList.count(), 1);
     EXPECT_EQ(saved.contents.data.AddressList.count(), 1);
 

@@ -34,14 +34,14 @@ CommandRun import(const QString& folder, const QStringList& files)
 int exportTo(const QString& folder, const QString& file, FileKind kind)
 {
     std::FILE* err = std::tmpfile();
-    const int status = ExchangeCommands::runExport(folder, file, kind, err);
+    const int status = ExchangeCommands::runExport(folder, file, kind, Today, err);
     std::fclose(err);
     return status;
 }
 
 QByteArray jsonOf(const QString& folder)
 {
-    return JsonExport::toJson(ReadOnlyLoad::runForUser(folder).contents);
+    return JsonExport::toJson(ReadOnlyLoad::runForUser(folder, Today).contents);
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -78,7 +78,7 @@ TEST(ExchangeCommands, ImportSavesAndSaysWhatItDid)
     EXPECT_EQ(first.out, QStringLiteral("Imported 4 appointments and 2 contacts from 2 files.\n"
                                         "1 repeating event gave 3 appointments between 2025-12-13 and 2028-12-13.\n"
                                         "Skipped: 1 to-do or other calendar entry that is not an appointment.\n"));
-    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(folder);
+    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(folder, Today);
     ASSERT_FALSE(saved.error);
     ASSERT_EQ(saved.contents.data.DayPlanList.count(), 4);
     const TDayPlan& review = saved.contents.data.DayPlanList.at(0);
@@ -116,8 +116,8 @@ TEST(ExchangeCommands, ExportThenImportIntoAnEmptyFolderGivesTheSameDatabase)
     const CommandRun run = import(copy, {vcf, ics});
     EXPECT_EQ(run.status, 0) << run.err.toStdString();
     // Contacts first: the file order decides, the lists are compared each on its own.
-    const DatabaseContents original = ReadOnlyLoad::runForUser(source).contents;
-    const DatabaseContents copied = ReadOnlyLoad::runForUser(copy).contents;
+    const DatabaseContents original = ReadOnlyLoad::runForUser(source, Today).contents;
+    const DatabaseContents copied = ReadOnlyLoad::runForUser(copy, Today).contents;
     EXPECT_EQ(JsonExport::toJson(copied), JsonExport::toJson(original));
 }
 

@@ -25,7 +25,7 @@ ExportRun exportFolder(const QString& folder)
 {
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const int status = JsonExport::run(folder, out, err);
+    const int status = JsonExport::run(folder, QDate(2026, 12, 13), out, err);
     return {status, testsupport::contentsOf(out), testsupport::contentsOf(err)};
 }
 
@@ -116,7 +116,7 @@ TEST(JsonExport, NotesCarryTheTextTheConverterGivesTheirBodies)
     const auto bodyText = [](const QByteArray& content) { return QStringLiteral("%1 bytes").arg(content.size()); };
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    ASSERT_EQ(JsonExport::run(dir.path(), out, err, bodyText), 0);
+    ASSERT_EQ(JsonExport::run(dir.path(), QDate(2026, 12, 13), out, err, bodyText), 0);
     const QJsonArray notes = QJsonDocument::fromJson(testsupport::contentsOf(out)).object()["notes"].toArray();
     testsupport::contentsOf(err);
     ASSERT_EQ(notes.size(), sampleData().NoteList.count());

@@ -54,7 +54,9 @@ TEST(AgendaText, ReportOfAFolderWithoutDataIsTheEmptyDayAndWritesNothing)
     std::FILE* stream = ::fdopen(dup(out.handle()), "w+");
     ASSERT_NE(stream, nullptr);
 
-    EXPECT_EQ(planner::printReport(folder.path(), planner::Report::Agenda, QDate(2026, 12, 13), stream, stderr), 0);
+    EXPECT_EQ(planner::printReport(folder.path(), planner::Report::Agenda, QDate(2026, 12, 13), QDate(2026, 12, 13),
+                                   stream, stderr),
+              0);
     std::fclose(stream);
 
     out.seek(0);

@@ -1,6 +1,13 @@
-// main() of every test program: a QApplication on the offscreen platform, with the
-// locale, time zone and settings folder pinned so no test depends on the machine.
+// main() of every test program: a QApplication on the offscreen platform (a QCoreApplication for
+// the tests of the widget-free core), with the locale, time zone and settings folder pinned so no
+// test depends on the machine.
+#ifdef QOV_TEST_WIDGETS
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QCoreApplication>
+using TestApplication = QCoreApplication;
+#endif
 #include <QTemporaryDir>
 #include <clocale>
 #include <cstdlib>
@@ -17,9 +24,9 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", qPrintable(home.filePath(QStringLiteral("config"))), 1);
     setenv("XDG_DATA_HOME", qPrintable(home.filePath(QStringLiteral("data"))), 1);
 
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Qov"));
-    QApplication::setApplicationName(QStringLiteral("Qov Organizer"));
+    TestApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Qov"));
+    QCoreApplication::setApplicationName(QStringLiteral("Qov Organizer"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

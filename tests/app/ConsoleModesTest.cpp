@@ -1,0 +1,159 @@
+// The command-line modes as they run from main(), with "today" pinned far from the real date so
+// that a mode reading the machine's clock shows.
+#include "app/ConsoleModes.h"
+
+#include "app/CommandLine.h"
+#include "model/DatabaseFileSet.h"
+#include "model/DatabaseWriter.h"
+#include "planner/AgendaText.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/StreamContents.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDate Today(2030, 6, 15);
+
+TDayPlan appointment(const char* caption, QDate day, QTime start, bool completed = false)
+{
+    TDayPlan plan;
+    plan.Caption = QString::fromUtf8(caption);
+    plan.StartDate = TDateTime::fromDate(day);
+    plan.StartTime = TDateTime::fromTime(start);
+    plan.EndTime = TDateTime::fromTime(start.addSecs(1800));
+    plan.Completed = completed;
+    return plan;
+}
+
+OrganizerData sampleData()
+{
+    OrganizerData data;
+    data.DayPlanList.append(appointment("Dentist", QDate(2030, 6, 1), QTime(13, 0)));
+    data.DayPlanList.append(appointment("Filed", QDate(2030, 6, 1), QTime(14, 0), true));
+    data.DayPlanList.append(appointment("Review", Today, QTime(9, 0)));
+    data.DayPlanList.append(appointment("Later", Today.addDays(1), QTime(10, 0)));
+    TNote note;
+    note.Caption = QStringLiteral("Shopping");
+    note.Content = QByteArrayLiteral("{\\rtf1\\ansi {\\b Bread} and milk\\par}");
+    data.NoteList.append(std::move(note));
+    return data;
+}
+
+void saveTo(const QString& folder, const OrganizerData& data)
+{
+    const DatabaseWriter writer{platform::RegionalFormats(), QString()};
+    DatabaseFileSet(folder).save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
+        writer.write(data, {}, database, photos, notes);
+    });
+}
+
+struct ModeRun
+{
+    int status;
+    QString out;
+    QString err;
+};
+
+ModeRun run(const QStringList& arguments)
+{
+    const testsupport::FakeClock clock(QDateTime(Today, QTime(8, 0)));
+    std::FILE* out = std::tmpfile();
+    std::FILE* err = std::tmpfile();
+    const int status = ConsoleModes::run(CommandLine(QStringList{"qov-organizer"} + arguments), clock,
+                                         QStringLiteral("/nonexistent/bin"), out, err);
+    return {status, QString::fromUtf8(testsupport::contentsOf(out)), QString::fromUtf8(testsupport::contentsOf(err))};
+}
+
+class ConsoleModesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { saveTo(dir.path(), sampleData()); }
+    QStringList inFolder(const QStringList& arguments) const
+    {
+        return QStringList{"--data-dir", dir.path()} + arguments;
+    }
+
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(ConsoleModesTest, EachModeAnswersWithItsStatusOutputAndErrorText)
+{
+    const OrganizerData data = sampleData();
+    const auto agenda = [&](QDate day) { return planner::agendaText(data.DayPlanList, day); };
+    const QString badDate = QStringLiteral("--agenda needs a date as YYYY-MM-DD.\n");
+    struct Case
+    {
+        QStringList arguments;
+        int status;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {{"--agenda", "2030-06-16"}, 0, agenda(QDate(2030, 6, 16)), ""},
+        {{"--agenda"}, 0, agenda(Today), ""},
+        {{"--agenda", "16.6.2030"}, 2, "", badDate},
+        {{"--agenda", "2030-02-30"}, 2, "", badDate},
+        {{"--agenda", "2030-06-16", "2030-06-17"}, 2, "", "Unexpected argument '2030-06-16'.\n"},
+        {{"--uncompleted"}, 0, "6/1/2030\t1:00:00 PM\t1:30:00 PM\tDentist\n", ""},
+        {{"--uncompleted", "stray"}, 2, "", "Unexpected argument 'stray'.\n"},
+        {{"--version"}, 0, "Qov Organizer " QOV_VERSION "\n", ""},
+        {{"--version", "--agenda"}, 0, "Qov Organizer " QOV_VERSION "\n", ""},
+        {{"--data-dir="}, 2, "", "--data-dir needs a folder name.\n"},
+        {{"--frobnicate"}, 2, "", "Unknown option 'frobnicate'.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const ModeRun result = run(inFolder(c.arguments));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, c.out);
+        EXPECT_EQ(result.err, c.err);
+    }
+    // The rows the table relies on are there at all.
+    EXPECT_TRUE(agenda(Today).contains(QLatin1String("9:00 AM\tReview\n")));
+    EXPECT_TRUE(agenda(QDate(2030, 6, 16)).contains(QLatin1String("10:00 AM\tLater\n")));
+}
+
+TEST_F(ConsoleModesTest, ExportJsonPrintsTheFolderWithNoteTextsAndWritesNothing)
+{
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files, QDir::Name);
+    const ModeRun result = run(inFolder({"--export-json"}));
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    QJsonParseError parseError;
+    const QJsonObject json = QJsonDocument::fromJson(result.out.toUtf8(), &parseError).object();
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError) << result.out.toStdString();
+    QStringList captions;
+    for (const QJsonValue& plan : json["appointments"].toArray())
+        captions << plan["Caption"].toString();
+    EXPECT_EQ(captions, QStringList({"Dentist", "Filed", "Review", "Later"}));
+    const QJsonArray notes = json["notes"].toArray();
+    ASSERT_EQ(notes.size(), 1);
+    EXPECT_EQ(notes[0]["Text"].toString(), "Bread and milk") << "the body's rich text as plain text";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files, QDir::Name), before);
+}
+
+TEST_F(ConsoleModesTest, ALoadThatStopsIsReportedWithStatusTwoAfterWhatWasRead)
+{
+    QFile database(QDir(dir.path()).filePath(DatabaseFileSet::DatabaseName));
+    ASSERT_TRUE(database.open(QIODevice::Append));
+    database.write("<DAYPLAN>\r\n");
+    database.close();
+    for (const char* mode : {"--agenda", "--uncompleted", "--export-json"}) {
+        SCOPED_TRACE(mode);
+        const ModeRun result = run(inFolder({mode}));
+        EXPECT_EQ(result.status, 2);
+        EXPECT_TRUE(result.err.startsWith(QLatin1String("Loading stopped at Database.dat, line ")))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.out.contains(QLatin1String(mode == QLatin1String("--uncompleted") ? "Dentist" : "Review")))
+            << "what was read before the fault is printed";
+    }
+}
