@@ -269,3 +269,31 @@ TEST_F(DatabaseSafetyTest, AFileThatCantBeOpenedIsNamedAndNothingIsWrittenOverTh
         dir.swap(caseDir);
     }
 }
+
+TEST_F(DatabaseSafetyTest, WithoutCopiesAsideTheDamagedSetIsNeverSavedOver)
+{
+    const Files good = save(sampleData(1), sampleStickers(1));
+    const Files damaged{good.database.left(good.database.indexOf("</CONTACT>")), good.photos, good.notes};
+    writeFiles(dir.path(), damaged);
+    // A link to nowhere where the first copy would go: the copy fails, while a save itself would not.
+    const QString copy = path(QStringLiteral("Database.dat.damaged-20261213-0930"));
+    ASSERT_EQ(::symlink("/nonexistent/folder/copy", QFile::encodeName(copy).constData()), 0);
+
+    OrganizerData data;
+    std::vector<StickerRecord> stickers;
+    OrganizerDatabase db = database();
+    db.load(data, stickers);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    const QString told = prompts.messages[0].text;
+    EXPECT_TRUE(told.startsWith(QLatin1String("Loading stopped at Database.dat, line "))) << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("The damaged database files could not be copied aside (Copying \"")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QLatin1String("Saving is off until the program is restarted"))) << told.toStdString();
+
+    EXPECT_FALSE(db.save(data, stickers));
+    EXPECT_FALSE(db.save(data, stickers));
+    EXPECT_EQ(prompts.messages.size(), 1u) << "told once, at the load";
+    EXPECT_EQ(bytesOf("Database.dat"), damaged.database);
+    EXPECT_EQ(bytesOf("Photo.dat"), damaged.photos);
+    EXPECT_EQ(bytesOf("Notes.dat"), damaged.notes);
+}

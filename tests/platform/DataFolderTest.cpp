@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 TEST(DataFolder, FoldersMadeForTheWindowArePrivateAndTheReadOnlyModesMakeNone)
 {
@@ -22,4 +23,72 @@ TEST(DataFolder, FoldersMadeForTheWindowArePrivateAndTheReadOnlyModesMakeNone)
         EXPECT_EQ(status.st_mode & 07777, 0700u) << made;
     }
     ::umask(usualMask);
+}
+
+namespace {
+
+// Runs as an ordinary user while it lives, so that folder modes count when the tests run as root.
+// The real user changes too: the writable check asks with the real one.
+class AsOrdinaryUser
+{
+public:
+    AsOrdinaryUser() : m_wasRoot(::geteuid() == 0)
+    {
+        if (m_wasRoot) {
+            EXPECT_EQ(::setresuid(65534, 65534, 0), 0);
+        }
+    }
+    ~AsOrdinaryUser()
+    {
+        if (m_wasRoot) {
+            EXPECT_EQ(::setresuid(0, 0, 0), 0);
+        }
+    }
+
+private:
+    bool m_wasRoot;
+};
+
+} // namespace
+
+TEST(DataFolder, TheOptionElseAWritableProgramFolderElseThePerUserFolder)
+{
+    QTemporaryDir dir;
+    ::chmod(QFile::encodeName(dir.path()).constData(), 0755); // the ordinary user looks in it too
+    const auto at = [&](const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); };
+    for (const auto& [name, mode] : {std::pair{"writable", 0777}, {"read-only", 0555}}) {
+        ASSERT_TRUE(QDir().mkdir(at(name)));
+        ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), mode_t(mode)), 0);
+    }
+    // The test main points the per-user data folder into a temporary folder.
+    const QString perUser = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Qov/Qov Organizer"));
+    ASSERT_TRUE(perUser.startsWith(QDir::tempPath())) << perUser.toStdString();
+    struct Case
+    {
+        const char* what;
+        QString option;
+        QString programFolder;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"option given", at("given"), at("writable"), at("given")},
+        {"option given as a relative path", QStringLiteral("relative/data"), at("writable"),
+         QDir::current().absoluteFilePath(QStringLiteral("relative/data"))},
+        {"writable program folder", QString(), at("writable"), at("writable")},
+        {"read-only program folder", QString(), at("read-only"), perUser},
+        {"program folder missing", QString(), at("missing"), perUser},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString resolved;
+        {
+            AsOrdinaryUser user;
+            resolved =
+                platform::DataFolder::resolve(c.option, c.programFolder, platform::DataFolder::Creation::LeaveMissing)
+                    .path();
+        }
+        EXPECT_EQ(resolved, c.expected) << resolved.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(at("given"))) << "nothing made for the modes that only read";
+    EXPECT_FALSE(QFileInfo::exists(perUser));
 }
