@@ -85,7 +85,7 @@ TEST_F(PhotoTest, ImportedPicturesBecomeTheContactsBitmap)
         prompts.fileAnswers.push_back(file(QLatin1String(c.name), c.bytes));
         addWith([](QDialog& form) { click(form, "btnImportimage"); });
         ASSERT_TRUE(addressList.at(addressList.count() - 1).Photo.has_value()) << c.name;
-        const QImage photo = *addressList.at(addressList.count() - 1).Photo;
+        const QImage photo = addressList.at(addressList.count() - 1).Photo->image();
         ASSERT_EQ(photo.size(), sample().size()) << c.name;
         for (QPoint p : {QPoint(4, 4), QPoint(12, 4), QPoint(4, 12)}) {
             QRgb expected = sample().pixel(p);
@@ -127,10 +127,10 @@ TEST_F(PhotoTest, ImportedPhotosSurviveASaveAndALoad)
         const auto& after = loaded.AddressList.at(i).Photo;
         ASSERT_EQ(after.has_value(), before.has_value()) << i;
         if (before) {
-            EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before->convertToFormat(QImage::Format_RGB32)) << i;
+            EXPECT_EQ(after->bytes(), before->bytes()) << i; // written back as they were imported
         }
     }
-    EXPECT_EQ(*loaded.AddressList.at(2).Photo, cmyk);
+    EXPECT_EQ(loaded.AddressList.at(2).Photo->image(), cmyk.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(PhotoTest, ExportWritesTheDecodedPictureUnderTheChosenName)
@@ -214,7 +214,7 @@ TEST_F(PhotoTest, UnreadableFilesAreReportedAndChangeNothing)
         EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Cannot read the picture \"%1\": %2").arg(c.path, c.reason));
         EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Error);
         ASSERT_TRUE(anna.Photo.has_value());
-        EXPECT_EQ(*anna.Photo, sample());
+        EXPECT_EQ(anna.Photo->image(), sample().convertToFormat(QImage::Format_RGB32));
     }
 }
 
