@@ -25,6 +25,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -78,13 +79,15 @@ int measure(const std::function<bool()>& step)
 
 bool load(const QString& folder)
 {
-    const ReadOnlyLoad loaded = ReadOnlyLoad::run(folder, platform::RegionalFormats(), platform::TextEncoding(), 2026);
-    if (loaded.error || loaded.unreadable) {
+    // Kept until the process ends: freeing the records is no part of loading them.
+    static std::optional<ReadOnlyLoad> loaded;
+    loaded = ReadOnlyLoad::run(folder, platform::RegionalFormats(), platform::TextEncoding(), 2026);
+    if (loaded->error || loaded->unreadable) {
         std::fprintf(stderr, "load failed: %s\n",
-                     qPrintable(loaded.error ? loaded.error->text() : loaded.unreadable.value_or(QString())));
+                     qPrintable(loaded->error ? loaded->error->text() : loaded->unreadable.value_or(QString())));
         return false;
     }
-    return loaded.contents.data.DayPlanList.count() > 0;
+    return loaded->contents.data.DayPlanList.count() > 0;
 }
 
 // Memory for a whole file's bytes, as the load takes it: untouched until read, and on Linux

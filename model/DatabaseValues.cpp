@@ -244,12 +244,12 @@ std::optional<TDateTime> DatabaseValues::quickTime(QByteArrayView bytes) const
 
 std::optional<bool> DatabaseValues::quickBoolean(QByteArrayView bytes)
 {
+    if (const auto number = quickInteger(bytes))
+        return *number != 0;
     if (qstrnicmp(bytes.data(), bytes.size(), "True", 4) == 0)
         return true;
     if (qstrnicmp(bytes.data(), bytes.size(), "False", 5) == 0)
         return false;
-    if (const auto number = quickInteger(bytes))
-        return *number != 0;
     return std::nullopt;
 }
 
@@ -279,8 +279,9 @@ std::optional<qint32> DatabaseValues::quickInteger(QByteArrayView bytes)
 
 std::optional<TColor> DatabaseValues::quickColour(QByteArrayView bytes)
 {
-    if (auto colour = platform::Colours::fromIdentifier(bytes))
-        return colour;
+    // Every identifier starts with "cl"; nothing else does.
+    if (bytes.size() > 2 && (bytes[0] | 0x20) == 'c' && (bytes[1] | 0x20) == 'l')
+        return platform::Colours::fromIdentifier(bytes);
     if (auto number = quickInteger(bytes))
         return TColor(quint32(*number));
     return std::nullopt;

@@ -33,6 +33,7 @@ public:
 
     QString convert(const char* data, qsizetype size) const
     {
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
         QString result(size, Qt::Uninitialized);
         qsizetype used = 0;
         char* in = const_cast<char*>(data);
@@ -53,6 +54,12 @@ public:
                 iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
             }
         }
+        // A converter that combines characters holds the last one back until it is flushed.
+        result.resize(used + 4);
+        char* out = reinterpret_cast<char*>(result.data() + used);
+        size_t outLeft = 8;
+        iconv(m_handle, nullptr, nullptr, &out, &outLeft);
+        used += qsizetype((8 - outLeft) / 2);
         result.truncate(used);
         return result;
     }
@@ -76,9 +83,11 @@ private:
                 table[byte] = char16_t(byte); // undefined: kept as its own value, as convert() does
                 continue;
             }
-            if (rc == size_t(-1) || iconv(m_handle, nullptr, nullptr, &out, &outLeft) == size_t(-1) ||
-                outLeft != sizeof units - sizeof(char16_t))
+            // One character from the byte alone, with nothing held back to combine with the next.
+            if (rc == size_t(-1) || outLeft != sizeof units - sizeof(char16_t)) {
+                iconv(m_handle, nullptr, nullptr, nullptr, nullptr); // drop what it holds back
                 return std::nullopt;
+            }
             table[byte] = units[0];
         }
         iconv(m_handle, nullptr, nullptr, nullptr, nullptr);

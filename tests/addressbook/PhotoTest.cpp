@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 using platform::Prompts;
 using namespace testpictures;
@@ -263,3 +264,34 @@ TEST_F(PhotoTest, StretchScalesThePreviewOnly)
 }
 
 } // namespace
+
+// A stored photo whose headers are sound but whose pixels can't be read (its red mask covers every
+// bit) loads; showing its contact says so, shows no photo, and keeps the stored bytes.
+TEST_F(PhotoTest, APhotoWhosePixelsCantBeReadIsReportedWhenShown)
+{
+    QByteArray bytes = StoredPhoto(sample()).bytes();
+    const auto put32 = [&bytes](int offset, quint32 value) { qToLittleEndian<quint32>(value, bytes.data() + offset); };
+    put32(28, 32); // 32 bits a pixel ...
+    put32(30, 3);  // ... in bit fields, whose masks follow the header
+    bytes.insert(54, QByteArray(12, '\xFF'));
+    put32(10, 54 + 12);
+    QString problem;
+    const std::optional<StoredPhoto> damaged = StoredPhoto::fromBitmap(bytes, &problem);
+    ASSERT_TRUE(damaged) << problem.toStdString();
+    ASSERT_TRUE(damaged->image().isNull());
+
+    add("Anna").Photo = damaged;
+    add("Bob").Photo = sample();
+    book->RefreshAddressList();
+    selectRow(0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("The photo of this contact can't be shown"))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(shown("lbFirstName"), "Anna");
+    EXPECT_TRUE(pages->findChild<PictureBox*>("imPhoto")->picture().isNull());
+    EXPECT_EQ(addressList.at(0).Photo->bytes(), bytes);
+
+    selectRow(1);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(pages->findChild<PictureBox*>("imPhoto")->picture().size(), sample().size());
+}
