@@ -2,16 +2,13 @@
 
 #include "model/ContactFields.h"
 #include "model/DatabaseLineReader.h"
+#include "model/StoredBytes.h"
 
 #include <QBuffer>
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
 #include <vector>
-
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
 
 using platform::TDateTime;
 
@@ -69,66 +66,6 @@ QByteArray fromUtf16(const QByteArray& bytes, bool littleEndian)
     }
     return text.toUtf8();
 }
-
-// One binary file, read whole when a record first asks for bytes. Each record's bytes share the
-// file's memory, as a copy of the array would: reading is the only copy, and the memory stays
-// as long as any record holds a part of it. Such a part is not followed by a NUL byte.
-class StoredBytes
-{
-public:
-    StoredBytes(QIODevice& device, const QString& name) : m_device(device), m_name(name) {}
-
-    qint64 left() const { return m_read ? m_all.size() - m_position : m_device.bytesAvailable(); }
-
-    // The next `size` bytes; the caller has checked that they are there.
-    QByteArray take(qsizetype size)
-    {
-        readWhole();
-        QByteArray::DataPointer part = m_all.data_ptr(); // shares the file's memory
-        part.ptr += m_position;
-        part.size = size;
-        m_position += size;
-        return QByteArray(std::move(part));
-    }
-
-    const QString& name() const { return m_name; }
-
-private:
-    void readWhole()
-    {
-        if (m_read)
-            return;
-        m_read = true;
-        if (m_device.isSequential()) {
-            m_all = m_device.readAll();
-            return;
-        }
-        const qint64 size = m_device.bytesAvailable();
-        m_all = QByteArray(size, Qt::Uninitialized);
-#ifdef Q_OS_LINUX
-        // A large file in huge pages, rather than faulted in four kilobytes at a time.
-        const quintptr huge = quintptr(2) << 20;
-        const quintptr start = (quintptr(m_all.data()) + huge - 1) & ~(huge - 1);
-        const quintptr end = (quintptr(m_all.data()) + quintptr(size)) & ~(huge - 1);
-        if (end > start)
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
-        qint64 done = 0;
-        while (done < size) {
-            const qint64 got = m_device.read(m_all.data() + done, size - done);
-            if (got <= 0)
-                break;
-            done += got;
-        }
-        m_all.truncate(done);
-    }
-
-    QIODevice& m_device;
-    QString m_name;
-    QByteArray m_all;
-    qsizetype m_position = 0;
-    bool m_read = false;
-};
 
 // The element tags of one group. The search starts after the last one found, as elements
 // mostly come in the order they are written; at most one tag can match a line.
