@@ -92,9 +92,11 @@ bool load(const QString& folder)
 
 // Memory for a whole file's bytes, as the load takes it: untouched until read, and on Linux
 // advised for huge pages, so that a large file is not faulted in four kilobytes at a time.
-std::unique_ptr<char[]> bufferFor(std::size_t size)
+std::unique_ptr<char[]> bufferFor(std::size_t size, bool hugePages)
 {
     auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    if (!hugePages)
+        return buffer;
     const std::uintptr_t huge = 2u << 20;
     const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(buffer.get()) + huge - 1) & ~(huge - 1);
     const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer.get()) + size) & ~(huge - 1);
@@ -103,8 +105,9 @@ std::unique_ptr<char[]> bufferFor(std::size_t size)
     return buffer;
 }
 
-// The floor: the text file line by line with std::getline, each binary file in one read.
-bool floorRead(const QString& folder)
+// The floor: the text file line by line with std::getline, each binary file in one read (into
+// memory in huge pages as the load takes it, or in plain pages).
+bool floorRead(const QString& folder, bool hugePages)
 {
     const DatabaseFileSet::Paths paths = DatabaseFileSet(folder).paths();
     std::ifstream text(QFile::encodeName(paths.database).toStdString(), std::ios::binary);
@@ -116,7 +119,7 @@ bool floorRead(const QString& folder)
     for (const QString& path : {paths.photos, paths.notes}) {
         const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         const auto size = std::size_t(QFileInfo(path).size());
-        kept.push_back(bufferFor(size));
+        kept.push_back(bufferFor(size, hugePages));
         std::size_t done = 0;
         for (ssize_t got = 1; done < size && got > 0; done += std::size_t(std::max<ssize_t>(got, 0)))
             got = ::read(file, kept.back().get() + done, size - done);
@@ -154,12 +157,14 @@ qint64 folderBytes(const QString& folder)
 
 void compareLoad(const char* name, const QString& folder)
 {
-    std::vector<double> loadCpu, loadWall, floorCpu, floorWall, added;
+    std::vector<double> loadCpu, loadWall, floorCpu, floorWall, plainCpu, added;
     for (int round = 0; round < Rounds; ++round) {
         const Figures base = child("--floor", folder);
         const Figures step = child("--load", folder);
+        const Figures plain = child("--floor-plain", folder);
         floorCpu.push_back(base.cpu);
         floorWall.push_back(base.wall);
+        plainCpu.push_back(plain.cpu);
         loadCpu.push_back(step.cpu);
         loadWall.push_back(step.wall);
         added.push_back(step.addedMb);
@@ -169,6 +174,8 @@ void compareLoad(const char* name, const QString& folder)
                 "%.2fx wall (target 3x cpu)\n",
                 name, median(loadCpu), median(loadWall), median(floorCpu), median(floorWall),
                 median(loadCpu) / median(floorCpu), median(loadWall) / median(floorWall));
+    std::printf("%s load against the floor reading into plain pages (cpu %.3f s): %.2fx cpu\n", name, median(plainCpu),
+                median(loadCpu) / median(plainCpu));
     std::printf("%s memory: %.1f MiB beyond the empty program for %.1f MiB of files: %.2fx (target 1.25x)\n", name,
                 median(added), filesMb, median(added) / filesMb);
 }
@@ -242,7 +249,9 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "--load")
         return measure([&] { return load(QString::fromLocal8Bit(argv[2])); });
     if (argc == 3 && QByteArray(argv[1]) == "--floor")
-        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2])); });
+        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2]), true); });
+    if (argc == 3 && QByteArray(argv[1]) == "--floor-plain")
+        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2]), false); });
 
     QTemporaryDir temporary;
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
