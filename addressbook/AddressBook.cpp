@@ -247,7 +247,6 @@ void AddressBook::ReadAddressForm(TAddress& rec)
     }
     read.Notes = m_editForm.notesLines();
     read.Remind = m_editForm.remind();
-    const QImage& picture = m_editForm.picture();
-    read.Photo = picture.width() == 0 ? std::nullopt : std::optional<QImage>(picture);
+    read.Photo = m_editForm.photo();
     rec = std::move(read);
 }

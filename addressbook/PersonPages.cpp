@@ -1,6 +1,7 @@
 #include "addressbook/PersonPages.h"
 
 #include "addressbook/PictureBox.h"
+#include "platform/ErrorBox.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -107,5 +108,9 @@ void PersonPages::show(const TAddress& rec)
     for (const ValueRow& row : m_rows)
         row.label->setText(row.value(rec));
     m_notes->setPlainText(rec.Notes.join(QLatin1Char('\n')));
-    m_photo->setPicture(rec.Photo.value_or(QImage()));
+    QString problem;
+    const QImage picture = rec.Photo ? rec.Photo->image(&problem) : QImage();
+    m_photo->setPicture(picture);
+    if (rec.Photo && picture.isNull())
+        throw platform::OrganizerError(QStringLiteral("The photo of this contact can't be shown: %1.").arg(problem));
 }

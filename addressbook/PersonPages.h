@@ -21,6 +21,7 @@ class PersonPages : public QObject
 public:
     PersonPages(QTabWidget& pageControl, ShortDateFormat dates);
 
+    // A photo whose pixels can't be read is left out, and then OrganizerError says so.
     void show(const TAddress& rec);
 
 private:

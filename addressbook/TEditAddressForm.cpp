@@ -252,6 +252,7 @@ void TEditAddressForm::clear()
     m_remindMe->setChecked(false);
     m_notes->clear();
     m_photo->clear();
+    m_storedPhoto.reset();
 }
 
 void TEditAddressForm::fill(const TAddress& rec)
@@ -261,7 +262,10 @@ void TEditAddressForm::fill(const TAddress& rec)
     m_birthday->setText(rec.Birthday.isZero() ? QString() : m_dates.format(rec.Birthday));
     m_notes->setPlainText(rec.Notes.join(QLatin1Char('\n')));
     m_remindMe->setChecked(rec.Remind);
-    m_photo->setPicture(rec.Photo.value_or(QImage()));
+    // Kept as it is unless a picture is imported or cleared; one whose pixels can't be read
+    // shows as none (the contact pages said why) and is still kept.
+    m_storedPhoto = rec.Photo;
+    m_photo->setPicture(rec.Photo ? rec.Photo->image() : QImage());
 }
 
 void TEditAddressForm::readTextFields(TAddress& rec) const
@@ -286,9 +290,9 @@ bool TEditAddressForm::remind() const
     return m_remindMe->isChecked();
 }
 
-const QImage& TEditAddressForm::picture() const
+const std::optional<StoredPhoto>& TEditAddressForm::photo() const
 {
-    return m_photo->picture();
+    return m_storedPhoto;
 }
 
 void TEditAddressForm::showEvent(QShowEvent* event)
@@ -322,8 +326,11 @@ void TEditAddressForm::btnImportimageClick()
     const QString path = m_prompts.openFileName(
         QStringLiteral("Open"),
         QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
-    if (!path.isEmpty())
-        m_photo->setPicture(PictureFile::load(path));
+    if (path.isEmpty())
+        return;
+    const QImage picture = PictureFile::load(path);
+    m_storedPhoto = StoredPhoto(picture);
+    m_photo->setPicture(picture);
 }
 
 void TEditAddressForm::bnExportImageClick()
@@ -338,4 +345,5 @@ void TEditAddressForm::bnExportImageClick()
 void TEditAddressForm::bnClearImageClick()
 {
     m_photo->clear();
+    m_storedPhoto.reset();
 }

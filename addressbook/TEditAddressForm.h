@@ -47,7 +47,8 @@ public:
     QString birthdayText() const;
     QStringList notesLines() const;
     bool remind() const;
-    const QImage& picture() const;
+    // The photo as imported, cleared, or as the record had it.
+    const std::optional<StoredPhoto>& photo() const;
 
     void FormShow();
     void SelectDateButtonClick();
@@ -91,4 +92,5 @@ private:
     QCheckBox* m_remindMe = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     PictureBox* m_photo = nullptr;
+    std::optional<StoredPhoto> m_storedPhoto;
 };

@@ -91,10 +91,24 @@ int main(int argc, char** argv)
         20, [&] { std::memcpy(copy.bits(), decoded.constBits(), std::size_t(decoded.sizeInBytes())); });
     const double decoding = bench::nanosecondsPer(20, [&] { platform::JpegDecoder::decode(jpeg); });
 
+    // Showing a contact with a photo as the large folder holds them: decoded from its stored bytes.
+    QImage stored(160, 148, QImage::Format_RGB32);
+    stored.fill(QColor(90, 120, 150));
+    for (int i = 0; i < 2; ++i)
+        list.at(i).Photo = stored;
+    tabs->setCurrentIndex(0);
+    book.RefreshAddressList();
+    int shownRow = 0;
+    const double showing = bench::nanosecondsPer(20, [&] {
+        shownRow = 1 - shownRow;
+        view->setCurrentItem(view->topLevelItem(shownRow));
+    });
+
     std::printf("%d contacts, median of 7 rounds\n", count);
     std::printf("make and free the items alone:    %12.0f ns\n", items);
     std::printf("refresh under \"All\":              %12.0f ns  ratio %.1f\n", all, all / items);
     std::printf("refresh under \" B \" (1 in 26):     %12.0f ns  ratio %.2f\n", letter, letter / items);
+    std::printf("show a contact with a 160 x 148 photo: %8.2f ms (target under 20 ms)\n", showing / 1e6);
     std::printf("640 x 480 progressive JPEG (%lld bytes)\n", static_cast<long long>(jpeg.size()));
     std::printf("copy the decoded pixels:          %12.0f ns\n", copying);
     std::printf("decode:                           %12.0f ns  ratio %.0f\n", decoding, decoding / copying);

@@ -1,85 +1,40 @@
-// Loading and saving a large database against baselines measured in the same run: reading the
-// same files line by line (load), writing the same bytes with the same flushes (save); and the
-// memory a loaded database takes beyond the empty program, against the size of its files.
+// Loading the large folder against the floor of reading its bytes, and saving it against writing
+// the same bytes with the same flushes, each beside its baseline measured in the same run.
+//
+// The load and its floor each run in a fresh process, alternately, for both encodings of
+// "Database.dat" (UTF-8, and Windows-1252 as the earlier program wrote it). The floor is
+// std::getline over "Database.dat" plus one read of "Photo.dat" and of "Notes.dat". The memory
+// figure is the peak the load adds to the empty program, against the size of the three files.
 //
 // Usage: database_bench [FOLDER]   (a temporary folder when none is given)
+#include "LargeFolder.h"
 #include "model/DatabaseFileSet.h"
-#include "model/DatabaseReader.h"
 #include "model/DatabaseWriter.h"
+#include "model/OrganizerDatabase.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
-const platform::RegionalFormats Formats;
-
-OrganizerData generate(std::vector<StickerRecord>& stickers)
-{
-    OrganizerData data;
-    for (int i = 0; i < 100000; ++i) {
-        TDayPlan plan;
-        plan.Caption = QStringLiteral("Appointment %1 with the team about release planning").arg(i);
-        plan.StartDate = TDateTime::fromDate(QDate(2020, 1, 1).addDays(i % 2000));
-        plan.StartTime = TDateTime::fromTime(QTime(5 + i % 18, (i % 2) * 30));
-        plan.EndTime = TDateTime::fromTime(QTime(6 + i % 18, (i % 2) * 30));
-        plan.Description = {QStringLiteral("Bring the figures for item %1").arg(i),
-                            QStringLiteral("Room 4.%1").arg(i % 9)};
-        plan.Completed = i % 3 == 0;
-        plan.Color = i % 5 == 0 ? platform::Colours::clRed : 0x00C08040;
-        data.DayPlanList.append(std::move(plan));
-    }
-    QImage photo(120, 160, QImage::Format_RGB32);
-    for (int y = 0; y < photo.height(); ++y)
-        for (int x = 0; x < photo.width(); ++x)
-            photo.setPixel(x, y, qRgb(x * 2, y, (x * y) % 256));
-    for (int i = 0; i < 10000; ++i) {
-        TAddress contact;
-        contact.FirstName = QStringLiteral("Firstname%1").arg(i);
-        contact.LastName = QStringLiteral("Lastname%1").arg(i);
-        contact.Birthday = TDateTime::fromDate(QDate(1950, 1, 1).addDays(i * 3));
-        contact.Address = QStringLiteral("%1 Long Street").arg(i);
-        contact.City = QStringLiteral("Springfield");
-        contact.HomePhone = QStringLiteral("+1 555 %1").arg(i, 7, 10, QLatin1Char('0'));
-        contact.EMail1 = QStringLiteral("person%1@example.com").arg(i);
-        contact.WEB = QStringLiteral("http://example.com/~p%1").arg(i);
-        contact.Company = QStringLiteral("Company %1").arg(i % 97);
-        contact.Notes = {QStringLiteral("Met at the conference"), QStringLiteral("Likes tea")};
-        if (i % 5 == 0)
-            contact.Photo = photo;
-        data.AddressList.append(std::move(contact));
-    }
-    for (int i = 0; i < 200; ++i) {
-        StickerRecord sticker;
-        sticker.Caption = QStringLiteral("Sticker %1").arg(i);
-        sticker.Text = {QStringLiteral("line one"), QStringLiteral("line two")};
-        sticker.Left = (i % 10) * 210;
-        sticker.Top = (i / 10) * 160;
-        stickers.push_back(sticker);
-    }
-    for (int i = 0; i < 10000; ++i) {
-        TNote note;
-        note.ImageIndex = i % 12;
-        note.Caption = QStringLiteral("Note %1").arg(i);
-        note.Category = QStringLiteral("Category %1").arg(i % 20);
-        note.Content = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
-        for (int p = 0; p < 12; ++p)
-            note.Content += "This is paragraph " + QByteArray::number(p) + " of note " + QByteArray::number(i) +
-                            ", with \\b bold\\b0  and \\i italic\\i0  words.\\par ";
-        note.Content += "}";
-        data.NoteList.append(std::move(note));
-    }
-    return data;
-}
+constexpr int Rounds = 5;
 
 double cpuSeconds()
 {
@@ -89,10 +44,146 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+long statusKb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+struct Figures
+{
+    double cpu = 0;  // user and system seconds: what the step costs on a busy machine
+    double wall = 0; // seconds
+    double addedMb = 0;
+};
+
+// Runs the step in this process and prints its figures for the parent: cpu, wall, added memory.
+int measure(const std::function<bool()>& step)
+{
+    const long before = statusKb("VmRSS:");
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuSeconds();
+    const bool done = step();
+    const double cpu = cpuSeconds() - cpuStart;
+    const double wall = double(timer.nsecsElapsed()) / 1e9;
+    std::printf("%.6f %.6f %ld\n", cpu, wall, statusKb("VmHWM:") - before);
+    return done ? 0 : 2;
+}
+
+bool load(const QString& folder)
+{
+    // Kept until the process ends: freeing the records is no part of loading them.
+    static std::optional<ReadOnlyLoad> loaded;
+    loaded = ReadOnlyLoad::run(folder, platform::RegionalFormats(), platform::TextEncoding(), 2026);
+    if (loaded->error || loaded->unreadable) {
+        std::fprintf(stderr, "load failed: %s\n",
+                     qPrintable(loaded->error ? loaded->error->text() : loaded->unreadable.value_or(QString())));
+        return false;
+    }
+    return loaded->contents.data.DayPlanList.count() > 0;
+}
+
+// Memory for a whole file's bytes, as the load takes it: untouched until read, and on Linux
+// advised for huge pages, so that a large file is not faulted in four kilobytes at a time.
+std::unique_ptr<char[]> bufferFor(std::size_t size, bool hugePages)
+{
+    auto buffer = std::make_unique_for_overwrite<char[]>(size);
+    if (!hugePages)
+        return buffer;
+    const std::uintptr_t huge = 2u << 20;
+    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(buffer.get()) + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer.get()) + size) & ~(huge - 1);
+    if (end > start)
+        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    return buffer;
+}
+
+// The floor: the text file line by line with std::getline, each binary file in one read (into
+// memory in huge pages as the load takes it, or in plain pages).
+bool floorRead(const QString& folder, bool hugePages)
+{
+    const DatabaseFileSet::Paths paths = DatabaseFileSet(folder).paths();
+    std::ifstream text(QFile::encodeName(paths.database).toStdString(), std::ios::binary);
+    std::string line;
+    std::size_t total = 0;
+    while (std::getline(text, line))
+        total += line.size();
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (const QString& path : {paths.photos, paths.notes}) {
+        const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        const auto size = std::size_t(QFileInfo(path).size());
+        kept.push_back(bufferFor(size, hugePages));
+        std::size_t done = 0;
+        for (ssize_t got = 1; done < size && got > 0; done += std::size_t(std::max<ssize_t>(got, 0)))
+            got = ::read(file, kept.back().get() + done, size - done);
+        ::close(file);
+        total += done;
+    }
+    return total > 0;
+}
+
+Figures child(const char* mode, const QString& folder)
+{
+    QProcess process;
+    process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), folder});
+    process.waitForFinished(-1);
+    const QList<QByteArray> parts = process.readAllStandardOutput().trimmed().split(' ');
+    if (process.exitCode() != 0 || parts.size() != 3) {
+        std::fprintf(stderr, "%s %s failed: %s\n", mode, qPrintable(folder),
+                     process.readAllStandardError().constData());
+        return {};
+    }
+    return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble() / 1024.0};
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+qint64 folderBytes(const QString& folder)
+{
+    const DatabaseFileSet::Paths paths = DatabaseFileSet(folder).paths();
+    return QFileInfo(paths.database).size() + QFileInfo(paths.photos).size() + QFileInfo(paths.notes).size();
+}
+
+void compareLoad(const char* name, const QString& folder)
+{
+    std::vector<double> loadCpu, loadWall, floorCpu, floorWall, plainCpu, added;
+    for (int round = 0; round < Rounds; ++round) {
+        const Figures base = child("--floor", folder);
+        const Figures step = child("--load", folder);
+        const Figures plain = child("--floor-plain", folder);
+        floorCpu.push_back(base.cpu);
+        floorWall.push_back(base.wall);
+        plainCpu.push_back(plain.cpu);
+        loadCpu.push_back(step.cpu);
+        loadWall.push_back(step.wall);
+        added.push_back(step.addedMb);
+    }
+    const double filesMb = double(folderBytes(folder)) / 1048576.0;
+    std::printf("%s load: cpu %.3f s, wall %.3f s; floor (getline + read): cpu %.3f s, wall %.3f s: %.2fx cpu, "
+                "%.2fx wall (target 3x cpu)\n",
+                name, median(loadCpu), median(loadWall), median(floorCpu), median(floorWall),
+                median(loadCpu) / median(floorCpu), median(loadWall) / median(floorWall));
+    std::printf("%s load against the floor reading into plain pages (cpu %.3f s): %.2fx cpu\n", name, median(plainCpu),
+                median(loadCpu) / median(plainCpu));
+    std::printf("%s memory: %.1f MiB beyond the empty program for %.1f MiB of files: %.2fx (target 1.25x)\n", name,
+                median(added), filesMb, median(added) / filesMb);
+}
+
 struct Timing
 {
     double wall;
-    double cpu; // user and system time: what the step itself costs on a busy machine
+    double cpu;
 };
 
 // The median of three rounds.
@@ -110,49 +201,6 @@ Timing secondsOf(const std::function<void()>& step)
     return rounds[1];
 }
 
-void report(const char* what, const Timing& step, const char* baseline, const Timing& base)
-{
-    std::printf("%s %.3f s (cpu %.3f s), %s %.3f s (cpu %.3f s): %.2fx wall, %.2fx cpu (target 2x)\n", what, step.wall,
-                step.cpu, baseline, base.wall, base.cpu, step.wall / base.wall, step.cpu / base.cpu);
-}
-
-long statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
-void load(const QString& folder, OrganizerData& data, std::vector<StickerRecord>& stickers)
-{
-    const DatabaseFileSet::Paths paths = DatabaseFileSet(folder).paths();
-    QFile database(paths.database);
-    QFile photos(paths.photos);
-    QFile notes(paths.notes);
-    for (QFile* file : {&database, &photos, &notes})
-        file->open(QIODevice::ReadOnly);
-    const auto error =
-        DatabaseReader(Formats, platform::TextEncoding(), 2026).read(database, photos, notes, data, stickers);
-    if (error)
-        std::fprintf(stderr, "load error: %s\n", qPrintable(error->text()));
-}
-
-// Run in a fresh process: the memory a loaded database adds to the empty program.
-int measureMemory(const QString& folder)
-{
-    const long before = statusKb("VmRSS:");
-    OrganizerData data;
-    std::vector<StickerRecord> stickers;
-    load(folder, data, stickers);
-    std::printf("%ld %ld %d\n", before, statusKb("VmHWM:"), data.DayPlanList.count());
-    return 0;
-}
-
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -162,38 +210,24 @@ void writeFile(const QString& path, const QByteArray& bytes)
     ::fsync(file.handle());
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+void compareSave(const DatabaseContents& contents, const QString& folder)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 3 && QByteArray(argv[1]) == "--measure-memory")
-        return measureMemory(QString::fromLocal8Bit(argv[2]));
-    QTemporaryDir temporary;
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
     QDir().mkpath(folder);
-
-    std::vector<StickerRecord> stickers;
-    const OrganizerData data = generate(stickers);
     const DatabaseFileSet files(folder);
-    const DatabaseWriter writer(Formats, QStringLiteral("https://maker.example/"));
+    const DatabaseWriter writer(platform::RegionalFormats(), QStringLiteral("https://maker.example/"));
     const auto save = [&] {
-        files.save([&](QIODevice& d, QIODevice& p, QIODevice& n) { writer.write(data, stickers, d, p, n); });
+        files.save(
+            [&](QIODevice& d, QIODevice& p, QIODevice& n) { writer.write(contents.data, contents.stickers, d, p, n); });
     };
     save();
     const DatabaseFileSet::Paths paths = files.paths();
     QByteArray bytes[3];
     const QString sources[3] = {paths.database, paths.photos, paths.notes};
-    qint64 total = 0;
     for (int i = 0; i < 3; ++i) {
         QFile file(sources[i]);
         file.open(QIODevice::ReadOnly);
         bytes[i] = file.readAll();
-        total += bytes[i].size();
     }
-    std::printf("files: Database.dat %.1f MB, Photo.dat %.1f MB, Notes.dat %.1f MB\n", bytes[0].size() / 1e6,
-                bytes[1].size() / 1e6, bytes[2].size() / 1e6);
-
     const QString copyFolder = QDir(folder).filePath(QStringLiteral("baseline"));
     QDir().mkpath(copyFolder);
     const Timing saveTime = secondsOf(save);
@@ -201,37 +235,40 @@ int main(int argc, char** argv)
         for (int i = 0; i < 3; ++i)
             writeFile(QDir(copyFolder).filePath(QString::number(i)), bytes[i]);
     });
-    report("save", saveTime, "writing the same bytes", writeTime);
+    std::printf("save %.3f s (cpu %.3f s), writing the same bytes %.3f s (cpu %.3f s): %.2fx wall, %.2fx cpu\n",
+                saveTime.wall, saveTime.cpu, writeTime.wall, writeTime.cpu, saveTime.wall / writeTime.wall,
+                saveTime.cpu / writeTime.cpu);
+}
 
-    const Timing loadTime = secondsOf([&] {
-        OrganizerData loaded;
-        std::vector<StickerRecord> loadedStickers;
-        load(folder, loaded, loadedStickers);
-    });
-    const Timing readTime = secondsOf([&] {
-        qint64 lines = 0;
-        QFile database(paths.database);
-        database.open(QIODevice::ReadOnly);
-        while (!database.atEnd())
-            lines += database.readLine().size() > 0;
-        for (const QString& path : {paths.photos, paths.notes}) {
-            QFile binary(path);
-            binary.open(QIODevice::ReadOnly);
-            lines += binary.readAll().size() > 0;
-        }
-        if (lines == 0)
-            std::printf("nothing read\n");
-    });
-    report("load", loadTime, "reading the same files line by line", readTime);
+} // namespace
 
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--measure-memory"), folder});
-    child.waitForFinished(-1);
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
-    if (figures.size() == 3) {
-        const double addedMb = (figures[1].toLong() - figures[0].toLong()) / 1024.0;
-        std::printf("memory: %.1f MB beyond the empty program for %.1f MB of files: %.2fx (target 3x)\n", addedMb,
-                    total / 1e6 / 1.048576, addedMb / (total / 1048576.0));
-    }
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    if (argc == 3 && QByteArray(argv[1]) == "--load")
+        return measure([&] { return load(QString::fromLocal8Bit(argv[2])); });
+    if (argc == 3 && QByteArray(argv[1]) == "--floor")
+        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2]), true); });
+    if (argc == 3 && QByteArray(argv[1]) == "--floor-plain")
+        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2]), false); });
+
+    QTemporaryDir temporary;
+    const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();
+    const QString utf8 = QDir(root).filePath(QStringLiteral("utf-8"));
+    const QString legacy = QDir(root).filePath(QStringLiteral("windows-1252"));
+    const DatabaseContents contents = largefolder::generate();
+    if (!largefolder::write(contents, utf8, largefolder::Encoding::Utf8) ||
+        !largefolder::write(contents, legacy, largefolder::Encoding::Windows1252))
+        return 2;
+    const DatabaseFileSet::Paths paths = DatabaseFileSet(utf8).paths();
+    std::printf("files: Database.dat %.1f MiB (Windows-1252: %.1f MiB), Photo.dat %.1f MiB, Notes.dat %.1f MiB; "
+                "median of %d fresh processes each\n",
+                QFileInfo(paths.database).size() / 1048576.0,
+                QFileInfo(DatabaseFileSet(legacy).paths().database).size() / 1048576.0,
+                QFileInfo(paths.photos).size() / 1048576.0, QFileInfo(paths.notes).size() / 1048576.0, Rounds);
+    compareLoad("UTF-8", utf8);
+    compareLoad("Windows-1252", legacy);
+    compareSave(contents, QDir(root).filePath(QStringLiteral("save")));
     return 0;
 }

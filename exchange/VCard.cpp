@@ -123,8 +123,10 @@ void writeCard(QByteArray& out, const TAddress& a)
         appendProperty(out, "NOTE", "", escaped(a.Notes.join(QLatin1Char('\n'))));
     if (a.Remind)
         appendProperty(out, "X-QOV-REMIND", "", "1");
-    if (a.Photo && !a.Photo->isNull())
-        appendLine(out, "PHOTO;ENCODING=b;TYPE=PNG:" + pngBytes(*a.Photo).toBase64());
+    if (a.Photo) {
+        if (const QImage picture = a.Photo->image(); !picture.isNull())
+            appendLine(out, "PHOTO;ENCODING=b;TYPE=PNG:" + pngBytes(picture).toBase64());
+    }
     out += "END:VCARD\r\n";
 }
 

@@ -1,13 +1,14 @@
 #include "model/DatabaseReader.h"
 
+#include "model/ContactFields.h"
 #include "model/DatabaseLineReader.h"
+#include "model/StoredBytes.h"
 
 #include <QBuffer>
 #include <QIODevice>
-#include <QImageReader>
 #include <QStringDecoder>
 #include <QtEndian>
-#include <functional>
+#include <vector>
 
 using platform::TDateTime;
 
@@ -17,64 +18,31 @@ const QString DatabaseFileName = QStringLiteral("Database.dat");
 const QString PhotoFileName = QStringLiteral("Photo.dat");
 const QString NotesFileName = QStringLiteral("Notes.dat");
 
-// Raised inside a pass: the file is not UTF-8 after all, read it again in the legacy code page.
-struct NotUtf8
-{
-};
-
 // Raised inside a pass: loading stops here.
 struct Stopped
 {
     LoadError error;
 };
 
-bool equalsUpperAscii(const QString& line, QLatin1String marker)
-{
-    if (line.size() != marker.size())
-        return false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        char16_t c = line[i].unicode();
-        if (c >= u'a' && c <= u'z')
-            c -= u'a' - u'A';
-        if (c != char16_t(uchar(marker.data()[i])))
-            return false;
-    }
-    return true;
-}
-
 QString quoted(const QString& text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// How many records the contents held, to drop what a pass in the wrong encoding appended.
-struct ContentsCount
+// The line upper-cased (ASCII letters) equals the marker, which is in upper case.
+bool equalsUpperAscii(QByteArrayView line, QByteArrayView marker)
 {
-    ContentsCount(const OrganizerData& data, const std::vector<StickerRecord>& stickerList)
-        : plans(data.DayPlanList.count()), contacts(data.AddressList.count()), notes(data.NoteList.count()),
-          stickers(stickerList.size())
-    {
+    if (line.size() != marker.size())
+        return false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        char c = line[i];
+        if (c >= 'a' && c <= 'z')
+            c = char(c - ('a' - 'A'));
+        if (c != marker[i])
+            return false;
     }
-
-    void truncate(OrganizerData& data, std::vector<StickerRecord>& stickerList) const
-    {
-        truncateList(data.DayPlanList, plans);
-        truncateList(data.AddressList, contacts);
-        truncateList(data.NoteList, notes);
-        stickerList.resize(stickers);
-    }
-
-    template <typename List> static void truncateList(List& list, int count)
-    {
-        while (list.count() > count)
-            list.removeAt(list.count() - 1);
-    }
-
-    int plans;
-    int contacts;
-    int notes;
-    std::size_t stickers;
-};
+    return true;
+}
 
 // A file written as UTF-16 with its byte-order mark, as UTF-8 for the pass.
 QByteArray fromUtf16(const QByteArray& bytes, bool littleEndian)
@@ -99,6 +67,66 @@ QByteArray fromUtf16(const QByteArray& bytes, bool littleEndian)
     return text.toUtf8();
 }
 
+// The element tags of one group. The search starts after the last one found, as elements
+// mostly come in the order they are written; at most one tag can match a line.
+class ElementTags
+{
+public:
+    explicit ElementTags(std::vector<QByteArrayView> tags) : m_tags(std::move(tags)) {}
+
+    int find(QByteArrayView tag)
+    {
+        const int count = int(m_tags.size());
+        for (int i = 0; i < count; ++i) {
+            const int index = (m_next + i) % count;
+            if (m_tags[std::size_t(index)] == tag) {
+                m_next = index + 1;
+                return index;
+            }
+        }
+        return -1;
+    }
+
+private:
+    std::vector<QByteArrayView> m_tags;
+    int m_next = 0;
+};
+
+struct Group
+{
+    QByteArrayView closingTag;      // "</DAYPLAN>"
+    QByteArrayView blockTag;        // "<DESCRIPTION>", or empty for none
+    QByteArrayView blockClosingTag; // "</DESCRIPTION>"
+};
+
+std::vector<QByteArrayView> contactElementTags()
+{
+    std::vector<QByteArrayView> tags;
+    for (const ContactField& field : ContactFields) {
+        if (!std::holds_alternative<QStringList TAddress::*>(field.member))
+            tags.emplace_back(field.tag);
+    }
+    return tags;
+}
+
+const ContactField& contactElement(int index)
+{
+    for (const ContactField& field : ContactFields) {
+        if (!std::holds_alternative<QStringList TAddress::*>(field.member) && index-- == 0)
+            return field;
+    }
+    Q_UNREACHABLE();
+}
+
+QByteArray contactBlockTag(const char* prefix)
+{
+    for (const ContactField& field : ContactFields) {
+        if (std::holds_alternative<QStringList TAddress::*>(field.member))
+            return prefix + QByteArray(field.tag) + ">";
+    }
+    return {};
+}
+
 } // namespace
 
 QString LoadError::text() const
@@ -106,30 +134,12 @@ QString LoadError::text() const
     return QStringLiteral("%1, line %2: %3").arg(file).arg(line).arg(problem);
 }
 
-std::optional<QString> DatabaseReader::ExtractTagValue(const QString& line, QLatin1String name)
-{
-    const qsizetype length = name.size();
-    if (line.size() < length + 2 || line[0] != QLatin1Char('<') || line[length + 1] != QLatin1Char('>'))
-        return std::nullopt;
-    for (qsizetype i = 0; i < length; ++i) {
-        if (line[i + 1].toUpper() != QLatin1Char(name.data()[i]))
-            return std::nullopt;
-    }
-    QStringView rest = QStringView(line).mid(length + 2);
-    if (rest.size() >= length + 3) {
-        const QStringView tail = rest.right(length + 3);
-        if (tail.startsWith(QLatin1String("</")) && tail.mid(2, length) == name && tail.endsWith(QLatin1Char('>')))
-            rest.chop(length + 3);
-    }
-    return rest.toString();
-}
-
-// One reading of the files in one encoding.
+// One reading of the files.
 class DatabaseReader::Pass
 {
 public:
-    Pass(const DatabaseReader& reader, bool legacy, QIODevice& database, QIODevice& photos, QIODevice& notes)
-        : m_reader(reader), m_legacy(legacy), m_lines(database), m_photos(photos), m_notes(notes)
+    Pass(const DatabaseReader& reader, QIODevice& database, bool knownUtf8, QIODevice& photos, QIODevice& notes)
+        : m_reader(reader), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName), m_notes(notes, NotesFileName)
     {
     }
 
@@ -138,108 +148,192 @@ public:
         do {
             next();
             // After a group the current line is its closing tag, which none of the later markers match.
-            if (isLine(QLatin1String("<DAYPLAN>")))
+            if (isLine("<DAYPLAN>"))
                 readDayPlan(data.DayPlanList);
-            if (isLine(QLatin1String("<CONTACT>")))
+            if (isLine("<CONTACT>"))
                 readContact(data.AddressList);
-            if (isLine(QLatin1String("<STICKER>")))
+            if (isLine("<STICKER>"))
                 readSticker(stickers);
-            if (isLine(QLatin1String("<NOTE>")))
+            if (isLine("<NOTE>"))
                 readNote(data.NoteList);
         } while (!m_lines.atEnd());
         // Bytes no record claimed belong to another "Database.dat": saving would drop them.
-        expectAllClaimed(m_photos, PhotoFileName, "contact's photo");
-        expectAllClaimed(m_notes, NotesFileName, "note");
+        expectAllClaimed(m_photos, "contact's photo");
+        expectAllClaimed(m_notes, "note");
     }
 
 private:
-    using Element = std::pair<QLatin1String, std::function<void(const QString&)>>;
+    struct Element
+    {
+        int index;
+        QByteArrayView value;
+    };
 
     void next()
     {
-        const QByteArray bytes = m_lines.ReadDatabaseLine();
+        m_line = m_lines.ReadDatabaseLine();
         if (m_lines.lineHeldNul())
             stop(DatabaseFileName,
                  QStringLiteral("the line holds a NUL byte, so the file is not text in a known encoding "
                                 "(UTF-8, UTF-16 with its byte-order mark, or the legacy code page)"));
-        if (m_legacy) {
-            m_line = m_reader.m_encoding.fromLegacy(bytes.constData(), bytes.size());
-            return;
-        }
-        if (!platform::TextEncoding::isValidUtf8(bytes.constData(), bytes.size()))
-            throw NotUtf8{};
-        m_line = QString::fromUtf8(bytes);
     }
 
-    bool isLine(QLatin1String marker) const { return equalsUpperAscii(m_line, marker); }
+    bool isLine(QByteArrayView marker) const { return equalsUpperAscii(m_line, marker); }
+
+    QString text(QByteArrayView bytes) const
+    {
+        if (bytes.isEmpty())
+            return {};
+        if (m_lines.legacy())
+            return m_reader.m_encoding.fromLegacy(bytes.data(), bytes.size());
+        QString text = QString::fromUtf8(bytes);
+        if (text.size() < bytes.size())
+            text.squeeze(); // sized for the bytes; letters beyond ASCII took several
+        return text;
+    }
 
     [[noreturn]] void stop(const QString& file, const QString& problem) const
     {
         throw Stopped{LoadError{file, m_lines.lineNumber(), problem}};
     }
 
-    template <typename T> T valueOrStop(std::optional<T> value, const QString& text, const char* kind) const
+    // A value in its written form, or else as the text form reads it, which stops the loading
+    // when that can't read it either.
+    template <typename Quick, typename Slow>
+    auto value(QByteArrayView bytes, Quick quick, Slow slow, const char* kind) const
     {
-        if (!value)
-            stop(DatabaseFileName, QStringLiteral("%1 is not a valid %2").arg(quoted(text), QLatin1String(kind)));
-        return *value;
+        if (const auto quickly = quick(bytes))
+            return *quickly;
+        const QString written = text(bytes);
+        const auto read = slow(written);
+        if (!read)
+            stop(DatabaseFileName, QStringLiteral("%1 is not a valid %2").arg(quoted(written), QLatin1String(kind)));
+        return *read;
     }
 
-    TDateTime date(const QString& text) const { return valueOrStop(m_reader.m_values.readDate(text), text, "date"); }
-    TDateTime time(const QString& text) const { return valueOrStop(m_reader.m_values.readTime(text), text, "time"); }
-    bool boolean(const QString& text) const { return valueOrStop(DatabaseValues::readBoolean(text), text, "boolean"); }
-    qint32 integer(const QString& text) const
+    TDateTime date(QByteArrayView v) const
     {
-        return valueOrStop(DatabaseValues::readInteger(text), text, "integer");
+        const DatabaseValues& values = m_reader.m_values;
+        return value(
+            v, [&](QByteArrayView b) { return values.quickDate(b); },
+            [&](const QString& t) { return values.readDate(t); }, "date");
     }
-    TColor colour(const QString& text) const { return valueOrStop(DatabaseValues::readColour(text), text, "colour"); }
+    TDateTime time(QByteArrayView v) const
+    {
+        const DatabaseValues& values = m_reader.m_values;
+        return value(
+            v, [&](QByteArrayView b) { return values.quickTime(b); },
+            [&](const QString& t) { return values.readTime(t); }, "time");
+    }
+    bool boolean(QByteArrayView v) const
+    {
+        return value(v, DatabaseValues::quickBoolean, DatabaseValues::readBoolean, "boolean");
+    }
+    qint32 integer(QByteArrayView v) const
+    {
+        return value(v, DatabaseValues::quickInteger, DatabaseValues::readInteger, "integer");
+    }
+    platform::TColor colour(QByteArrayView v) const
+    {
+        return value(v, DatabaseValues::quickColour, DatabaseValues::readColour, "colour");
+    }
+
+    // ExtractTagValue for the current line against every tag of the group at once: a line
+    // "<NAME>value" whose NAME, upper-cased, is one of the tags gives that tag and the value,
+    // less "</NAME>" at its very end (in upper case only).
+    std::optional<Element> ExtractTagValue(ElementTags& tags) const
+    {
+        if (m_line.size() < 3 || m_line[0] != '<')
+            return std::nullopt;
+        const qsizetype close = m_line.indexOf('>', 1);
+        constexpr qsizetype Longest = 32; // longer than any tag
+        if (close < 2 || close - 1 > Longest)
+            return std::nullopt;
+        char upper[Longest];
+        const QByteArrayView name = m_line.sliced(1, close - 1);
+        qsizetype length = 0;
+        bool ascii = true;
+        for (const char c : name) {
+            ascii = ascii && uchar(c) < 0x80;
+            upper[length++] = c >= 'a' && c <= 'z' ? char(c - ('a' - 'A')) : c;
+        }
+        if (!ascii) {
+            // A letter beyond ASCII may still upper-case to an ASCII one (the dotless i does).
+            const QString decoded = text(name);
+            length = 0;
+            for (const QChar c : decoded) {
+                const char16_t u = c.toUpper().unicode();
+                if (u >= 0x80 || length == Longest)
+                    return std::nullopt;
+                upper[length++] = char(u);
+            }
+        }
+        const QByteArrayView tag(upper, length);
+        const int index = tags.find(tag);
+        if (index < 0)
+            return std::nullopt;
+        QByteArrayView value = m_line.sliced(close + 1);
+        if (value.size() >= length + 3 && value.endsWith('>') && value.chopped(1).endsWith(tag) &&
+            value.chopped(length + 1).endsWith("</"))
+            value.chop(length + 3);
+        return Element{index, value};
+    }
 
     // Reads the group's lines up to its closing tag (or the end of the file); block lines go
-    // to the line list, element lines to the first element whose tag they open.
-    void readGroup(QLatin1String closingTag, QLatin1String blockTag, QLatin1String blockClosingTag, QStringList* block,
-                   const std::vector<Element>& elements)
+    // to the line list, element lines to store(the element's index, its value).
+    template <typename Store> void readGroup(const Group& group, QStringList* block, ElementTags& tags, Store store)
     {
         const int start = m_lines.lineNumber();
         do {
             if (!m_lines.atEnd())
                 next();
-            if (block && isLine(blockTag))
-                readBlock(blockClosingTag, *block);
-            for (const auto& [name, store] : elements) {
-                if (auto value = ExtractTagValue(m_line, name)) {
-                    store(*value);
-                    break;
-                }
-            }
-        } while (!m_lines.atEnd() && !isLine(closingTag));
-        if (!isLine(closingTag))
+            if (block && isLine(group.blockTag))
+                readBlock(group.blockClosingTag, *block);
+            if (const std::optional<Element> element = ExtractTagValue(tags))
+                store(element->index, element->value);
+        } while (!m_lines.atEnd() && !isLine(group.closingTag));
+        if (!isLine(group.closingTag))
             stop(DatabaseFileName, QStringLiteral("the file ends inside the <%1 group that starts on line %2")
-                                       .arg(closingTag.mid(2))
+                                       .arg(QLatin1StringView(group.closingTag.sliced(2)))
                                        .arg(start));
     }
 
-    void readBlock(QLatin1String closingTag, QStringList& lines)
+    void readBlock(QByteArrayView closingTag, QStringList& lines)
     {
+        const QLatin1StringView closing(closingTag.data(), closingTag.size());
         do {
             if (!m_lines.atEnd())
                 next();
             if (!isLine(closingTag))
-                lines.append(DatabaseValues::readBlockLine(m_line, closingTag));
+                lines.append(m_line.startsWith('\\') ? DatabaseValues::readBlockLine(text(m_line), closing)
+                                                     : text(m_line));
         } while (!m_lines.atEnd() && !isLine(closingTag));
     }
 
     void readDayPlan(TDayPlanList& list)
     {
         TDayPlan plan;
-        readGroup(QLatin1String("</DAYPLAN>"), QLatin1String("<DESCRIPTION>"), QLatin1String("</DESCRIPTION>"),
-                  &plan.Description,
-                  {
-                      {QLatin1String("CAPTION"), [&](const QString& v) { plan.Caption = v; }},
-                      {QLatin1String("START_DATE"), [&](const QString& v) { plan.StartDate = date(v); }},
-                      {QLatin1String("START_TIME"), [&](const QString& v) { plan.StartTime = time(v); }},
-                      {QLatin1String("END_TIME"), [&](const QString& v) { plan.EndTime = time(v); }},
-                      {QLatin1String("COMPLETED"), [&](const QString& v) { plan.Completed = boolean(v); }},
-                      {QLatin1String("COLOR"), [&](const QString& v) { plan.Color = colour(v); }},
+        readGroup({"</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>"}, &plan.Description, m_dayPlanTags,
+                  [&](int index, QByteArrayView v) {
+                      switch (index) {
+                      case 0:
+                          plan.Caption = text(v);
+                          break;
+                      case 1:
+                          plan.StartDate = date(v);
+                          break;
+                      case 2:
+                          plan.StartTime = time(v);
+                          break;
+                      case 3:
+                          plan.EndTime = time(v);
+                          break;
+                      case 4:
+                          plan.Completed = boolean(v);
+                          break;
+                      default:
+                          plan.Color = colour(v);
+                      }
                   });
         list.append(std::move(plan));
     }
@@ -247,38 +341,24 @@ private:
     void readContact(TAddressList& list)
     {
         TAddress contact;
-        const auto text = [](QString& field) { return [&field](const QString& v) { field = v; }; };
-        readGroup(QLatin1String("</CONTACT>"), QLatin1String("<NOTES>"), QLatin1String("</NOTES>"), &contact.Notes,
-                  {
-                      {QLatin1String("FIRSTNAME"), text(contact.FirstName)},
-                      {QLatin1String("LASTNAME"), text(contact.LastName)},
-                      {QLatin1String("NICKNAME"), text(contact.NickName)},
-                      {QLatin1String("BIRTHDAY"), [&](const QString& v) { contact.Birthday = date(v); }},
-                      {QLatin1String("ADDRESS"), text(contact.Address)},
-                      {QLatin1String("CITY"), text(contact.City)},
-                      {QLatin1String("STATE"), text(contact.State)},
-                      {QLatin1String("ZIP"), text(contact.Zip)},
-                      {QLatin1String("HOMEPHONE"), text(contact.HomePhone)},
-                      {QLatin1String("MOBILEPHONE"), text(contact.MobilePhone)},
-                      {QLatin1String("EMAIL1"), text(contact.EMail1)},
-                      {QLatin1String("EMAIL2"), text(contact.EMail2)},
-                      {QLatin1String("EMAIL3"), text(contact.EMail3)},
-                      {QLatin1String("EMAIL4"), text(contact.EMail4)},
-                      {QLatin1String("WEB"), text(contact.WEB)},
-                      {QLatin1String("WORKADDRESS"), text(contact.WorkAddress)},
-                      {QLatin1String("WORKPHONE"), text(contact.WorkPhone)},
-                      {QLatin1String("WORKFAX"), text(contact.WorkFax)},
-                      {QLatin1String("COMPANY"), text(contact.Company)},
-                      {QLatin1String("PROFESSION"), text(contact.Profession)},
-                      {QLatin1String("WORKEMAIL"), text(contact.WorkEMail)},
-                      {QLatin1String("WORKSITE"), text(contact.WorkSite)},
-                      {QLatin1String("NETADDR"), text(contact.NetAddr)},
-                      {QLatin1String("REMIND"), [&](const QString& v) { contact.Remind = boolean(v); }},
-                      {QLatin1String("HAVEPHOTO"),
-                       [&](const QString& v) {
-                           if (boolean(v))
-                               contact.Photo = readPhoto();
-                       }},
+        readGroup({"</CONTACT>", m_contactBlock, m_contactBlockClosing},
+                  &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
+                  [&](int index, QByteArrayView v) {
+                      std::visit(
+                          [&](auto member) {
+                              using Field = std::remove_reference_t<decltype(contact.*member)>;
+                              if constexpr (std::is_same_v<Field, QString>)
+                                  contact.*member = text(v);
+                              else if constexpr (std::is_same_v<Field, TDateTime>)
+                                  contact.*member = date(v);
+                              else if constexpr (std::is_same_v<Field, bool>)
+                                  contact.*member = boolean(v);
+                              else if constexpr (std::is_same_v<Field, std::optional<StoredPhoto>>) {
+                                  if (boolean(v))
+                                      contact.*member = readPhoto();
+                              }
+                          },
+                          contactElement(index).member);
                   });
         list.append(std::move(contact));
     }
@@ -286,123 +366,135 @@ private:
     void readSticker(std::vector<StickerRecord>& stickers)
     {
         StickerRecord sticker;
-        readGroup(QLatin1String("</STICKER>"), QLatin1String("<TEXT>"), QLatin1String("</TEXT>"), &sticker.Text,
-                  {
-                      {QLatin1String("CAPTION"), [&](const QString& v) { sticker.Caption = v; }},
-                      {QLatin1String("LEFT"),
-                       [&](const QString& v) { sticker.Left = StickerRecord::clampedPosition(integer(v)); }},
-                      {QLatin1String("TOP"),
-                       [&](const QString& v) { sticker.Top = StickerRecord::clampedPosition(integer(v)); }},
-                      {QLatin1String("WIDTH"),
-                       [&](const QString& v) { sticker.Width = StickerRecord::clampedSize(integer(v)); }},
-                      {QLatin1String("HEIGHT"),
-                       [&](const QString& v) { sticker.Height = StickerRecord::clampedSize(integer(v)); }},
-                      {QLatin1String("COLOR"), [&](const QString& v) { sticker.Color = colour(v); }},
-                  });
+        readGroup({"</STICKER>", "<TEXT>", "</TEXT>"}, &sticker.Text, m_stickerTags, [&](int index, QByteArrayView v) {
+            switch (index) {
+            case 0:
+                sticker.Caption = text(v);
+                break;
+            case 1:
+                sticker.Left = StickerRecord::clampedPosition(integer(v));
+                break;
+            case 2:
+                sticker.Top = StickerRecord::clampedPosition(integer(v));
+                break;
+            case 3:
+                sticker.Width = StickerRecord::clampedSize(integer(v));
+                break;
+            case 4:
+                sticker.Height = StickerRecord::clampedSize(integer(v));
+                break;
+            default:
+                sticker.Color = colour(v);
+            }
+        });
         stickers.push_back(std::move(sticker));
     }
 
     void readNote(TNoteList& list)
     {
         TNote note;
-        readGroup(QLatin1String("</NOTE>"), QLatin1String(), QLatin1String(), nullptr,
-                  {
-                      {QLatin1String("CAPTION"), [&](const QString& v) { note.Caption = v; }},
-                      {QLatin1String("CATEGORY"), [&](const QString& v) { note.Category = v; }},
-                      {QLatin1String("IMAGEINDEX"), [&](const QString& v) { note.ImageIndex = integer(v); }},
-                      {QLatin1String("NOTESIZE"),
-                       [&](const QString& v) {
-                           const qint32 size = integer(v);
-                           if (size < 0)
-                               stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
-                           if (size > 0)
-                               note.Content = readBytes(m_notes, NotesFileName, size, "note body");
-                       }},
-                  });
+        readGroup({"</NOTE>", {}, {}}, nullptr, m_noteTags, [&](int index, QByteArrayView v) {
+            switch (index) {
+            case 0:
+                note.Caption = text(v);
+                break;
+            case 1:
+                note.Category = text(v);
+                break;
+            case 2:
+                note.ImageIndex = integer(v);
+                break;
+            default: {
+                const qint32 size = integer(v);
+                if (size < 0)
+                    stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
+                if (size > 0)
+                    note.Content = take(m_notes, size, "note body");
+            }
+            }
+        });
         list.append(std::move(note));
     }
 
-    QByteArray readBytes(QIODevice& device, const QString& file, qint64 size, const char* what) const
+    QByteArray take(StoredBytes& file, qint64 size, const char* what) const
     {
-        // Checked before allocating, so a damaged size can't ask for more memory than the file holds.
-        const qint64 left = device.bytesAvailable();
+        // Checked first, so a damaged size can't ask for more than the file holds.
+        const qint64 left = file.left();
         if (size > left)
-            stop(file, QStringLiteral("%1 ends before the %2 bytes of the %3 announced here (%4 bytes left)")
-                           .arg(quoted(file))
-                           .arg(size)
-                           .arg(QLatin1String(what))
-                           .arg(left));
-        return device.read(size);
+            stop(file.name(), QStringLiteral("%1 ends before the %2 bytes of the %3 announced here (%4 bytes left)")
+                                  .arg(quoted(file.name()))
+                                  .arg(size)
+                                  .arg(QLatin1String(what))
+                                  .arg(left));
+        return file.take(size);
     }
 
-    void expectAllClaimed(QIODevice& device, const QString& file, const char* what) const
+    void expectAllClaimed(const StoredBytes& file, const char* what) const
     {
-        const qint64 left = device.bytesAvailable();
+        const qint64 left = file.left();
         if (left > 0)
-            stop(file, QStringLiteral("%1 holds %2 bytes after the last %3 that \"Database.dat\" announces, so the "
-                                      "files don't belong together")
-                           .arg(quoted(file))
-                           .arg(left)
-                           .arg(QLatin1String(what)));
+            stop(file.name(),
+                 QStringLiteral("%1 holds %2 bytes after the last %3 that \"Database.dat\" announces, so the "
+                                "files don't belong together")
+                     .arg(quoted(file.name()))
+                     .arg(left)
+                     .arg(QLatin1String(what)));
     }
 
-    QImage readPhoto() const
+    StoredPhoto readPhoto()
     {
-        const QByteArray sizeBytes = readBytes(m_photos, PhotoFileName, 4, "photo size");
+        const QByteArray sizeBytes = take(m_photos, 4, "photo size");
         const qint32 size = qFromLittleEndian<qint32>(sizeBytes.constData());
         if (size < 0)
             stop(PhotoFileName, QStringLiteral("the photo size %1 in \"Photo.dat\" is negative").arg(size));
-        QByteArray bytes = readBytes(m_photos, PhotoFileName, size, "photo");
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QImageReader decoder(&buffer, "bmp");
-        QImage image = decoder.read();
-        if (image.isNull())
-            stop(
-                PhotoFileName,
-                QStringLiteral("the photo in \"Photo.dat\" can't be read as a bitmap (%1)").arg(decoder.errorString()));
-        return image;
+        QString problem;
+        std::optional<StoredPhoto> photo = StoredPhoto::fromBitmap(take(m_photos, size, "photo"), &problem);
+        if (!photo)
+            stop(PhotoFileName,
+                 QStringLiteral("the photo in \"Photo.dat\" can't be read as a bitmap (%1)").arg(problem));
+        return std::move(*photo);
     }
 
     const DatabaseReader& m_reader;
-    const bool m_legacy;
     DatabaseLineReader m_lines;
-    QIODevice& m_photos;
-    QIODevice& m_notes;
-    QString m_line;
+    StoredBytes m_photos;
+    StoredBytes m_notes;
+    QByteArrayView m_line;
+
+    ElementTags m_dayPlanTags{{"CAPTION", "START_DATE", "START_TIME", "END_TIME", "COMPLETED", "COLOR"}};
+    ElementTags m_contactTags{contactElementTags()};
+    ElementTags m_stickerTags{{"CAPTION", "LEFT", "TOP", "WIDTH", "HEIGHT", "COLOR"}};
+    ElementTags m_noteTags{{"CAPTION", "CATEGORY", "IMAGEINDEX", "NOTESIZE"}};
+    const QByteArray m_contactBlock = contactBlockTag("<");
+    const QByteArray m_contactBlockClosing = contactBlockTag("</");
+    const ContactField* m_contactLines = [] {
+        for (const ContactField& field : ContactFields) {
+            if (std::holds_alternative<QStringList TAddress::*>(field.member))
+                return &field;
+        }
+        return static_cast<const ContactField*>(nullptr);
+    }();
 };
 
 DatabaseReader::DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding,
                                int currentYear)
-    : m_formats(formats), m_encoding(encoding), m_values(m_formats, currentYear)
+    : m_encoding(encoding), m_values(formats, currentYear)
 {
 }
 
 std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& photos, QIODevice& notes,
-                                              OrganizerData& data, std::vector<StickerRecord>& stickers)
+                                              OrganizerData& data, std::vector<StickerRecord>& stickers) const
 {
-    const qint64 databaseStart = database.pos();
-    const qint64 photosStart = photos.pos();
-    const qint64 notesStart = notes.pos();
-    const ContentsCount start(data, stickers);
     try {
         const QByteArray bom = database.peek(2);
         if (bom == "\xFF\xFE" || bom == "\xFE\xFF") {
             QByteArray text = fromUtf16(database.readAll(), bom == "\xFF\xFE");
             QBuffer decoded(&text);
             decoded.open(QIODevice::ReadOnly);
-            Pass(*this, false, decoded, photos, notes).run(data, stickers);
+            Pass(*this, decoded, true, photos, notes).run(data, stickers);
             return std::nullopt;
         }
-        try {
-            Pass(*this, false, database, photos, notes).run(data, stickers);
-        } catch (const NotUtf8&) {
-            start.truncate(data, stickers);
-            database.seek(databaseStart);
-            photos.seek(photosStart);
-            notes.seek(notesStart);
-            Pass(*this, true, database, photos, notes).run(data, stickers);
-        }
+        Pass(*this, database, false, photos, notes).run(data, stickers);
     } catch (const Stopped& stopped) {
         return stopped.error;
     }

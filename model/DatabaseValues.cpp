@@ -3,6 +3,70 @@
 using platform::TColor;
 using platform::TDateTime;
 
+namespace {
+
+char asciiOf(QChar c)
+{
+    return c.unicode() > 0 && c.unicode() < 0x80 && !c.isLetterOrNumber() ? char(c.unicode()) : 0;
+}
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Up to `most` decimal digits from `at`, none other; -1 when there are none or more.
+int digits(QByteArrayView bytes, qsizetype& at, int most)
+{
+    int value = 0;
+    int count = 0;
+    for (; at < bytes.size() && isDigit(bytes[at]); ++at, ++count) {
+        if (count < most)
+            value = value * 10 + (bytes[at] - '0');
+    }
+    return count == 0 || count > most ? -1 : value;
+}
+
+bool isAsciiSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+QByteArrayView trimmedAscii(QByteArrayView bytes)
+{
+    while (!bytes.isEmpty() && isAsciiSpace(bytes.front()))
+        bytes = bytes.sliced(1);
+    while (!bytes.isEmpty() && isAsciiSpace(bytes.back()))
+        bytes.chop(1);
+    return bytes;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    for (const char c : bytes) {
+        if (uchar(c) >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+DatabaseValues::DatabaseValues(const platform::RegionalFormats& formats, int currentYear)
+    : m_formats(formats), m_currentYear(currentYear)
+{
+    const platform::RegionalFormats::Format& format = m_formats.format();
+    m_dateSeparator = asciiOf(format.dateSeparator);
+    m_timeSeparator = asciiOf(format.timeSeparator);
+    const QString designators[4] = {format.amDesignator, QStringLiteral("AM"), format.pmDesignator,
+                                    QStringLiteral("PM")};
+    m_quickTime = m_timeSeparator != 0;
+    for (int i = 0; i < 4; ++i) {
+        m_designators[i] = designators[i].toLatin1();
+        m_quickTime = m_quickTime && isAscii(m_designators[i]) && designators[i].size() == m_designators[i].size();
+    }
+}
+
 QString DatabaseValues::writeColour(TColor value)
 {
     if (auto name = platform::Colours::identifier(value))
@@ -92,4 +156,133 @@ QString DatabaseValues::readBlockLine(const QString& line, QLatin1StringView clo
     if (line.startsWith(u'\\') && isClosingTagLine(line, closingTag))
         return line.mid(1);
     return line;
+}
+
+std::optional<TDateTime> DatabaseValues::quickDate(QByteArrayView bytes) const
+{
+    if (m_dateSeparator == 0)
+        return std::nullopt;
+    int fields[3] = {};
+    qsizetype lengths[3] = {};
+    qsizetype at = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (i > 0 && (at >= bytes.size() || bytes[at++] != m_dateSeparator))
+            return std::nullopt;
+        const qsizetype start = at;
+        fields[i] = digits(bytes, at, 4);
+        lengths[i] = at - start;
+        if (fields[i] < 0)
+            return std::nullopt;
+    }
+    if (at != bytes.size())
+        return std::nullopt;
+    const auto year = [this](int value, qsizetype length) {
+        if (length > 2)
+            return value;
+        const int firstYear = m_currentYear - 50;
+        const int result = firstYear - firstYear % 100 + value;
+        return result < firstYear ? result + 100 : result;
+    };
+    QDate date;
+    switch (m_formats.format().order) {
+    case platform::RegionalFormats::DateOrder::MonthDayYear:
+        date = QDate(year(fields[2], lengths[2]), fields[0], fields[1]);
+        break;
+    case platform::RegionalFormats::DateOrder::DayMonthYear:
+        date = QDate(year(fields[2], lengths[2]), fields[1], fields[0]);
+        break;
+    case platform::RegionalFormats::DateOrder::YearMonthDay:
+        date = QDate(year(fields[0], lengths[0]), fields[1], fields[2]);
+        break;
+    }
+    if (!date.isValid())
+        return std::nullopt;
+    return TDateTime::fromDate(date);
+}
+
+std::optional<TDateTime> DatabaseValues::quickTime(QByteArrayView bytes) const
+{
+    if (!m_quickTime || !isAscii(bytes))
+        return std::nullopt;
+    QByteArrayView rest = trimmedAscii(bytes);
+    bool am = false;
+    bool pm = false;
+    for (int i = 0; i < 4 && !am && !pm; ++i) {
+        const QByteArray& designator = m_designators[i];
+        if (designator.isEmpty() || rest.size() < designator.size() ||
+            qstrnicmp(rest.data() + rest.size() - designator.size(), designator.size(), designator.constData(),
+                      designator.size()) != 0)
+            continue;
+        rest = trimmedAscii(rest.chopped(designator.size()));
+        (i < 2 ? am : pm) = true;
+    }
+    int parts[3] = {0, 0, 0};
+    int count = 0;
+    qsizetype at = 0;
+    for (; count < 3; ++count) {
+        parts[count] = digits(rest, at, 2);
+        if (parts[count] < 0)
+            return std::nullopt;
+        if (at == rest.size())
+            break;
+        if (rest[at++] != m_timeSeparator)
+            return std::nullopt;
+    }
+    if (count < 1 || count > 2 || at != rest.size())
+        return std::nullopt;
+    int hour = parts[0];
+    if (am || pm) {
+        if (hour < 1 || hour > 12)
+            return std::nullopt;
+        hour = hour % 12 + (pm ? 12 : 0);
+    }
+    const QTime time(hour, parts[1], parts[2]);
+    if (!time.isValid())
+        return std::nullopt;
+    return TDateTime::fromTime(time);
+}
+
+std::optional<bool> DatabaseValues::quickBoolean(QByteArrayView bytes)
+{
+    if (const auto number = quickInteger(bytes))
+        return *number != 0;
+    if (qstrnicmp(bytes.data(), bytes.size(), "True", 4) == 0)
+        return true;
+    if (qstrnicmp(bytes.data(), bytes.size(), "False", 5) == 0)
+        return false;
+    return std::nullopt;
+}
+
+std::optional<qint32> DatabaseValues::quickInteger(QByteArrayView bytes)
+{
+    if (bytes.startsWith('$')) {
+        if (bytes.size() < 2 || bytes.size() > 9)
+            return std::nullopt;
+        quint32 value = 0;
+        for (const char c : bytes.sliced(1)) {
+            const int digit = isDigit(c)                               ? c - '0'
+                              : (c | 0x20) >= 'a' && (c | 0x20) <= 'f' ? (c | 0x20) - 'a' + 10
+                                                                       : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value << 4 | quint32(digit);
+        }
+        return qint32(value);
+    }
+    const bool negative = bytes.startsWith('-');
+    qsizetype at = negative ? 1 : 0;
+    const int value = digits(bytes, at, 9);
+    if (value < 0 || at != bytes.size())
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+std::optional<TColor> DatabaseValues::quickColour(QByteArrayView bytes)
+{
+    // Every identifier starts with "cl"; nothing else does.
+    if (bytes.size() > 2 && (bytes[0] | 0x20) == 'c' && (bytes[1] | 0x20) == 'l')
+        return platform::Colours::fromIdentifier(bytes);
+    if (auto number = quickInteger(bytes))
+        return TColor(quint32(*number));
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "platform/DateTime.h"
 #include "platform/RegionalFormats.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <optional>
 
@@ -12,10 +13,7 @@ class DatabaseValues
 {
 public:
     // currentYear decides the century of one- and two-digit years.
-    DatabaseValues(const platform::RegionalFormats& formats, int currentYear)
-        : m_formats(formats), m_currentYear(currentYear)
-    {
-    }
+    DatabaseValues(const platform::RegionalFormats& formats, int currentYear);
 
     QString writeDate(platform::TDateTime value) const { return m_formats.formatShortDate(value.date()); }
     QString writeTime(platform::TDateTime value) const { return m_formats.formatLongTime(value.time()); }
@@ -33,6 +31,14 @@ public:
     // An identifier in any letter case, otherwise an integer.
     static std::optional<platform::TColor> readColour(const QString& text);
 
+    // The forms values are written in, read straight from a value's bytes, as the text forms
+    // above read them. Anything else gives nullopt, for the text forms to decide.
+    std::optional<platform::TDateTime> quickDate(QByteArrayView bytes) const;
+    std::optional<platform::TDateTime> quickTime(QByteArrayView bytes) const;
+    static std::optional<bool> quickBoolean(QByteArrayView bytes);
+    static std::optional<qint32> quickInteger(QByteArrayView bytes);
+    static std::optional<platform::TColor> quickColour(QByteArrayView bytes);
+
     // A block line that would read as its block's closing tag (trimmed, in any letter case) is
     // written with a backslash in front, and one that already starts with backslashes before
     // such a tag gets one more; reading takes one away. Any reader keeps such a line as text.
@@ -40,6 +46,11 @@ public:
     static QString readBlockLine(const QString& line, QLatin1StringView closingTag);
 
 private:
-    const platform::RegionalFormats& m_formats;
+    platform::RegionalFormats m_formats;
     int m_currentYear;
+    // The regional separators and designators as ASCII, when they are, for the quick forms.
+    char m_dateSeparator = 0;
+    char m_timeSeparator = 0;
+    QByteArray m_designators[4]; // AM, "AM", PM, "PM", in the order the text form tries them
+    bool m_quickTime = false;
 };

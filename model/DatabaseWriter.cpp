@@ -1,9 +1,9 @@
 #include "model/DatabaseWriter.h"
 
+#include "model/ContactFields.h"
 #include "platform/ErrorBox.h"
 
 #include <QFileDevice>
-#include <QImage>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
@@ -90,51 +90,13 @@ public:
         closeTag(tag);
         append("\r\n");
     }
-    // The photo as a plain 24-bit bottom-up bitmap file image, preceded by its size.
-    void bitmap(const QImage& photo)
+    // The stored bytes of a photo, preceded by their size.
+    void photo(const StoredPhoto& stored)
     {
-        const QImage rgb = photo.convertToFormat(QImage::Format_RGB32);
-        const int width = rgb.width();
-        const int height = rgb.height();
-        const qsizetype rowSize = (qsizetype(width) * 3 + 3) & ~qsizetype(3);
-        constexpr int HeaderSize = 14 + 40;
-        const quint32 fileSize = quint32(HeaderSize + rowSize * height);
-        char header[4 + HeaderSize] = {};
-        const auto put16 = [&header](int offset, quint16 value) {
-            qToLittleEndian<quint16>(value, header + 4 + offset);
-        };
-        const auto put32 = [&header](int offset, quint32 value) {
-            qToLittleEndian<quint32>(value, header + 4 + offset);
-        };
-        qToLittleEndian<quint32>(fileSize, header);
-        header[4] = 'B';
-        header[5] = 'M';
-        put32(2, fileSize);
-        put32(10, HeaderSize);
-        put32(14, 40);
-        put32(18, quint32(width));
-        put32(22, quint32(height));
-        put16(26, 1);
-        put16(28, 24);
-        put32(34, quint32(rowSize * height));
-        put32(38, 2835); // 72 dots per inch
-        put32(42, 2835);
-        append(QByteArrayView(header, sizeof header));
-        // A row wider than the buffer is made aside and handed over whole.
-        QByteArray wideRow(rowSize > Capacity ? rowSize : 0, Qt::Uninitialized);
-        for (int y = height - 1; y >= 0; --y) {
-            char* const start = wideRow.isEmpty() ? grow(rowSize) : wideRow.data();
-            char* row = start;
-            const auto* pixels = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-            for (int x = 0; x < width; ++x) {
-                *row++ = char(qBlue(pixels[x]));
-                *row++ = char(qGreen(pixels[x]));
-                *row++ = char(qRed(pixels[x]));
-            }
-            std::fill(row, start + rowSize, '\0');
-            if (!wideRow.isEmpty())
-                append(wideRow);
-        }
+        char size[4];
+        qToLittleEndian<quint32>(quint32(stored.bytes().size()), size);
+        append(QByteArrayView(size, sizeof size));
+        append(stored.bytes());
     }
     void flush()
     {
@@ -239,40 +201,28 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     for (const auto& contact : data.AddressList) {
         const TAddress& c = *contact;
         text.line(QLatin1StringView("<CONTACT>"));
-        text.element(QLatin1StringView("FIRSTNAME"), c.FirstName);
-        text.element(QLatin1StringView("LASTNAME"), c.LastName);
-        text.element(QLatin1StringView("NICKNAME"), c.NickName);
-        text.element(QLatin1StringView("BIRTHDAY"), values.writeDate(c.Birthday));
-        const std::pair<const char*, const QString*> fields[] = {
-            {"ADDRESS", &c.Address},
-            {"CITY", &c.City},
-            {"STATE", &c.State},
-            {"ZIP", &c.Zip},
-            {"HOMEPHONE", &c.HomePhone},
-            {"MOBILEPHONE", &c.MobilePhone},
-            {"EMAIL1", &c.EMail1},
-            {"EMAIL2", &c.EMail2},
-            {"EMAIL3", &c.EMail3},
-            {"EMAIL4", &c.EMail4},
-            {"WEB", &c.WEB},
-            {"WORKADDRESS", &c.WorkAddress},
-            {"WORKPHONE", &c.WorkPhone},
-            {"WORKFAX", &c.WorkFax},
-            {"COMPANY", &c.Company},
-            {"PROFESSION", &c.Profession},
-            {"WORKEMAIL", &c.WorkEMail},
-            {"WORKSITE", &c.WorkSite},
-            {"NETADDR", &c.NetAddr},
-        };
-        for (const auto& [tag, value] : fields)
-            text.element(QLatin1StringView(tag), *value);
-        text.block(QLatin1StringView("NOTES"), c.Notes);
-        text.element(QLatin1StringView("REMIND"), DatabaseValues::writeBoolean(c.Remind));
-        text.element(QLatin1StringView("HAVEPHOTO"), DatabaseValues::writeBoolean(c.Photo.has_value()));
-        text.line(QLatin1StringView("</CONTACT>"));
-        if (c.Photo) {
-            photoOut.bitmap(*c.Photo);
+        for (const ContactField& field : ContactFields) {
+            const QLatin1StringView tag(field.tag);
+            std::visit(
+                [&](auto member) {
+                    const auto& value = c.*member;
+                    using Field = std::remove_cvref_t<decltype(value)>;
+                    if constexpr (std::is_same_v<Field, QString>)
+                        text.element(tag, value);
+                    else if constexpr (std::is_same_v<Field, TDateTime>)
+                        text.element(tag, values.writeDate(value));
+                    else if constexpr (std::is_same_v<Field, QStringList>)
+                        text.block(tag, value);
+                    else if constexpr (std::is_same_v<Field, bool>)
+                        text.element(tag, DatabaseValues::writeBoolean(value));
+                    else
+                        text.element(tag, DatabaseValues::writeBoolean(value.has_value()));
+                },
+                field.member);
         }
+        text.line(QLatin1StringView("</CONTACT>"));
+        if (c.Photo)
+            photoOut.photo(*c.Photo); // the bytes as they were read or imported
     }
 
     for (const StickerRecord& sticker : stickers) {

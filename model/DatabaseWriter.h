@@ -5,8 +5,9 @@
 
 class QIODevice;
 
-// Writes the three database files: "Database.dat" as UTF-8 lines ended by CR LF, the photos as
-// bitmap file images with their sizes, and the note bodies back to back.
+// Writes the three database files: "Database.dat" as UTF-8 lines ended by CR LF, the photos'
+// bitmap file images with their sizes, and the note bodies back to back. Photos and note bodies
+// are written as the bytes they are kept as.
 class DatabaseWriter
 {
 public:

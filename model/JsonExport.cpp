@@ -1,5 +1,6 @@
 #include "model/JsonExport.h"
 
+#include "model/ContactFields.h"
 #include "model/DatabaseValues.h"
 #include "model/OrganizerDatabase.h"
 
@@ -134,46 +135,40 @@ void writeAppointment(ObjectWriter& o, const std::unique_ptr<TDayPlan>& plan)
     o.text("Color", DatabaseValues::writeColour(plan->Color));
 }
 
+// The text fields first, then the others, each in the order of the field table.
 void writeContact(ObjectWriter& o, const std::unique_ptr<TAddress>& contact)
 {
     const TAddress& c = *contact;
-    const std::pair<const char*, const QString*> texts[] = {
-        {"FirstName", &c.FirstName},
-        {"LastName", &c.LastName},
-        {"NickName", &c.NickName},
-        {"Address", &c.Address},
-        {"City", &c.City},
-        {"State", &c.State},
-        {"Zip", &c.Zip},
-        {"HomePhone", &c.HomePhone},
-        {"MobilePhone", &c.MobilePhone},
-        {"EMail1", &c.EMail1},
-        {"EMail2", &c.EMail2},
-        {"EMail3", &c.EMail3},
-        {"EMail4", &c.EMail4},
-        {"WEB", &c.WEB},
-        {"WorkAddress", &c.WorkAddress},
-        {"WorkPhone", &c.WorkPhone},
-        {"WorkFax", &c.WorkFax},
-        {"Company", &c.Company},
-        {"Profession", &c.Profession},
-        {"WorkEMail", &c.WorkEMail},
-        {"WorkSite", &c.WorkSite},
-        {"NetAddr", &c.NetAddr},
-    };
-    for (const auto& [name, value] : texts)
-        o.text(name, *value);
-    if (c.Birthday.isZero())
-        o.null("Birthday");
-    else
-        o.text("Birthday", isoDate(c.Birthday));
-    o.lines("Notes", c.Notes);
-    o.boolean("Remind", c.Remind);
-    if (c.Photo)
-        o.raw("Photo",
-              QStringLiteral("{\"width\":%1,\"height\":%2}").arg(c.Photo->width()).arg(c.Photo->height()).toUtf8());
-    else
-        o.null("Photo");
+    for (const ContactField& field : ContactFields) {
+        if (const auto* text = std::get_if<QString TAddress::*>(&field.member))
+            o.text(field.name, c.**text);
+    }
+    for (const ContactField& field : ContactFields) {
+        std::visit(
+            [&](auto member) {
+                const auto& value = c.*member;
+                using Field = std::remove_cvref_t<decltype(value)>;
+                if constexpr (std::is_same_v<Field, TDateTime>) {
+                    if (value.isZero())
+                        o.null(field.name);
+                    else
+                        o.text(field.name, isoDate(value));
+                } else if constexpr (std::is_same_v<Field, QStringList>) {
+                    o.lines(field.name, value);
+                } else if constexpr (std::is_same_v<Field, bool>) {
+                    o.boolean(field.name, value);
+                } else if constexpr (std::is_same_v<Field, std::optional<StoredPhoto>>) {
+                    if (value)
+                        o.raw(field.name, QStringLiteral("{\"width\":%1,\"height\":%2}")
+                                              .arg(value->width())
+                                              .arg(value->height())
+                                              .toUtf8());
+                    else
+                        o.null(field.name);
+                }
+            },
+            field.member);
+    }
 }
 
 void writeSticker(ObjectWriter& o, const StickerRecord& sticker)

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "model/StoredPhoto.h"
 #include "platform/Colours.h"
 #include "platform/DateTime.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -52,7 +52,7 @@ struct TAddress
     QString NetAddr;
     QStringList Notes;
     bool Remind = false;
-    std::optional<QImage> Photo; // held as a bitmap whatever it was imported from
+    std::optional<StoredPhoto> Photo; // a bitmap whatever it was imported from
 };
 
 // One note's header and its rich-text body.

@@ -152,6 +152,15 @@ std::optional<TColor> fromIdentifier(const QString& identifier)
     return std::nullopt;
 }
 
+std::optional<TColor> fromIdentifier(QByteArrayView identifier)
+{
+    for (const Named& named : kNamed) {
+        if (qstrnicmp(identifier.data(), identifier.size(), named.name) == 0)
+            return named.value;
+    }
+    return std::nullopt;
+}
+
 int identifierCount()
 {
     return int(kNamed.size());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QColor>
 #include <QString>
 #include <cstdint>
@@ -36,6 +37,8 @@ constexpr TColor clBtnFace = clSystem | 15;
 std::optional<QString> identifier(TColor colour);
 // The colour of an identifier, in any letter case.
 std::optional<TColor> fromIdentifier(const QString& identifier);
+// The same for an identifier given as ASCII bytes.
+std::optional<TColor> fromIdentifier(QByteArrayView identifier);
 // How many colours have an identifier.
 int identifierCount();
 

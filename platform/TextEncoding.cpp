@@ -1,8 +1,11 @@
 #include "platform/TextEncoding.h"
 
 #include <QSettings>
+#include <array>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
+#include <optional>
 
 namespace platform {
 
@@ -13,6 +16,8 @@ public:
     explicit Converter(const QByteArray& codePage)
         : m_handle(iconv_open(Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? "UTF-16LE" : "UTF-16BE", codePage.constData()))
     {
+        if (valid())
+            m_table = singleByteTable();
     }
     ~Converter()
     {
@@ -23,9 +28,12 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     bool valid() const { return m_handle != iconv_t(-1); }
+    // The character of each byte when the code page gives every byte one character on its own.
+    const std::optional<std::array<char16_t, 256>>& table() const { return m_table; }
 
     QString convert(const char* data, qsizetype size) const
     {
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
         QString result(size, Qt::Uninitialized);
         qsizetype used = 0;
         char* in = const_cast<char*>(data);
@@ -46,12 +54,48 @@ public:
                 iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
             }
         }
+        // A converter that combines characters holds the last one back until it is flushed.
+        result.resize(used + 4);
+        char* out = reinterpret_cast<char*>(result.data() + used);
+        size_t outLeft = 8;
+        iconv(m_handle, nullptr, nullptr, &out, &outLeft);
+        used += qsizetype((8 - outLeft) / 2);
         result.truncate(used);
         return result;
     }
 
 private:
+    // None for a code page of several bytes a character, or one that combines characters
+    // (those are converted line by line, as the converter keeps state between bytes).
+    std::optional<std::array<char16_t, 256>> singleByteTable() const
+    {
+        std::array<char16_t, 256> table{};
+        for (int byte = 0; byte < 256; ++byte) {
+            char in = char(byte);
+            char* inPointer = &in;
+            size_t inLeft = 1;
+            char16_t units[4] = {};
+            char* out = reinterpret_cast<char*>(units);
+            size_t outLeft = sizeof units;
+            iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+            const size_t rc = iconv(m_handle, &inPointer, &inLeft, &out, &outLeft);
+            if (rc == size_t(-1) && errno == EILSEQ) {
+                table[byte] = char16_t(byte); // undefined: kept as its own value, as convert() does
+                continue;
+            }
+            // One character from the byte alone, with nothing held back to combine with the next.
+            if (rc == size_t(-1) || outLeft != sizeof units - sizeof(char16_t)) {
+                iconv(m_handle, nullptr, nullptr, nullptr, nullptr); // drop what it holds back
+                return std::nullopt;
+            }
+            table[byte] = units[0];
+        }
+        iconv(m_handle, nullptr, nullptr, nullptr, nullptr);
+        return table;
+    }
+
     iconv_t m_handle;
+    std::optional<std::array<char16_t, 256>> m_table;
 };
 
 TextEncoding::TextEncoding(const QString& legacyCodePage)
@@ -73,6 +117,15 @@ bool TextEncoding::isValidUtf8(const char* data, qsizetype size)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
     while (p < end) {
+        // Text is mostly ASCII: eight bytes at a time while no byte has its high bit set.
+        if (end - p >= 8) {
+            quint64 word = 0;
+            std::memcpy(&word, p, 8);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                p += 8;
+                continue;
+            }
+        }
         const unsigned char c = *p;
         if (c < 0x80) {
             ++p;
@@ -108,7 +161,14 @@ QString TextEncoding::fromLegacy(const char* data, qsizetype size) const
 {
     if (!m_converter->valid())
         return QString::fromLatin1(data, size);
-    return m_converter->convert(data, size);
+    const auto& table = m_converter->table();
+    if (!table)
+        return m_converter->convert(data, size);
+    QString text(size, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    for (qsizetype i = 0; i < size; ++i)
+        out[i] = (*table)[uchar(data[i])];
+    return text;
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 using platform::Prompts;
 using namespace testpictures;
@@ -85,7 +86,7 @@ TEST_F(PhotoTest, ImportedPicturesBecomeTheContactsBitmap)
         prompts.fileAnswers.push_back(file(QLatin1String(c.name), c.bytes));
         addWith([](QDialog& form) { click(form, "btnImportimage"); });
         ASSERT_TRUE(addressList.at(addressList.count() - 1).Photo.has_value()) << c.name;
-        const QImage photo = *addressList.at(addressList.count() - 1).Photo;
+        const QImage photo = addressList.at(addressList.count() - 1).Photo->image();
         ASSERT_EQ(photo.size(), sample().size()) << c.name;
         for (QPoint p : {QPoint(4, 4), QPoint(12, 4), QPoint(4, 12)}) {
             QRgb expected = sample().pixel(p);
@@ -127,10 +128,10 @@ TEST_F(PhotoTest, ImportedPhotosSurviveASaveAndALoad)
         const auto& after = loaded.AddressList.at(i).Photo;
         ASSERT_EQ(after.has_value(), before.has_value()) << i;
         if (before) {
-            EXPECT_EQ(after->convertToFormat(QImage::Format_RGB32), before->convertToFormat(QImage::Format_RGB32)) << i;
+            EXPECT_EQ(after->bytes(), before->bytes()) << i; // written back as they were imported
         }
     }
-    EXPECT_EQ(*loaded.AddressList.at(2).Photo, cmyk);
+    EXPECT_EQ(loaded.AddressList.at(2).Photo->image(), cmyk.convertToFormat(QImage::Format_RGB32));
 }
 
 TEST_F(PhotoTest, ExportWritesTheDecodedPictureUnderTheChosenName)
@@ -214,7 +215,7 @@ TEST_F(PhotoTest, UnreadableFilesAreReportedAndChangeNothing)
         EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Cannot read the picture \"%1\": %2").arg(c.path, c.reason));
         EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Error);
         ASSERT_TRUE(anna.Photo.has_value());
-        EXPECT_EQ(*anna.Photo, sample());
+        EXPECT_EQ(anna.Photo->image(), sample().convertToFormat(QImage::Format_RGB32));
     }
 }
 
@@ -263,3 +264,34 @@ TEST_F(PhotoTest, StretchScalesThePreviewOnly)
 }
 
 } // namespace
+
+// A stored photo whose headers are sound but whose pixels can't be read (its red mask covers every
+// bit) loads; showing its contact says so, shows no photo, and keeps the stored bytes.
+TEST_F(PhotoTest, APhotoWhosePixelsCantBeReadIsReportedWhenShown)
+{
+    QByteArray bytes = StoredPhoto(sample()).bytes();
+    const auto put32 = [&bytes](int offset, quint32 value) { qToLittleEndian<quint32>(value, bytes.data() + offset); };
+    put32(28, 32); // 32 bits a pixel ...
+    put32(30, 3);  // ... in bit fields, whose masks follow the header
+    bytes.insert(54, QByteArray(12, '\xFF'));
+    put32(10, 54 + 12);
+    QString problem;
+    const std::optional<StoredPhoto> damaged = StoredPhoto::fromBitmap(bytes, &problem);
+    ASSERT_TRUE(damaged) << problem.toStdString();
+    ASSERT_TRUE(damaged->image().isNull());
+
+    add("Anna").Photo = damaged;
+    add("Bob").Photo = sample();
+    book->RefreshAddressList();
+    selectRow(0);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith("The photo of this contact can't be shown"))
+        << prompts.messages[0].text.toStdString();
+    EXPECT_EQ(shown("lbFirstName"), "Anna");
+    EXPECT_TRUE(pages->findChild<PictureBox*>("imPhoto")->picture().isNull());
+    EXPECT_EQ(addressList.at(0).Photo->bytes(), bytes);
+
+    selectRow(1);
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(pages->findChild<PictureBox*>("imPhoto")->picture().size(), sample().size());
+}

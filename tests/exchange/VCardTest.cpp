@@ -100,7 +100,7 @@ TEST(VCard, OwnFileGivesBackEveryField)
     ASSERT_EQ(read.contacts.size(), std::size_t(list.count()));
     for (int i = 0; i < list.count(); ++i)
         EXPECT_EQ(fieldsOf(read.contacts[std::size_t(i)]), fieldsOf(list.at(i))) << i;
-    EXPECT_EQ(read.contacts[0].Photo->convertToFormat(QImage::Format_RGB32), *list.at(0).Photo);
+    EXPECT_EQ(read.contacts[0].Photo->image(), list.at(0).Photo->image());
     EXPECT_EQ(read.fieldsNotKept + read.photosNotRead, 0);
     for (const QByteArray& line : bytes.split('\n'))
         EXPECT_LE(line.size(), 76) << line.constData();

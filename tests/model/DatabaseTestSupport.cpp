@@ -84,7 +84,8 @@ void expectEqual(const TAddress& a, const TAddress& b)
     ASSERT_EQ(a.Photo.has_value(), b.Photo.has_value());
     if (a.Photo) {
         EXPECT_EQ(a.Photo->size(), b.Photo->size());
-        EXPECT_EQ(a.Photo->convertToFormat(QImage::Format_RGB32), b.Photo->convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(a.Photo->image().convertToFormat(QImage::Format_RGB32),
+                  b.Photo->image().convertToFormat(QImage::Format_RGB32));
     }
 }
 

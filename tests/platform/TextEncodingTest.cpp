@@ -47,6 +47,21 @@ TEST(TextEncoding, LegacyBytesReadInTheCodePageWithoutLoss)
     EXPECT_EQ(unknown.fromLegacy("caf\xE9", 4), QString::fromUtf8("café"));
 }
 
+// 8-bit code pages are read through a table of their 256 characters; code pages of several
+// bytes a character, or that combine characters, are converted as a whole.
+TEST(TextEncoding, CodePagesOfSeveralBytesOrCombiningCharactersReadWhole)
+{
+    const TextEncoding japanese(QStringLiteral("SHIFT_JIS"));
+    EXPECT_EQ(japanese.fromLegacy("a\x82\xA0"
+                                  "b",
+                                  4),
+              QString::fromUtf8("aあb"));
+    // Windows-1258 writes a letter and its accent apart; they come out as one letter.
+    const TextEncoding vietnamese(QStringLiteral("CP1258"));
+    EXPECT_EQ(vietnamese.fromLegacy("a\xEC", 2), QString::fromUtf8("á"));
+    EXPECT_EQ(vietnamese.fromLegacy("ab", 2), QStringLiteral("ab"));
+}
+
 TEST(TextEncoding, CodePageComesFromTheSettings)
 {
     QSettings settings;
