@@ -2,6 +2,7 @@
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
 #include "model/OrganizerDatabase.h"
+#include "richtext/RichEdit.h"
 #include "tests/app/FormFixture.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -35,8 +37,8 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// Sends a drag over the window and the drop; true when the window took the drag.
-bool drop(QWidget& window, const QStringList& files)
+// Sends a drag over the widget and the drop; true when the drop was taken.
+bool drop(QWidget& widget, const QStringList& files)
 {
     QMimeData mime;
     QList<QUrl> urls;
@@ -44,11 +46,11 @@ bool drop(QWidget& window, const QStringList& files)
         urls << QUrl::fromLocalFile(file);
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
+    QApplication::sendEvent(&widget, &enter);
     if (!enter.isAccepted())
         return false;
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &dropped);
+    QApplication::sendEvent(&widget, &dropped);
     return dropped.isAccepted();
 }
 
@@ -82,6 +84,29 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(prompts.messages[1].text, "Imported 0 appointments and 0 contacts from 1 file.\n"
                                         "Skipped: 1 record the organizer holds already.");
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
+}
+
+TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
+{
+    form->show();
+    QTemporaryDir files;
+    // Drag events go to the innermost widget that takes drops; the note preview takes files itself.
+    const std::pair<QString, QWidget*> targets[] = {
+        {"note preview", form->widgets().NoteRichView->viewport()},
+        {"planner grid", form->widgets().PlannerEditor->viewport()},
+        {"not-completed list", form->widgets().lwNotCompleted->viewport()},
+    };
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray ics = Calendar;
+        ics.replace("Review", name.toUtf8());
+        ASSERT_TRUE(drop(*target, {writeFile(files, name + ".ics", ics)}));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form->data().DayPlanList.isEmpty());
+        EXPECT_EQ(form->data().DayPlanList.at(form->data().DayPlanList.count() - 1).Caption, name);
+    }
+    EXPECT_EQ(form->data().DayPlanList.count(), 3);
+    EXPECT_EQ(prompts.messages.size(), 3u);
 }
 
 TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
