@@ -1,5 +1,7 @@
 #include "exchange/ICalendar.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -111,6 +113,12 @@ QByteArray event(const QByteArray& lines)
     return "BEGIN:VEVENT\r\nUID:" + QByteArray::number(qHash(lines)) + "@example.com\r\n" + lines + "END:VEVENT\r\n";
 }
 
+QByteArray fixture(const char* name)
+{
+    QFile file(QDir(qEnvironmentVariable("QOV_SOURCE_DIR")).filePath(QLatin1String("tests/exchange/fixtures/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 struct ForeignCase
 {
     const char* name;
@@ -162,6 +170,40 @@ std::vector<ForeignCase> foreignCases()
                         "DTSTART:20261214T100000\r\nDTEND:20261214T110000\r\n")),
          {"2026-12-14 10:00:00-11:00:00 A very long summary that a calendar service folds after seventy-five "
           "octets|first, line/second; line|done|800000"}},
+        {"extra dates beside a rule: a rule day again, a period, a day, and the first left out",
+         calendar(event("SUMMARY:Choir\r\nDTSTART;TZID=Europe/Berlin:20261201T190000\r\nDURATION:PT2H\r\n"
+                        "RRULE:FREQ=WEEKLY;COUNT=2\r\nEXDATE;TZID=Europe/Berlin:20261201T190000\r\n"
+                        "RDATE;TZID=Europe/Berlin:20261205T100000,20261208T190000\r\n"
+                        "RDATE;VALUE=PERIOD:20261220T090000Z/PT3H,20261221T090000Z/20261221T093000Z\r\n"
+                        "RDATE;VALUE=DATE:20261224\r\n")),
+         {"2026-12-05 09:00:00-11:00:00 Choir||open|0", "2026-12-08 18:00:00-20:00:00 Choir||open|0",
+          "2026-12-20 09:00:00-12:00:00 Choir||open|0", "2026-12-21 09:00:00-09:30:00 Choir||open|0",
+          "2026-12-24 18:00:00-20:00:00 Choir||open|0"},
+         1,
+         5},
+        {"all-day extra dates without a rule, one outside the range",
+         calendar(event("SUMMARY:Bins\r\nDTSTART;VALUE=DATE:20261226\r\n"
+                        "RDATE;VALUE=DATE:20270102,20270109,20300101\r\n")),
+         {"2026-12-26 00:00:00-23:59:59 Bins||open|0", "2027-01-02 00:00:00-23:59:59 Bins||open|0",
+          "2027-01-09 00:00:00-23:59:59 Bins||open|0"},
+         1,
+         3},
+        {"calendar service export: alarms, a weekly rule with an extra date, a left-out and a moved instance",
+         fixture("service.ics"),
+         {"2026-12-01 18:00:00-20:00:00 Choir|Bring the new scores|open|0",
+          "2026-12-19 09:00:00-11:00:00 Choir|Bring the new scores|open|0",
+          "2026-12-22 18:00:00-20:00:00 Choir|Bring the new scores|open|0",
+          "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0",
+          "2026-12-24 00:00:00-23:59:59 Christmas at the lake house with the whole family, dogs included and the "
+          "neighbours||open|0",
+          "2026-12-25 00:00:00-23:59:59 Christmas at the lake house with the whole family, dogs included and the "
+          "neighbours||open|0",
+          "2026-12-26 00:00:00-23:59:59 Christmas at the lake house with the whole family, dogs included and the "
+          "neighbours||open|0",
+          "2026-12-14 08:30:00-08:45:00 Stand-up||open|0"},
+         1,
+         3,
+         1},
         {"to-dos and journal entries are skipped",
          calendar("BEGIN:VTODO\r\nUID:t@example.com\r\nSUMMARY:Buy milk\r\nEND:VTODO\r\n"
                   "BEGIN:VJOURNAL\r\nUID:j@example.com\r\nSUMMARY:Diary\r\nEND:VJOURNAL\r\n"),
