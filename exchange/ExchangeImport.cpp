@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace exchange {
 namespace {
@@ -27,6 +28,19 @@ QString keyOf(const TAddress& a)
         .join(QChar(0));
 }
 
+// Records have no identity but their contents. A file's n-th copy of a record is new when the
+// organizer holds fewer than n equal ones: the same file again adds nothing, and equal records
+// of one file all arrive.
+bool isNew(const QString& key, QHash<QString, int>& held, QHash<QString, int>& inFile)
+{
+    const int copy = ++inFile[key];
+    int& count = held[key];
+    if (count >= copy)
+        return false;
+    ++count;
+    return true;
+}
+
 QString counted(int count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -37,10 +51,10 @@ QString counted(int count, const char* one, const char* many)
 FileKind kindOf(const QByteArray& bytes)
 {
     // The first line that says what the file is, after a byte-order mark or blank lines.
-    QByteArray start = bytes.left(4096);
-    if (start.startsWith("\xEF\xBB\xBF"))
-        start = start.mid(3);
-    start = start.trimmed().toUpper();
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray start = bytes.mid(bom, 4096).trimmed().toUpper();
+    if (start.isEmpty())
+        return bytes.mid(bom).trimmed().isEmpty() ? FileKind::Empty : FileKind::Unknown;
     if (start.startsWith("BEGIN:VCALENDAR"))
         return FileKind::Calendar;
     if (start.startsWith("BEGIN:VCARD"))
@@ -83,9 +97,9 @@ ExchangeImport::ExchangeImport(OrganizerData& data, const QDate& today, const pl
     : m_data(data), m_today(today), m_legacy(legacy)
 {
     for (const auto& plan : data.DayPlanList)
-        m_plansBefore.insert(keyOf(*plan));
+        ++m_heldPlans[keyOf(*plan)];
     for (const auto& contact : data.AddressList)
-        m_contactsBefore.insert(keyOf(*contact));
+        ++m_heldContacts[keyOf(*contact)];
     m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
     m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
 }
@@ -114,6 +128,9 @@ void ExchangeImport::addBytes(const QByteArray& bytes, const QString& name)
     case FileKind::Contacts:
         addContacts(bytes, name);
         break;
+    case FileKind::Empty:
+        ++m_summary.filesRead;
+        break;
     case FileKind::Unknown:
         m_summary.unreadFiles << name + QStringLiteral(": neither a calendar (.ics) nor an address book (.vcf)");
         break;
@@ -132,16 +149,13 @@ void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
     m_summary.occurrences += read.occurrences;
     m_summary.otherComponents += read.skippedComponents;
     m_summary.eventsWithoutStart += read.unusableEvents;
-    for (CalendarRead::Event& event : read.events) {
-        // An event named twice (the same file again, or two exports of one calendar) counts once.
-        const bool seenInThisImport = !event.uid.isEmpty() && m_uidsSeen.contains(event.uid);
-        if (!event.uid.isEmpty())
-            m_uidsSeen.insert(event.uid);
-        if (seenInThisImport || m_plansBefore.contains(keyOf(event.plan))) {
+    QHash<QString, int> inFile;
+    for (TDayPlan& plan : read.events) {
+        if (!isNew(keyOf(plan), m_heldPlans, inFile)) {
             ++m_summary.alreadyThere;
             continue;
         }
-        m_data.DayPlanList.append(std::move(event.plan));
+        m_data.DayPlanList.append(std::move(plan));
         ++m_summary.appointmentsAdded;
     }
 }
@@ -156,8 +170,9 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
     ++m_summary.filesRead;
     m_summary.fieldsNotKept += read.fieldsNotKept;
     m_summary.photosNotRead += read.photosNotRead;
+    QHash<QString, int> inFile;
     for (TAddress& contact : read.contacts) {
-        if (m_contactsBefore.contains(keyOf(contact))) {
+        if (!isNew(keyOf(contact), m_heldContacts, inFile)) {
             ++m_summary.alreadyThere;
             continue;
         }

@@ -116,7 +116,7 @@ struct EventTimes
 };
 
 // One appointment per day the event covers, so an event over several days shows on each.
-void appendDays(const TDayPlan& pattern, const EventTimes& times, const QString& uid, CalendarRead& read)
+void appendDays(const TDayPlan& pattern, const EventTimes& times, CalendarRead& read)
 {
     const QTime lastMoment(23, 59, 59);
     QDate first = times.start.date();
@@ -139,8 +139,7 @@ void appendDays(const TDayPlan& pattern, const EventTimes& times, const QString&
             end = start;
         plan.StartTime = TDateTime::fromTime(start);
         plan.EndTime = TDateTime::fromTime(end);
-        read.events.push_back(
-            {std::move(plan), day == first ? uid : uid + QLatin1Char('/') + day.toString(Qt::ISODate)});
+        read.events.push_back(std::move(plan));
     }
 }
 
@@ -222,15 +221,14 @@ private:
         times.start = toLocal(start);
         times.end = endOf(calendar, event, start, times.start);
 
-        const QString uid = uidOf(event);
         const bool repeats = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
                              icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
         // A moved instance is the one appointment it describes.
         if (!repeats || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            appendDays(pattern, times, uid, m_read);
+            appendDays(pattern, times, m_read);
             return;
         }
-        expand(calendar, event, start, pattern, times, uid);
+        expand(calendar, event, start, pattern, times);
     }
 
     QDateTime endOf(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start,
@@ -274,9 +272,9 @@ private:
     // The instances of a repeating event: DTSTART, those of its rule and its extra dates (RDATE),
     // less the left-out (EXDATE) and moved ones, each counted once, in the order they begin.
     void expand(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start, const TDayPlan& pattern,
-                const EventTimes& times, const QString& uid)
+                const EventTimes& times)
     {
-        const QSet<QString> excluded = exceptions(calendar, event, uid);
+        const QSet<QString> excluded = exceptions(calendar, event, uidOf(event));
         const qint64 length = times.start.secsTo(times.end);
         std::vector<EventTimes> instances;
         QSet<QString> seen;
@@ -293,7 +291,7 @@ private:
 
         if (!addRuleInstances(event, start, length, add)) {
             if (!icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY)) {
-                appendDays(pattern, times, uid, m_read); // a rule we can't follow: the first instance
+                appendDays(pattern, times, m_read); // a rule we can't follow: the first instance
                 return;
             }
             add(times.start, times.end);
@@ -331,7 +329,7 @@ private:
         ++m_read.recurringEvents;
         const std::size_t before = m_read.events.size();
         for (const EventTimes& instance : instances)
-            appendDays(pattern, instance, uid + QLatin1Char('#') + occurrenceKey(instance.start, times.allDay), m_read);
+            appendDays(pattern, instance, m_read);
         m_read.occurrences += int(m_read.events.size() - before);
     }
 

@@ -121,6 +121,62 @@ TEST(ExchangeCommands, ExportThenImportIntoAnEmptyFolderGivesTheSameDatabase)
     EXPECT_EQ(JsonExport::toJson(copied), JsonExport::toJson(original));
 }
 
+QString fixture(const char* name)
+{
+    return QDir(qEnvironmentVariable("QOV_SOURCE_DIR")).filePath(QLatin1String("tests/exchange/fixtures/") + name);
+}
+
+TEST(ExchangeCommands, TheSameFilesAgainAddNothing)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("twins.vcf")), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Twin;Al;;;\r\nEND:VCARD\r\n"
+                                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Twin;Al;;;\r\nEND:VCARD\r\n");
+    struct Case
+    {
+        const char* name;
+        QStringList files;
+        int added;
+    };
+    const Case cases[] = {
+        {"repeating, moved, left-out and multi-day events", {fixture("service.ics")}, 8},
+        {"a phone's cards with a photo", {fixture("phone.vcf")}, 2},
+        {"every field of a contact", {fixture("full.vcf")}, 1},
+        {"two equal cards in one file", {dir.filePath(QStringLiteral("twins.vcf"))}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folders;
+        const QString once = folders.filePath(QStringLiteral("once"));
+        const QString twice = folders.filePath(QStringLiteral("twice"));
+        QDir().mkpath(once);
+        QDir().mkpath(twice);
+        const CommandRun first = import(once, c.files);
+        ASSERT_EQ(first.status, 0) << first.err.toStdString();
+        EXPECT_EQ(ReadOnlyLoad::runForUser(once).contents.data.DayPlanList.count() +
+                      ReadOnlyLoad::runForUser(once).contents.data.AddressList.count(),
+                  c.added);
+        const QByteArray imported = jsonOf(once);
+
+        // In a later import, as saved and read back, and in the same import.
+        const CommandRun again = import(once, c.files);
+        EXPECT_TRUE(again.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 1 file.")))
+            << again.out.toStdString();
+        EXPECT_EQ(jsonOf(once), imported);
+        ASSERT_EQ(import(twice, c.files + c.files).status, 0);
+        EXPECT_EQ(jsonOf(twice), imported);
+
+        // Our own export of what was imported, back into the same folder.
+        const QString ics = folders.filePath(QStringLiteral("out.ics"));
+        const QString vcf = folders.filePath(QStringLiteral("out.vcf"));
+        ASSERT_EQ(exportTo(once, ics, FileKind::Calendar), 0);
+        ASSERT_EQ(exportTo(once, vcf, FileKind::Contacts), 0);
+        const CommandRun own = import(once, {ics, vcf});
+        EXPECT_TRUE(own.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 2 files.")))
+            << own.out.toStdString();
+        EXPECT_EQ(jsonOf(once), imported);
+    }
+}
+
 TEST(ExchangeCommands, NothingReadableIsAnErrorAndWritesNothing)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -38,8 +39,8 @@ QString shown(const TDayPlan& p)
 QStringList shownAll(const CalendarRead& read)
 {
     QStringList lines;
-    for (const CalendarRead::Event& event : read.events)
-        lines << shown(event.plan);
+    for (const TDayPlan& plan : read.events)
+        lines << shown(plan);
     return lines;
 }
 
@@ -70,8 +71,6 @@ TEST(ICalendar, OwnFileGivesBackEveryField)
         expected << shown(*p);
     EXPECT_EQ(shownAll(read), expected);
     EXPECT_EQ(read.recurringEvents + read.skippedComponents + read.unusableEvents, 0);
-    EXPECT_NE(read.events[0].uid, read.events[5].uid);
-    EXPECT_EQ(read.events[0].uid, ICalendar::uidOf(list.at(0), 0));
 }
 
 TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
@@ -89,6 +88,13 @@ TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
     EXPECT_EQ(icalproperty_get_status(icalcomponent_get_first_property(second, ICAL_STATUS_PROPERTY)),
               ICAL_STATUS_COMPLETED);
     EXPECT_STREQ(icalproperty_get_color(icalcomponent_get_first_property(second, ICAL_COLOR_PROPERTY)), "red");
+    // Each event its own UID, the same in every export; equal records told apart.
+    QStringList uids;
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+        uids << QString::fromUtf8(icalcomponent_get_uid(e));
+    EXPECT_EQ(uids.first(), ICalendar::uidOf(list.at(0), 0));
+    EXPECT_EQ(QSet<QString>(uids.begin(), uids.end()).size(), list.count());
     icalcomponent_free(calendar);
     // Lines stay within 75 octets.
     for (const QByteArray& line : bytes.split('\n'))
@@ -234,8 +240,8 @@ TEST(ICalendar, EndlessRuleIsExpandedOverTheBoundedRange)
     const QDate first = Today.addYears(-ICalendar::YearsBack);
     const QDate last = Today.addYears(ICalendar::YearsAhead);
     ASSERT_EQ(daily.occurrences, first.daysTo(last) + 1);
-    EXPECT_EQ(daily.events.front().plan.StartDate.date(), first);
-    EXPECT_EQ(daily.events.back().plan.StartDate.date(), last);
+    EXPECT_EQ(daily.events.front().StartDate.date(), first);
+    EXPECT_EQ(daily.events.back().StartDate.date(), last);
 
     // A rule stepping by the second still ends.
     const CalendarRead secondly =
