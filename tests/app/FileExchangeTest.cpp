@@ -136,7 +136,7 @@ TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
 
 namespace {
 
-TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
+TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimerOrAfterARestart)
 {
     QTemporaryDir files;
     const QString vcf = writeFile(files, "people.vcf",
@@ -152,6 +152,17 @@ TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
     EXPECT_EQ(tray().balloons.count(expected), 1) << tray().balloons.join(';').toStdString();
     form->Timer1Timer();
     EXPECT_EQ(tray().balloons.count(expected), 1);
+
+    // Started again the same day: not again.
+    form->close();
+    form.reset();
+    auto again = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& secondTray = *again;
+    form = std::make_unique<TOrganizerForm>(clock, prompts, platform::DataFolder(dir.path()), std::move(again));
+    form->show();
+    form->Timer1Timer();
+    EXPECT_TRUE(secondTray.balloons.filter(QStringLiteral("Birthday|")).isEmpty())
+        << secondTray.balloons.join(';').toStdString();
 }
 
 } // namespace
