@@ -82,17 +82,37 @@ TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(icalcomponent_count_errors(calendar), 0);
     EXPECT_EQ(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), list.count());
-    icalcomponent* second = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-    second = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT);
-    EXPECT_STREQ(icalcomponent_get_summary(second), "Call Ann; bring cake, candles \\ plates");
-    EXPECT_EQ(icalproperty_get_status(icalcomponent_get_first_property(second, ICAL_STATUS_PROPERTY)),
-              ICAL_STATUS_COMPLETED);
-    EXPECT_STREQ(icalproperty_get_color(icalcomponent_get_first_property(second, ICAL_COLOR_PROPERTY)), "red");
-    // Each event its own UID, the same in every export; equal records told apart.
+    // The same events as libical reads them, one line each; peers get the nearest CSS colour
+    // name for a colour of our own, and none for a system colour.
+    QStringList events;
     QStringList uids;
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
-         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        icalproperty* status = icalcomponent_get_first_property(e, ICAL_STATUS_PROPERTY);
+        icalproperty* colour = icalcomponent_get_first_property(e, ICAL_COLOR_PROPERTY);
+        const char* description = icalcomponent_get_description(e);
+        events << QStringLiteral("%1-%2 %3|%4|%5|%6")
+                      .arg(QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtstart(e))),
+                           QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtend(e))),
+                           QString::fromUtf8(icalcomponent_get_summary(e)),
+                           QString::fromUtf8(description ? description : "").replace('\n', '/'),
+                           status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED ? "done" : "open",
+                           colour ? QString::fromLatin1(icalproperty_get_color(colour)) : QString());
         uids << QString::fromUtf8(icalcomponent_get_uid(e));
+    }
+    EXPECT_EQ(events.join(QLatin1Char('\n')).toStdString(),
+              QStringList({
+                              "20261214T093000-20261214T101500 Dentist||open|",
+                              "20270228T180005-20270228T235959 Call Ann; bring cake, candles \\ plates|line one//"
+                              "Größe: 3, ok; \"x\"|done|red",
+                              "19990101T000000-19990101T003000 Own colour||open|maroon",
+                              "20300630T070000-20300630T080000 System colour|x|done|",
+                              "20261215T120000-20261215T130000 One empty note line||open|",
+                              "20261214T093000-20261214T101500 Dentist||open|",
+                          })
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    // Each event its own UID, the same in every export; equal records told apart.
     EXPECT_EQ(uids.first(), ICalendar::uidOf(list.at(0), 0));
     EXPECT_EQ(QSet<QString>(uids.begin(), uids.end()).size(), list.count());
     icalcomponent_free(calendar);
@@ -162,6 +182,13 @@ std::vector<ForeignCase> foreignCases()
                   "END:VEVENT\r\n"),
          {"2026-12-01 18:00:00-20:00:00 Choir||open|0", "2026-12-15 18:00:00-20:00:00 Choir||open|0",
           "2026-12-22 18:00:00-20:00:00 Choir||open|0", "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0"},
+         1,
+         3},
+        {"daily until a day, with one day left out",
+         calendar(event("SUMMARY:Pills\r\nDTSTART:20261214T080000\r\nDTEND:20261214T081500\r\n"
+                        "RRULE:FREQ=DAILY;UNTIL=20261217T080000\r\nEXDATE:20261215T080000\r\n")),
+         {"2026-12-14 08:00:00-08:15:00 Pills||open|0", "2026-12-16 08:00:00-08:15:00 Pills||open|0",
+          "2026-12-17 08:00:00-08:15:00 Pills||open|0"},
          1,
          3},
         {"hourly with one hour and one day left out",
