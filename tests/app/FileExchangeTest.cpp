@@ -136,13 +136,14 @@ TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
 
 namespace {
 
-TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimerOrAfterARestart)
+TEST_F(FormFixture, BirthdayBalloonAtStartOnceADayOnTheTimerAndAcrossRestarts)
 {
     QTemporaryDir files;
     const QString vcf = writeFile(files, "people.vcf",
                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nBDAY:1980-12-13\r\nX-QOV-REMIND:1\r\n"
                                   "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Rick;;;\r\nBDAY:1981-12-13\r\n"
-                                  "END:VCARD\r\n");
+                                  "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Cy;;;\r\nBDAY:1990-12-14\r\n"
+                                  "X-QOV-REMIND:1\r\nEND:VCARD\r\n");
     std::FILE* out = std::tmpfile();
     ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {vcf}, clock.today(), QString(), out, out), 0);
     std::fclose(out);
@@ -163,6 +164,11 @@ TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimerOrAfterARestart)
     form->Timer1Timer();
     EXPECT_TRUE(secondTray.balloons.filter(QStringLiteral("Birthday|")).isEmpty())
         << secondTray.balloons.join(';').toStdString();
+
+    // The next day begins while it runs (or while the machine sleeps): the timer's next tick.
+    clock.set(QDateTime(QDate(2026, 12, 14), QTime(7, 0)));
+    form->Timer1Timer();
+    EXPECT_EQ(secondTray.balloons.filter(QStringLiteral("Birthday|")), QStringList{"Birthday|Cy Ng is 36 today.|5"});
 }
 
 } // namespace
