@@ -10,22 +10,52 @@
 namespace exchange {
 namespace {
 
+// Records are compared as the database file gives them back after a save, so that a record
+// imported before is recognised after a restart too: a line break in a one-line value is kept
+// as a space, and each line of a note loses the blanks and control characters at its ends.
+QString oneLine(const QString& value)
+{
+    QString line = value;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+QString noteLines(const QStringList& lines)
+{
+    QStringList kept;
+    for (const QString& text : lines) {
+        for (QStringView part : QStringView(text).tokenize(u'\n')) {
+            while (!part.isEmpty() && part.front().unicode() <= 32)
+                part = part.mid(1);
+            while (!part.isEmpty() && part.back().unicode() <= 32)
+                part.chop(1);
+            kept << part.toString();
+        }
+    }
+    // No note and a note of one empty line are told apart.
+    return QString::number(kept.size()) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
+}
+
 QString keyOf(const TDayPlan& p)
 {
-    return QStringList{p.Caption, p.StartDate.date().toString(Qt::ISODate), p.StartTime.time().toString(Qt::ISODate),
-                       p.EndTime.time().toString(Qt::ISODate), p.Description.join(QLatin1Char('\n'))}
+    return QStringList{oneLine(p.Caption), p.StartDate.date().toString(Qt::ISODate),
+                       p.StartTime.time().toString(Qt::ISODate), p.EndTime.time().toString(Qt::ISODate),
+                       noteLines(p.Description)}
         .join(QChar(0));
 }
 
 QString keyOf(const TAddress& a)
 {
-    return QStringList{a.FirstName, a.LastName,    a.NickName, a.Birthday.date().toString(Qt::ISODate),
-                       a.Address,   a.City,        a.State,    a.Zip,
-                       a.HomePhone, a.MobilePhone, a.EMail1,   a.EMail2,
-                       a.EMail3,    a.EMail4,      a.WEB,      a.WorkAddress,
-                       a.WorkPhone, a.WorkFax,     a.Company,  a.Profession,
-                       a.WorkEMail, a.WorkSite,    a.NetAddr,  a.Notes.join(QLatin1Char('\n'))}
-        .join(QChar(0));
+    QStringList fields{a.FirstName,  a.LastName,  a.NickName,    a.Address,   a.City,    a.State,
+                       a.Zip,        a.HomePhone, a.MobilePhone, a.EMail1,    a.EMail2,  a.EMail3,
+                       a.EMail4,     a.WEB,       a.WorkAddress, a.WorkPhone, a.WorkFax, a.Company,
+                       a.Profession, a.WorkEMail, a.WorkSite,    a.NetAddr};
+    for (QString& field : fields)
+        field = oneLine(field);
+    fields << a.Birthday.date().toString(Qt::ISODate) << noteLines(a.Notes);
+    return fields.join(QChar(0));
 }
 
 // Records have no identity but their contents. A file's n-th copy of a record is new when the
