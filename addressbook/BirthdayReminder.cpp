@@ -2,10 +2,30 @@
 
 #include "platform/Clock.h"
 
-BirthdayReminder::BirthdayReminder(const TAddressList& list, const platform::Clock& clock, ShowBalloon showBalloon)
-    : m_list(list), m_clock(clock), m_showBalloon(std::move(showBalloon))
+#include <QSettings>
+
+namespace {
+
+const QString Group = QStringLiteral("BirthdayReminder");
+const QString DayKey = QStringLiteral("Day");
+const QString RemindedKey = QStringLiteral("Reminded");
+
+// By birthday and name, which edits of the other fields keep.
+QString keyOf(const TAddress& contact)
+{
+    return QStringList{contact.Birthday.date().toString(Qt::ISODate), contact.FirstName, contact.LastName}.join(
+        QLatin1Char(' '));
+}
+
+} // namespace
+
+BirthdayReminder::BirthdayReminder(const TAddressList& list, const platform::Clock& clock,
+                                   std::unique_ptr<QSettings> memory, ShowBalloon showBalloon)
+    : m_list(list), m_clock(clock), m_memory(std::move(memory)), m_showBalloon(std::move(showBalloon))
 {
 }
+
+BirthdayReminder::~BirthdayReminder() = default;
 
 bool BirthdayReminder::isBirthday(const QDate& birthday, const QDate& day)
 {
@@ -17,9 +37,37 @@ bool BirthdayReminder::isBirthday(const QDate& birthday, const QDate& day)
            !QDate::isLeapYear(day.year());
 }
 
+QSet<QString> BirthdayReminder::remindedOn(const QDate& day) const
+{
+    QSet<QString> reminded = m_day == day ? m_reminded : QSet<QString>();
+    m_memory->beginGroup(Group);
+    if (m_memory->value(DayKey).toString() == day.toString(Qt::ISODate)) {
+        const QStringList stored = m_memory->value(RemindedKey).toStringList();
+        reminded.unite(QSet<QString>(stored.begin(), stored.end()));
+    }
+    m_memory->endGroup();
+    return reminded;
+}
+
+void BirthdayReminder::keep(const QDate& day, const QSet<QString>& reminded)
+{
+    m_day = day;
+    m_reminded = reminded;
+    // Only the day's names are kept: the day before is replaced, so nothing piles up.
+    QStringList names(reminded.begin(), reminded.end());
+    names.sort();
+    m_memory->beginGroup(Group);
+    m_memory->setValue(DayKey, day.toString(Qt::ISODate));
+    m_memory->setValue(RemindedKey, names);
+    m_memory->endGroup();
+    m_memory->sync();
+}
+
 void BirthdayReminder::check()
 {
     const QDate today = m_clock.today();
+    QSet<QString> reminded;
+    bool read = false;
     QStringList lines;
     for (const auto& record : m_list) {
         const TAddress& contact = *record;
@@ -28,16 +76,22 @@ void BirthdayReminder::check()
         const QDate birthday = contact.Birthday.date();
         if (!isBirthday(birthday, today))
             continue;
-        const QString name = QStringList{contact.FirstName, contact.LastName}.join(QLatin1Char(' ')).trimmed();
-        const QString key = name + QChar(0) + birthday.toString(Qt::ISODate);
-        if (m_lastShown.value(key) == today)
+        if (!read) {
+            reminded = remindedOn(today);
+            read = true;
+        }
+        const QString key = keyOf(contact);
+        if (reminded.contains(key))
             continue;
-        m_lastShown.insert(key, today);
+        reminded.insert(key);
+        const QString name = QStringList{contact.FirstName, contact.LastName}.join(QLatin1Char(' ')).trimmed();
         const int age = today.year() - birthday.year();
         const QString who = name.isEmpty() ? contact.NickName : name;
         lines << (age > 0 ? QStringLiteral("%1 is %2 today.").arg(who).arg(age)
                           : QStringLiteral("%1 has a birthday today.").arg(who));
     }
-    if (!lines.isEmpty())
-        m_showBalloon(QStringLiteral("Birthday"), lines.join(QLatin1Char('\n')));
+    if (lines.isEmpty())
+        return;
+    keep(today, reminded);
+    m_showBalloon(QStringLiteral("Birthday"), lines.join(QLatin1Char('\n')));
 }

@@ -3,8 +3,11 @@
 #include "model/RecordList.h"
 
 #include <QDate>
-#include <QHash>
+#include <QSet>
 #include <functional>
+#include <memory>
+
+class QSettings;
 
 namespace platform {
 class Clock;
@@ -13,13 +16,16 @@ class Clock;
 // Reminds of the birthdays of the contacts whose "Remind me when birthday come" is checked: one
 // balloon on the day, naming each person due and the age they reach. Checked at start and on
 // every tick of the main window's timer, so a day that began while the machine slept is
-// noticed on the first tick after it wakes; a contact already named that day is not named again.
+// noticed on the first tick after it wakes. A contact named on a day is not named again that
+// day, also after a restart: who was named is kept in the settings for the day it happened.
 class BirthdayReminder
 {
 public:
     using ShowBalloon = std::function<void(const QString& title, const QString& text)>;
 
-    BirthdayReminder(const TAddressList& list, const platform::Clock& clock, ShowBalloon showBalloon);
+    BirthdayReminder(const TAddressList& list, const platform::Clock& clock, std::unique_ptr<QSettings> memory,
+                     ShowBalloon showBalloon);
+    ~BirthdayReminder();
 
     void check();
 
@@ -27,8 +33,14 @@ public:
     static bool isBirthday(const QDate& birthday, const QDate& day);
 
 private:
+    QSet<QString> remindedOn(const QDate& day) const;
+    void keep(const QDate& day, const QSet<QString>& reminded);
+
     const TAddressList& m_list;
     const platform::Clock& m_clock;
+    std::unique_ptr<QSettings> m_memory;
     ShowBalloon m_showBalloon;
-    QHash<QString, QDate> m_lastShown; // by name and birthday, which edits of other fields keep
+    // Also in memory, so settings that can't be written still remind once a run.
+    QDate m_day;
+    QSet<QString> m_reminded;
 };

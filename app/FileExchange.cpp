@@ -8,6 +8,7 @@
 #include "platform/Prompts.h"
 #include "platform/TextEncoding.h"
 
+#include <QApplication>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -31,10 +32,12 @@ bool isExchangeFile(const QString& path)
 } // namespace
 
 FileExchange::FileExchange(QWidget& window, OrganizerData& data, Services services)
-    : QObject(&window), m_data(data), m_services(std::move(services))
+    : QObject(&window), m_window(window), m_data(data), m_services(std::move(services))
 {
     window.setAcceptDrops(true);
-    window.installEventFilter(this);
+    // Drag events go to the innermost widget that takes drops (the note preview, a text field)
+    // and never reach the window: files for us are taken before such a widget sees them.
+    qApp->installEventFilter(this);
 }
 
 QStringList FileExchange::droppableFiles(const QList<QUrl>& urls)
@@ -49,13 +52,18 @@ QStringList FileExchange::droppableFiles(const QList<QUrl>& urls)
 
 bool FileExchange::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &m_window)
+        return false;
+    if (type == QEvent::DragEnter || type == QEvent::DragMove) {
         auto* drag = static_cast<QDropEvent*>(event);
         if (drag->mimeData()->hasUrls() && !droppableFiles(drag->mimeData()->urls()).isEmpty()) {
             drag->acceptProposedAction();
             return true;
         }
-    } else if (event->type() == QEvent::Drop) {
+    } else {
         auto* drop = static_cast<QDropEvent*>(event);
         const QStringList files =
             drop->mimeData()->hasUrls() ? droppableFiles(drop->mimeData()->urls()) : QStringList();
@@ -69,7 +77,7 @@ bool FileExchange::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }
 
 void FileExchange::ImportActionExecute()

@@ -26,7 +26,7 @@ public:
         std::function<void()> save;
     };
 
-    // Takes drops on the window from now on.
+    // Takes drops of calendar and address-book files anywhere on the window from now on.
     FileExchange(QWidget& window, OrganizerData& data, Services services);
 
     void ImportActionExecute();
@@ -40,6 +40,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QWidget& m_window;
     OrganizerData& m_data;
     Services m_services;
 };

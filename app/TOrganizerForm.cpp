@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -148,7 +149,7 @@ void TOrganizerForm::createAddressBook()
                                                   commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm,
                                                   *m_windows->SelectDateForm, shortDates(m_clock));
     m_birthdays = std::make_unique<BirthdayReminder>(
-        m_data.AddressList, m_clock, [this](const QString& title, const QString& text) {
+        m_data.AddressList, m_clock, std::make_unique<QSettings>(), [this](const QString& title, const QString& text) {
             m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
         });
     bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });

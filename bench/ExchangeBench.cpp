@@ -1,9 +1,11 @@
 // Export and import of 100,000 appointments and 10,000 contacts, against floors measured in the
 // same run over the same bytes: std::getline over them, and for the calendar libical's own parse
-// (our import is that parse plus turning the events into appointments).
+// (our import is that parse plus turning the events into appointments, and the import into the
+// lists also compares them with the records held).
 //
 // Usage: exchange_bench
 #include "Timing.h"
+#include "exchange/ExchangeImport.h"
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
 #include "platform/TextEncoding.h"
@@ -74,6 +76,21 @@ int main(int argc, char** argv)
         if (exchange::ICalendar::read(ics, today).events.size() != std::size_t(plans.count()))
             std::printf("events lost\n");
     });
+    // The whole import: into empty lists, then the same file again into the filled ones, where
+    // every event is recognised as held already.
+    const double importIcs = bench::nanosecondsPer(1, [&] {
+        OrganizerData data;
+        exchange::ExchangeImport import(data, today, legacy);
+        import.addBytes(ics, QStringLiteral("bench.ics"));
+    });
+    OrganizerData filled;
+    exchange::ExchangeImport(filled, today, legacy).addBytes(ics, QStringLiteral("bench.ics"));
+    const double reimportIcs = bench::nanosecondsPer(1, [&] {
+        exchange::ExchangeImport import(filled, today, legacy);
+        import.addBytes(ics, QStringLiteral("bench.ics"));
+        if (import.summary().alreadyThere != plans.count())
+            std::printf("events added again\n");
+    });
     const double libical =
         bench::nanosecondsPer(1, [&] { icalcomponent_free(icalparser_parse_string(ics.constData())); });
     const double icsScan = bench::getlineScan(ics, 1);
@@ -90,6 +107,8 @@ int main(int argc, char** argv)
                 ics.size() / 1e6, people.count(), vcf.size() / 1e6);
     report("iCalendar export", writeIcs, icsScan, "getline scan");
     report("iCalendar import", readIcs, libical, "libical parse");
+    report("iCalendar import, lists", importIcs, libical, "libical parse");
+    report("the same file again", reimportIcs, libical, "libical parse");
     report("libical parse", libical, icsScan, "getline scan");
     report("vCard export", writeVcf, vcfScan, "getline scan");
     report("vCard import", readVcf, vcfScan, "getline scan");

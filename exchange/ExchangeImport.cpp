@@ -5,26 +5,70 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 namespace exchange {
 namespace {
 
+// Records are compared as the database file gives them back after a save, so that a record
+// imported before is recognised after a restart too: a line break in a one-line value is kept
+// as a space, and each line of a note loses the blanks and control characters at its ends.
+QString oneLine(const QString& value)
+{
+    QString line = value;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return line;
+}
+
+QString noteLines(const QStringList& lines)
+{
+    QStringList kept;
+    for (const QString& text : lines) {
+        for (QStringView part : QStringView(text).tokenize(u'\n')) {
+            while (!part.isEmpty() && part.front().unicode() <= 32)
+                part = part.mid(1);
+            while (!part.isEmpty() && part.back().unicode() <= 32)
+                part.chop(1);
+            kept << part.toString();
+        }
+    }
+    // No note and a note of one empty line are told apart.
+    return QString::number(kept.size()) + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
+}
+
 QString keyOf(const TDayPlan& p)
 {
-    return QStringList{p.Caption, p.StartDate.date().toString(Qt::ISODate), p.StartTime.time().toString(Qt::ISODate),
-                       p.EndTime.time().toString(Qt::ISODate), p.Description.join(QLatin1Char('\n'))}
+    return QStringList{oneLine(p.Caption), p.StartDate.date().toString(Qt::ISODate),
+                       p.StartTime.time().toString(Qt::ISODate), p.EndTime.time().toString(Qt::ISODate),
+                       noteLines(p.Description)}
         .join(QChar(0));
 }
 
 QString keyOf(const TAddress& a)
 {
-    return QStringList{a.FirstName, a.LastName,    a.NickName, a.Birthday.date().toString(Qt::ISODate),
-                       a.Address,   a.City,        a.State,    a.Zip,
-                       a.HomePhone, a.MobilePhone, a.EMail1,   a.EMail2,
-                       a.EMail3,    a.EMail4,      a.WEB,      a.WorkAddress,
-                       a.WorkPhone, a.WorkFax,     a.Company,  a.Profession,
-                       a.WorkEMail, a.WorkSite,    a.NetAddr,  a.Notes.join(QLatin1Char('\n'))}
-        .join(QChar(0));
+    QStringList fields{a.FirstName,  a.LastName,  a.NickName,    a.Address,   a.City,    a.State,
+                       a.Zip,        a.HomePhone, a.MobilePhone, a.EMail1,    a.EMail2,  a.EMail3,
+                       a.EMail4,     a.WEB,       a.WorkAddress, a.WorkPhone, a.WorkFax, a.Company,
+                       a.Profession, a.WorkEMail, a.WorkSite,    a.NetAddr};
+    for (QString& field : fields)
+        field = oneLine(field);
+    fields << a.Birthday.date().toString(Qt::ISODate) << noteLines(a.Notes);
+    return fields.join(QChar(0));
+}
+
+// Records have no identity but their contents. A file's n-th copy of a record is new when the
+// organizer holds fewer than n equal ones: the same file again adds nothing, and equal records
+// of one file all arrive.
+bool isNew(const QString& key, QHash<QString, int>& held, QHash<QString, int>& inFile)
+{
+    const int copy = ++inFile[key];
+    int& count = held[key];
+    if (count >= copy)
+        return false;
+    ++count;
+    return true;
 }
 
 QString counted(int count, const char* one, const char* many)
@@ -37,10 +81,10 @@ QString counted(int count, const char* one, const char* many)
 FileKind kindOf(const QByteArray& bytes)
 {
     // The first line that says what the file is, after a byte-order mark or blank lines.
-    QByteArray start = bytes.left(4096);
-    if (start.startsWith("\xEF\xBB\xBF"))
-        start = start.mid(3);
-    start = start.trimmed().toUpper();
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArray start = bytes.mid(bom, 4096).trimmed().toUpper();
+    if (start.isEmpty())
+        return bytes.mid(bom).trimmed().isEmpty() ? FileKind::Empty : FileKind::Unknown;
     if (start.startsWith("BEGIN:VCALENDAR"))
         return FileKind::Calendar;
     if (start.startsWith("BEGIN:VCARD"))
@@ -83,9 +127,9 @@ ExchangeImport::ExchangeImport(OrganizerData& data, const QDate& today, const pl
     : m_data(data), m_today(today), m_legacy(legacy)
 {
     for (const auto& plan : data.DayPlanList)
-        m_plansBefore.insert(keyOf(*plan));
+        ++m_heldPlans[keyOf(*plan)];
     for (const auto& contact : data.AddressList)
-        m_contactsBefore.insert(keyOf(*contact));
+        ++m_heldContacts[keyOf(*contact)];
     m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
     m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
 }
@@ -114,6 +158,9 @@ void ExchangeImport::addBytes(const QByteArray& bytes, const QString& name)
     case FileKind::Contacts:
         addContacts(bytes, name);
         break;
+    case FileKind::Empty:
+        ++m_summary.filesRead;
+        break;
     case FileKind::Unknown:
         m_summary.unreadFiles << name + QStringLiteral(": neither a calendar (.ics) nor an address book (.vcf)");
         break;
@@ -132,16 +179,13 @@ void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
     m_summary.occurrences += read.occurrences;
     m_summary.otherComponents += read.skippedComponents;
     m_summary.eventsWithoutStart += read.unusableEvents;
-    for (CalendarRead::Event& event : read.events) {
-        // An event named twice (the same file again, or two exports of one calendar) counts once.
-        const bool seenInThisImport = !event.uid.isEmpty() && m_uidsSeen.contains(event.uid);
-        if (!event.uid.isEmpty())
-            m_uidsSeen.insert(event.uid);
-        if (seenInThisImport || m_plansBefore.contains(keyOf(event.plan))) {
+    QHash<QString, int> inFile;
+    for (TDayPlan& plan : read.events) {
+        if (!isNew(keyOf(plan), m_heldPlans, inFile)) {
             ++m_summary.alreadyThere;
             continue;
         }
-        m_data.DayPlanList.append(std::move(event.plan));
+        m_data.DayPlanList.append(std::move(plan));
         ++m_summary.appointmentsAdded;
     }
 }
@@ -156,8 +200,9 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
     ++m_summary.filesRead;
     m_summary.fieldsNotKept += read.fieldsNotKept;
     m_summary.photosNotRead += read.photosNotRead;
+    QHash<QString, int> inFile;
     for (TAddress& contact : read.contacts) {
-        if (m_contactsBefore.contains(keyOf(contact))) {
+        if (!isNew(keyOf(contact), m_heldContacts, inFile)) {
             ++m_summary.alreadyThere;
             continue;
         }

@@ -4,7 +4,7 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 
 namespace platform {
@@ -17,6 +17,7 @@ enum class FileKind
 {
     Calendar,
     Contacts,
+    Empty, // an address book of no contacts is written so
     Unknown
 };
 
@@ -45,7 +46,8 @@ struct ImportSummary
 };
 
 // Adds the appointments and contacts of calendar and address-book files to the lists. What
-// the lists hold already is not added again, so importing the same file twice adds nothing.
+// the lists hold already is not added again, so importing the same file twice adds nothing,
+// in one import or in two.
 class ExchangeImport
 {
 public:
@@ -64,9 +66,8 @@ private:
     QDate m_today;
     const platform::TextEncoding& m_legacy;
     ImportSummary m_summary;
-    QSet<QString> m_plansBefore;
-    QSet<QString> m_contactsBefore;
-    QSet<QString> m_uidsSeen;
+    QHash<QString, int> m_heldPlans; // how many equal records the organizer holds, by contents
+    QHash<QString, int> m_heldContacts;
 };
 
 // Files larger than this are not calendars or address books a person keeps.

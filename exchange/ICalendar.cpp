@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QSet>
 #include <QTimeZone>
+#include <algorithm>
 #include <libical/ical.h>
 #include <memory>
 
@@ -115,7 +116,7 @@ struct EventTimes
 };
 
 // One appointment per day the event covers, so an event over several days shows on each.
-void appendDays(const TDayPlan& pattern, const EventTimes& times, const QString& uid, CalendarRead& read)
+void appendDays(const TDayPlan& pattern, const EventTimes& times, CalendarRead& read)
 {
     const QTime lastMoment(23, 59, 59);
     QDate first = times.start.date();
@@ -138,8 +139,7 @@ void appendDays(const TDayPlan& pattern, const EventTimes& times, const QString&
             end = start;
         plan.StartTime = TDateTime::fromTime(start);
         plan.EndTime = TDateTime::fromTime(end);
-        read.events.push_back(
-            {std::move(plan), day == first ? uid : uid + QLatin1Char('/') + day.toString(Qt::ISODate)});
+        read.events.push_back(std::move(plan));
     }
 }
 
@@ -221,13 +221,14 @@ private:
         times.start = toLocal(start);
         times.end = endOf(calendar, event, start, times.start);
 
-        const QString uid = uidOf(event);
-        icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
-        if (!rule || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
-            appendDays(pattern, times, uid, m_read);
+        const bool repeats = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY) ||
+                             icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
+        // A moved instance is the one appointment it describes.
+        if (!repeats || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+            appendDays(pattern, times, m_read);
             return;
         }
-        expand(calendar, event, rule, start, pattern, times, uid);
+        expand(calendar, event, start, pattern, times);
     }
 
     QDateTime endOf(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start,
@@ -268,18 +269,81 @@ private:
         return keys;
     }
 
-    void expand(icalcomponent* calendar, icalcomponent* event, icalproperty* ruleProperty, const icaltimetype& start,
-                const TDayPlan& pattern, const EventTimes& times, const QString& uid)
+    // The instances of a repeating event: DTSTART, those of its rule and its extra dates (RDATE),
+    // less the left-out (EXDATE) and moved ones, each counted once, in the order they begin.
+    void expand(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start, const TDayPlan& pattern,
+                const EventTimes& times)
     {
-        const icalrecurrencetype rule = icalproperty_get_rrule(ruleProperty);
-        icalrecur_iterator* iterator = rule.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(rule, start);
-        if (!iterator) {
-            appendDays(pattern, times, uid, m_read);
-            return;
-        }
-        const QSet<QString> excluded = exceptions(calendar, event, uid);
+        const QSet<QString> excluded = exceptions(calendar, event, uidOf(event));
         const qint64 length = times.start.secsTo(times.end);
+        std::vector<EventTimes> instances;
+        QSet<QString> seen;
+        const auto add = [&](const QDateTime& from, const QDateTime& to) {
+            if (from.date() < m_rangeStart || from.date() > m_rangeEnd)
+                return;
+            if (excluded.contains(occurrenceKey(from, false)) || excluded.contains(occurrenceKey(from, true)))
+                return;
+            if (!seen.contains(occurrenceKey(from, times.allDay))) {
+                seen.insert(occurrenceKey(from, times.allDay));
+                instances.push_back({from, std::max(from, to), times.allDay});
+            }
+        };
+
+        if (!addRuleInstances(event, start, length, add)) {
+            if (!icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY)) {
+                appendDays(pattern, times, m_read); // a rule we can't follow: the first instance
+                return;
+            }
+            add(times.start, times.end);
+        }
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+            if (!icalperiodtype_is_null_period(value.period)) {
+                const icaltimetype from = withZone(calendar, p, value.period.start);
+                if (!usable(from))
+                    continue;
+                const icaltimetype to = withZone(calendar, p, value.period.end);
+                const QDateTime localFrom = toLocal(from);
+                if (usable(to))
+                    add(localFrom, toLocal(to));
+                else if (!icaldurationtype_is_bad_duration(value.period.duration))
+                    add(localFrom, localFrom.addSecs(qint64(icaldurationtype_as_int(value.period.duration))));
+                continue;
+            }
+            icaltimetype t = withZone(calendar, p, value.time);
+            if (t.is_date && !start.is_date) {
+                // A day of a timed event: it begins at the event's time of day.
+                t.is_date = 0;
+                t.hour = start.hour;
+                t.minute = start.minute;
+                t.second = start.second;
+                t.zone = start.zone;
+            }
+            if (usable(t))
+                add(toLocal(t), toLocal(t).addSecs(length));
+        }
+
+        std::stable_sort(instances.begin(), instances.end(),
+                         [](const EventTimes& a, const EventTimes& b) { return a.start < b.start; });
         ++m_read.recurringEvents;
+        const std::size_t before = m_read.events.size();
+        for (const EventTimes& instance : instances)
+            appendDays(pattern, instance, m_read);
+        m_read.occurrences += int(m_read.events.size() - before);
+    }
+
+    // False when the event has no rule libical can step through.
+    template <typename Add>
+    bool addRuleInstances(icalcomponent* event, const icaltimetype& start, qint64 length, const Add& add)
+    {
+        icalproperty* property = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        if (!property)
+            return false;
+        const icalrecurrencetype rule = icalproperty_get_rrule(property);
+        icalrecur_iterator* iterator = rule.freq == ICAL_NO_RECURRENCE ? nullptr : icalrecur_iterator_new(rule, start);
+        if (!iterator)
+            return false;
         int steps = 0;
         for (icaltimetype t = icalrecur_iterator_next(iterator); !icaltime_is_null_time(t) && steps < MaxRuleSteps;
              t = icalrecur_iterator_next(iterator), ++steps) {
@@ -290,18 +354,10 @@ private:
             const QDateTime local = toLocal(t);
             if (local.date() > m_rangeEnd)
                 break;
-            if (local.date() < m_rangeStart)
-                continue;
-            const bool movedOrExcluded =
-                excluded.contains(occurrenceKey(local, false)) || excluded.contains(occurrenceKey(local, true));
-            if (movedOrExcluded)
-                continue;
-            const std::size_t before = m_read.events.size();
-            appendDays(pattern, {local, local.addSecs(length), times.allDay},
-                       uid + QLatin1Char('#') + occurrenceKey(local, times.allDay), m_read);
-            m_read.occurrences += int(m_read.events.size() - before);
+            add(local, local.addSecs(length));
         }
         icalrecur_iterator_free(iterator);
+        return true;
     }
 
     QDate m_rangeStart;

@@ -12,17 +12,12 @@ namespace exchange {
 // What one calendar file gave.
 struct CalendarRead
 {
-    struct Event
-    {
-        TDayPlan plan;
-        QString uid; // with the occurrence's start for an expanded recurrence
-    };
-    std::vector<Event> events;
-    int recurringEvents = 0;   // events with a rule, each expanded into several appointments
-    int occurrences = 0;       // appointments those rules gave
-    int skippedComponents = 0; // to-dos, journal entries and other components we have no list for
-    int unusableEvents = 0;    // events without a start we could read
-    bool readable = false;     // the bytes held a calendar at all
+    std::vector<TDayPlan> events; // one appointment per day an event or one of its instances covers
+    int recurringEvents = 0;      // events with a rule, each expanded into several appointments
+    int occurrences = 0;          // appointments those rules gave
+    int skippedComponents = 0;    // to-dos, journal entries and other components we have no list for
+    int unusableEvents = 0;       // events without a start we could read
+    bool readable = false;        // the bytes held a calendar at all
 };
 
 // Appointments as iCalendar (RFC 5545) through libical.

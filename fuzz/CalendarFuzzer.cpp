@@ -12,8 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!read.readable && !read.events.empty())
         __builtin_trap();
     TDayPlanList plans;
-    for (exchange::CalendarRead::Event& event : read.events)
-        plans.append(std::move(event.plan));
+    for (TDayPlan& plan : read.events)
+        plans.append(std::move(plan));
     exchange::ICalendar::write(plans);
     return 0;
 }

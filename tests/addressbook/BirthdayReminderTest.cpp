@@ -2,6 +2,8 @@
 
 #include "tests/support/FakeClock.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,6 +24,16 @@ struct Balloons
     BirthdayReminder::ShowBalloon sink()
     {
         return [this](const QString& title, const QString& text) { shown << title + QLatin1Char('|') + text; };
+    }
+};
+
+// The settings a run opens; every run of one test opens the same file.
+struct Settings
+{
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> open() const
+    {
+        return std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
     }
 };
 
@@ -53,37 +65,71 @@ TEST(BirthdayReminder, OnlyCheckedContactsWhoseDayItIs)
         list.append(contact("Ann", "Lee", c.birthday, c.remind));
         testsupport::FakeClock clock(QDateTime(c.today, QTime(9, 0)));
         Balloons balloons;
-        BirthdayReminder(list, clock, balloons.sink()).check();
+        Settings settings;
+        BirthdayReminder(list, clock, settings.open(), balloons.sink()).check();
         EXPECT_EQ(balloons.shown, c.balloon.isEmpty() ? QStringList() : QStringList{c.balloon});
     }
 }
 
-TEST(BirthdayReminder, OnceADayPerContactAndAgainNextYear)
+TEST(BirthdayReminder, OnceADayPerContactAcrossTicksWakesAndRestarts)
 {
     TAddressList list;
     list.append(contact("Ann", "Lee", QDate(1980, 12, 13), true));
-    testsupport::FakeClock clock(QDateTime(QDate(2026, 12, 12), QTime(23, 55)));
+    list.append(contact("Bo", "Kim", QDate(1990, 12, 14), true));
+    Settings settings;
+    testsupport::FakeClock clock;
     Balloons balloons;
-    BirthdayReminder reminder(list, clock, balloons.sink());
-    reminder.check();
-    EXPECT_TRUE(balloons.shown.isEmpty());
+    std::unique_ptr<BirthdayReminder> reminder;
+    struct Step
+    {
+        const char* what;
+        QDateTime now;
+        bool restart;
+        QString balloon; // empty: none
+    };
+    const Step steps[] = {
+        {"start the evening before", {{2026, 12, 12}, {23, 55}}, true, ""},
+        {"midnight passes, or the machine wakes on the day",
+         {{2026, 12, 13}, {0, 0}},
+         false,
+         "Birthday|Ann Lee is 46 today."},
+        {"the next tick", {{2026, 12, 13}, {0, 5}}, false, ""},
+        {"a restart the same day", {{2026, 12, 13}, {9, 0}}, true, ""},
+        {"a restart the next day", {{2026, 12, 14}, {8, 0}}, true, "Birthday|Bo Kim is 36 today."},
+        {"the next tick", {{2026, 12, 14}, {8, 5}}, false, ""},
+        {"a restart that day", {{2026, 12, 14}, {18, 0}}, true, ""},
+        {"a year later", {{2027, 12, 13}, {8, 0}}, false, "Birthday|Ann Lee is 47 today."},
+        {"a restart that day", {{2027, 12, 13}, {8, 30}}, true, ""},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        clock.set(step.now);
+        if (step.restart) {
+            reminder.reset();
+            reminder = std::make_unique<BirthdayReminder>(list, clock, settings.open(), balloons.sink());
+        }
+        balloons.shown.clear();
+        reminder->check();
+        EXPECT_EQ(balloons.shown, step.balloon.isEmpty() ? QStringList() : QStringList{step.balloon});
+    }
+    // Only the last day's names are kept.
+    const std::unique_ptr<QSettings> kept = settings.open();
+    EXPECT_EQ(kept->value("BirthdayReminder/Day").toString(), "2027-12-13");
+    EXPECT_EQ(kept->value("BirthdayReminder/Reminded").toStringList(), QStringList{"1980-12-13 Ann Lee"});
+}
 
-    // Midnight passes (or the machine wakes on the day): the next tick reminds, later ones do not.
-    clock.set(QDateTime(QDate(2026, 12, 13), QTime(0, 0)));
+TEST(BirthdayReminder, AContactDueLaterTheSameDayIsNamedOnItsOwn)
+{
+    TAddressList list;
+    list.append(contact("Ann", "Lee", QDate(1980, 12, 13), true));
+    testsupport::FakeClock clock(QDateTime(QDate(2026, 12, 13), QTime(8, 0)));
+    Settings settings;
+    Balloons balloons;
+    BirthdayReminder reminder(list, clock, settings.open(), balloons.sink());
     reminder.check();
-    clock.set(QDateTime(QDate(2026, 12, 13), QTime(0, 5)));
-    reminder.check();
-    EXPECT_EQ(balloons.shown, QStringList{"Birthday|Ann Lee is 46 today."});
-
-    // A second contact due the same day is named on its own once it is added.
     list.append(contact("Bo", "Kim", QDate(1990, 12, 13), true));
     reminder.check();
-    EXPECT_EQ(balloons.shown.size(), 2);
-    EXPECT_EQ(balloons.shown.back(), "Birthday|Bo Kim is 36 today.");
-
-    clock.set(QDateTime(QDate(2027, 12, 13), QTime(8, 0)));
-    reminder.check();
-    EXPECT_EQ(balloons.shown.back(), "Birthday|Ann Lee is 47 today.\nBo Kim is 37 today.");
+    EXPECT_EQ(balloons.shown, QStringList({"Birthday|Ann Lee is 46 today.", "Birthday|Bo Kim is 36 today."}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
 #include "model/OrganizerDatabase.h"
+#include "richtext/RichEdit.h"
 #include "tests/app/FormFixture.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
@@ -35,8 +37,8 @@ QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// Sends a drag over the window and the drop; true when the window took the drag.
-bool drop(QWidget& window, const QStringList& files)
+// Sends a drag over the widget and the drop; true when the drop was taken.
+bool drop(QWidget& widget, const QStringList& files)
 {
     QMimeData mime;
     QList<QUrl> urls;
@@ -44,11 +46,11 @@ bool drop(QWidget& window, const QStringList& files)
         urls << QUrl::fromLocalFile(file);
     mime.setUrls(urls);
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &enter);
+    QApplication::sendEvent(&widget, &enter);
     if (!enter.isAccepted())
         return false;
     QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&window, &dropped);
+    QApplication::sendEvent(&widget, &dropped);
     return dropped.isAccepted();
 }
 
@@ -84,6 +86,29 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
 }
 
+TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
+{
+    form->show();
+    QTemporaryDir files;
+    // Drag events go to the innermost widget that takes drops; the note preview takes files itself.
+    const std::pair<QString, QWidget*> targets[] = {
+        {"note preview", form->widgets().NoteRichView->viewport()},
+        {"planner grid", form->widgets().PlannerEditor->viewport()},
+        {"not-completed list", form->widgets().lwNotCompleted->viewport()},
+    };
+    for (const auto& [name, target] : targets) {
+        SCOPED_TRACE(name.toStdString());
+        QByteArray ics = Calendar;
+        ics.replace("Review", name.toUtf8());
+        ASSERT_TRUE(drop(*target, {writeFile(files, name + ".ics", ics)}));
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(form->data().DayPlanList.isEmpty());
+        EXPECT_EQ(form->data().DayPlanList.at(form->data().DayPlanList.count() - 1).Caption, name);
+    }
+    EXPECT_EQ(form->data().DayPlanList.count(), 3);
+    EXPECT_EQ(prompts.messages.size(), 3u);
+}
+
 TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
 {
     form->show();
@@ -111,13 +136,14 @@ TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
 
 namespace {
 
-TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
+TEST_F(FormFixture, BirthdayBalloonAtStartOnceADayOnTheTimerAndAcrossRestarts)
 {
     QTemporaryDir files;
     const QString vcf = writeFile(files, "people.vcf",
                                   "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nBDAY:1980-12-13\r\nX-QOV-REMIND:1\r\n"
                                   "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Roe;Rick;;;\r\nBDAY:1981-12-13\r\n"
-                                  "END:VCARD\r\n");
+                                  "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng;Cy;;;\r\nBDAY:1990-12-14\r\n"
+                                  "X-QOV-REMIND:1\r\nEND:VCARD\r\n");
     std::FILE* out = std::tmpfile();
     ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {vcf}, clock.today(), QString(), out, out), 0);
     std::fclose(out);
@@ -127,6 +153,22 @@ TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
     EXPECT_EQ(tray().balloons.count(expected), 1) << tray().balloons.join(';').toStdString();
     form->Timer1Timer();
     EXPECT_EQ(tray().balloons.count(expected), 1);
+
+    // Started again the same day: not again.
+    form->close();
+    form.reset();
+    auto again = std::make_unique<FakeTrayIcon>();
+    FakeTrayIcon& secondTray = *again;
+    form = std::make_unique<TOrganizerForm>(clock, prompts, platform::DataFolder(dir.path()), std::move(again));
+    form->show();
+    form->Timer1Timer();
+    EXPECT_TRUE(secondTray.balloons.filter(QStringLiteral("Birthday|")).isEmpty())
+        << secondTray.balloons.join(';').toStdString();
+
+    // The next day begins while it runs (or while the machine sleeps): the timer's next tick.
+    clock.set(QDateTime(QDate(2026, 12, 14), QTime(7, 0)));
+    form->Timer1Timer();
+    EXPECT_EQ(secondTray.balloons.filter(QStringLiteral("Birthday|")), QStringList{"Birthday|Cy Ng is 36 today.|5"});
 }
 
 } // namespace

@@ -39,9 +39,9 @@ int exportTo(const QString& folder, const QString& file, FileKind kind)
     return status;
 }
 
-QByteArray jsonOf(const QString& folder)
+std::string jsonOf(const QString& folder)
 {
-    return JsonExport::toJson(ReadOnlyLoad::runForUser(folder, Today).contents);
+    return JsonExport::toJson(ReadOnlyLoad::runForUser(folder, Today).contents).toStdString();
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -89,7 +89,7 @@ TEST(ExchangeCommands, ImportSavesAndSaysWhatItDid)
     EXPECT_EQ(saved.contents.data.AddressList.at(0).MobilePhone, QStringLiteral("123"));
 
     // The same files again add nothing.
-    const QByteArray before = jsonOf(folder);
+    const std::string before = jsonOf(folder);
     const CommandRun again = import(folder, files);
     EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 2 files.")));
@@ -119,6 +119,74 @@ TEST(ExchangeCommands, ExportThenImportIntoAnEmptyFolderGivesTheSameDatabase)
     const DatabaseContents original = ReadOnlyLoad::runForUser(source, Today).contents;
     const DatabaseContents copied = ReadOnlyLoad::runForUser(copy, Today).contents;
     EXPECT_EQ(JsonExport::toJson(copied), JsonExport::toJson(original));
+}
+
+QString fixture(const char* name)
+{
+    return QDir(qEnvironmentVariable("QOV_SOURCE_DIR")).filePath(QLatin1String("tests/exchange/fixtures/") + name);
+}
+
+TEST(ExchangeCommands, TheSameFilesAgainAddNothing)
+{
+    QTemporaryDir dir;
+    write(dir.filePath(QStringLiteral("twins.vcf")), "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Twin;Al;;;\r\nEND:VCARD\r\n"
+                                                     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Twin;Al;;;\r\nEND:VCARD\r\n");
+    // Values the database file keeps otherwise than they came.
+    write(dir.filePath(QStringLiteral("kept-otherwise.ics")),
+          "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1@example.com\r\nSUMMARY:Line one\\nLine two\r\n"
+          "DESCRIPTION:  padded  \\n\\tindented\\r\\n\r\nDTSTART:20261214T090000\r\nDTEND:20261214T100000\r\n"
+          "END:VEVENT\r\nEND:VCALENDAR\r\n");
+    write(dir.filePath(QStringLiteral("kept-otherwise.vcf")),
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe ;Jane\\nMary;;;\r\nTEL;TYPE=HOME: 12 \r\nNOTE: a \\n\\n\r\n"
+          "END:VCARD\r\n");
+    struct Case
+    {
+        const char* name;
+        QStringList files;
+        int added;
+    };
+    const Case cases[] = {
+        {"repeating, moved, left-out and multi-day events", {fixture("service.ics")}, 8},
+        {"a phone's cards with a photo", {fixture("phone.vcf")}, 2},
+        {"every field of a contact", {fixture("full.vcf")}, 1},
+        {"two equal cards in one file", {dir.filePath(QStringLiteral("twins.vcf"))}, 2},
+        {"line breaks in one-line values, blanks around note lines",
+         {dir.filePath(QStringLiteral("kept-otherwise.ics")), dir.filePath(QStringLiteral("kept-otherwise.vcf"))},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folders;
+        const QString once = folders.filePath(QStringLiteral("once"));
+        const QString twice = folders.filePath(QStringLiteral("twice"));
+        QDir().mkpath(once);
+        QDir().mkpath(twice);
+        const CommandRun first = import(once, c.files);
+        ASSERT_EQ(first.status, 0) << first.err.toStdString();
+        EXPECT_EQ(ReadOnlyLoad::runForUser(once).contents.data.DayPlanList.count() +
+                      ReadOnlyLoad::runForUser(once).contents.data.AddressList.count(),
+                  c.added);
+        const std::string imported = jsonOf(once);
+
+        // In a later import, as saved and read back, and in the same import.
+        const CommandRun again = import(once, c.files);
+        EXPECT_TRUE(again.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from %1.")
+                                             .arg(c.files.size() == 1 ? "1 file" : "2 files")))
+            << again.out.toStdString();
+        EXPECT_EQ(jsonOf(once), imported);
+        ASSERT_EQ(import(twice, c.files + c.files).status, 0);
+        EXPECT_EQ(jsonOf(twice), imported);
+
+        // Our own export of what was imported, back into the same folder.
+        const QString ics = folders.filePath(QStringLiteral("out.ics"));
+        const QString vcf = folders.filePath(QStringLiteral("out.vcf"));
+        ASSERT_EQ(exportTo(once, ics, FileKind::Calendar), 0);
+        ASSERT_EQ(exportTo(once, vcf, FileKind::Contacts), 0);
+        const CommandRun own = import(once, {ics, vcf});
+        EXPECT_TRUE(own.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 2 files.")))
+            << own.out.toStdString();
+        EXPECT_EQ(jsonOf(once), imported);
+    }
 }
 
 TEST(ExchangeCommands, NothingReadableIsAnErrorAndWritesNothing)

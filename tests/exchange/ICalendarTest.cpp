@@ -1,5 +1,8 @@
 #include "exchange/ICalendar.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -36,8 +39,8 @@ QString shown(const TDayPlan& p)
 QStringList shownAll(const CalendarRead& read)
 {
     QStringList lines;
-    for (const CalendarRead::Event& event : read.events)
-        lines << shown(event.plan);
+    for (const TDayPlan& plan : read.events)
+        lines << shown(plan);
     return lines;
 }
 
@@ -68,8 +71,6 @@ TEST(ICalendar, OwnFileGivesBackEveryField)
         expected << shown(*p);
     EXPECT_EQ(shownAll(read), expected);
     EXPECT_EQ(read.recurringEvents + read.skippedComponents + read.unusableEvents, 0);
-    EXPECT_NE(read.events[0].uid, read.events[5].uid);
-    EXPECT_EQ(read.events[0].uid, ICalendar::uidOf(list.at(0), 0));
 }
 
 TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
@@ -81,12 +82,39 @@ TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
     ASSERT_NE(calendar, nullptr);
     EXPECT_EQ(icalcomponent_count_errors(calendar), 0);
     EXPECT_EQ(icalcomponent_count_components(calendar, ICAL_VEVENT_COMPONENT), list.count());
-    icalcomponent* second = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
-    second = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT);
-    EXPECT_STREQ(icalcomponent_get_summary(second), "Call Ann; bring cake, candles \\ plates");
-    EXPECT_EQ(icalproperty_get_status(icalcomponent_get_first_property(second, ICAL_STATUS_PROPERTY)),
-              ICAL_STATUS_COMPLETED);
-    EXPECT_STREQ(icalproperty_get_color(icalcomponent_get_first_property(second, ICAL_COLOR_PROPERTY)), "red");
+    // The same events as libical reads them, one line each; peers get the nearest CSS colour
+    // name for a colour of our own, and none for a system colour.
+    QStringList events;
+    QStringList uids;
+    for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
+         e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        icalproperty* status = icalcomponent_get_first_property(e, ICAL_STATUS_PROPERTY);
+        icalproperty* colour = icalcomponent_get_first_property(e, ICAL_COLOR_PROPERTY);
+        const char* description = icalcomponent_get_description(e);
+        events << QStringLiteral("%1-%2 %3|%4|%5|%6")
+                      .arg(QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtstart(e))),
+                           QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtend(e))),
+                           QString::fromUtf8(icalcomponent_get_summary(e)),
+                           QString::fromUtf8(description ? description : "").replace('\n', '/'),
+                           status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED ? "done" : "open",
+                           colour ? QString::fromLatin1(icalproperty_get_color(colour)) : QString());
+        uids << QString::fromUtf8(icalcomponent_get_uid(e));
+    }
+    EXPECT_EQ(events.join(QLatin1Char('\n')).toStdString(),
+              QStringList({
+                              "20261214T093000-20261214T101500 Dentist||open|",
+                              "20270228T180005-20270228T235959 Call Ann; bring cake, candles \\ plates|line one//"
+                              "Größe: 3, ok; \"x\"|done|red",
+                              "19990101T000000-19990101T003000 Own colour||open|maroon",
+                              "20300630T070000-20300630T080000 System colour|x|done|",
+                              "20261215T120000-20261215T130000 One empty note line||open|",
+                              "20261214T093000-20261214T101500 Dentist||open|",
+                          })
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
+    // Each event its own UID, the same in every export; equal records told apart.
+    EXPECT_EQ(uids.first(), ICalendar::uidOf(list.at(0), 0));
+    EXPECT_EQ(QSet<QString>(uids.begin(), uids.end()).size(), list.count());
     icalcomponent_free(calendar);
     // Lines stay within 75 octets.
     for (const QByteArray& line : bytes.split('\n'))
@@ -109,6 +137,12 @@ QByteArray calendar(const QByteArray& body)
 QByteArray event(const QByteArray& lines)
 {
     return "BEGIN:VEVENT\r\nUID:" + QByteArray::number(qHash(lines)) + "@example.com\r\n" + lines + "END:VEVENT\r\n";
+}
+
+QByteArray fixture(const char* name)
+{
+    QFile file(QDir(qEnvironmentVariable("QOV_SOURCE_DIR")).filePath(QLatin1String("tests/exchange/fixtures/") + name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 struct ForeignCase
@@ -150,6 +184,13 @@ std::vector<ForeignCase> foreignCases()
           "2026-12-22 18:00:00-20:00:00 Choir||open|0", "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0"},
          1,
          3},
+        {"daily until a day, with one day left out",
+         calendar(event("SUMMARY:Pills\r\nDTSTART:20261214T080000\r\nDTEND:20261214T081500\r\n"
+                        "RRULE:FREQ=DAILY;UNTIL=20261217T080000\r\nEXDATE:20261215T080000\r\n")),
+         {"2026-12-14 08:00:00-08:15:00 Pills||open|0", "2026-12-16 08:00:00-08:15:00 Pills||open|0",
+          "2026-12-17 08:00:00-08:15:00 Pills||open|0"},
+         1,
+         3},
         {"hourly with one hour and one day left out",
          calendar(event("SUMMARY:Watch\r\nDTSTART:20261214T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=12;COUNT=5\r\n"
                         "EXDATE:20261214T220000Z\r\nEXDATE;VALUE=DATE:20261215\r\n")),
@@ -162,6 +203,40 @@ std::vector<ForeignCase> foreignCases()
                         "DTSTART:20261214T100000\r\nDTEND:20261214T110000\r\n")),
          {"2026-12-14 10:00:00-11:00:00 A very long summary that a calendar service folds after seventy-five "
           "octets|first, line/second; line|done|800000"}},
+        {"extra dates beside a rule: a rule day again, a period, a day, and the first left out",
+         calendar(event("SUMMARY:Choir\r\nDTSTART;TZID=Europe/Berlin:20261201T190000\r\nDURATION:PT2H\r\n"
+                        "RRULE:FREQ=WEEKLY;COUNT=2\r\nEXDATE;TZID=Europe/Berlin:20261201T190000\r\n"
+                        "RDATE;TZID=Europe/Berlin:20261205T100000,20261208T190000\r\n"
+                        "RDATE;VALUE=PERIOD:20261220T090000Z/PT3H,20261221T090000Z/20261221T093000Z\r\n"
+                        "RDATE;VALUE=DATE:20261224\r\n")),
+         {"2026-12-05 09:00:00-11:00:00 Choir||open|0", "2026-12-08 18:00:00-20:00:00 Choir||open|0",
+          "2026-12-20 09:00:00-12:00:00 Choir||open|0", "2026-12-21 09:00:00-09:30:00 Choir||open|0",
+          "2026-12-24 18:00:00-20:00:00 Choir||open|0"},
+         1,
+         5},
+        {"all-day extra dates without a rule, one outside the range",
+         calendar(event("SUMMARY:Bins\r\nDTSTART;VALUE=DATE:20261226\r\n"
+                        "RDATE;VALUE=DATE:20270102,20270109,20300101\r\n")),
+         {"2026-12-26 00:00:00-23:59:59 Bins||open|0", "2027-01-02 00:00:00-23:59:59 Bins||open|0",
+          "2027-01-09 00:00:00-23:59:59 Bins||open|0"},
+         1,
+         3},
+        {"calendar service export: alarms, a weekly rule with an extra date, a left-out and a moved instance",
+         fixture("service.ics"),
+         {"2026-12-01 18:00:00-20:00:00 Choir|Bring the new scores|open|0",
+          "2026-12-19 09:00:00-11:00:00 Choir|Bring the new scores|open|0",
+          "2026-12-22 18:00:00-20:00:00 Choir|Bring the new scores|open|0",
+          "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0",
+          "2026-12-24 00:00:00-23:59:59 Christmas at the lake house with the whole family, dogs included and the "
+          "neighbours||open|0",
+          "2026-12-25 00:00:00-23:59:59 Christmas at the lake house with the whole family, dogs included and the "
+          "neighbours||open|0",
+          "2026-12-26 00:00:00-23:59:59 Christmas at the lake house with the whole family, dogs included and the "
+          "neighbours||open|0",
+          "2026-12-14 08:30:00-08:45:00 Stand-up||open|0"},
+         1,
+         3,
+         1},
         {"to-dos and journal entries are skipped",
          calendar("BEGIN:VTODO\r\nUID:t@example.com\r\nSUMMARY:Buy milk\r\nEND:VTODO\r\n"
                   "BEGIN:VJOURNAL\r\nUID:j@example.com\r\nSUMMARY:Diary\r\nEND:VJOURNAL\r\n"),
@@ -192,8 +267,8 @@ TEST(ICalendar, EndlessRuleIsExpandedOverTheBoundedRange)
     const QDate first = Today.addYears(-ICalendar::YearsBack);
     const QDate last = Today.addYears(ICalendar::YearsAhead);
     ASSERT_EQ(daily.occurrences, first.daysTo(last) + 1);
-    EXPECT_EQ(daily.events.front().plan.StartDate.date(), first);
-    EXPECT_EQ(daily.events.back().plan.StartDate.date(), last);
+    EXPECT_EQ(daily.events.front().StartDate.date(), first);
+    EXPECT_EQ(daily.events.back().StartDate.date(), last);
 
     // A rule stepping by the second still ends.
     const CalendarRead secondly =
