@@ -2,6 +2,7 @@
 // that can't be opened at all turns saving off so that nothing unread is overwritten.
 #include "model/OrganizerDatabase.h"
 #include "tests/model/DatabaseTestSupport.h"
+#include "tests/support/AsOrdinaryUser.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -42,27 +43,6 @@ QByteArray utf16(const QByteArray& utf8, QStringConverter::Encoding encoding, bo
     QStringEncoder encoder(encoding, withMark ? QStringConverter::Flag::WriteBom : QStringConverter::Flag::Default);
     return encoder(QString::fromUtf8(utf8));
 }
-
-// Runs as an ordinary user while it lives, so that file modes count when the tests run as root.
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser() : m_wasRoot(::geteuid() == 0)
-    {
-        if (m_wasRoot) {
-            EXPECT_EQ(::seteuid(65534), 0);
-        }
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_wasRoot) {
-            EXPECT_EQ(::seteuid(0), 0);
-        }
-    }
-
-private:
-    bool m_wasRoot;
-};
 
 } // namespace
 
@@ -232,7 +212,7 @@ TEST_F(DatabaseSafetyTest, AFileThatCantBeOpenedIsNamedAndNothingIsWrittenOverTh
         OrganizerDatabase db = database();
         std::optional<QString> readOnlyProblem;
         {
-            AsOrdinaryUser user;
+            testsupport::AsOrdinaryUser user;
             db.load(data, stickers);
             readOnlyProblem = ReadOnlyLoad::run(dir.path(), formats, encoding, 2026).unreadable;
         }

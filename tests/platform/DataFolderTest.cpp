@@ -1,10 +1,11 @@
 #include "platform/DataFolder.h"
 
+#include "tests/support/AsOrdinaryUser.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 TEST(DataFolder, FoldersMadeForTheWindowArePrivateAndTheReadOnlyModesMakeNone)
 {
@@ -24,32 +25,6 @@ TEST(DataFolder, FoldersMadeForTheWindowArePrivateAndTheReadOnlyModesMakeNone)
     }
     ::umask(usualMask);
 }
-
-namespace {
-
-// Runs as an ordinary user while it lives, so that folder modes count when the tests run as root.
-// The real user changes too: the writable check asks with the real one.
-class AsOrdinaryUser
-{
-public:
-    AsOrdinaryUser() : m_wasRoot(::geteuid() == 0)
-    {
-        if (m_wasRoot) {
-            EXPECT_EQ(::setresuid(65534, 65534, 0), 0);
-        }
-    }
-    ~AsOrdinaryUser()
-    {
-        if (m_wasRoot) {
-            EXPECT_EQ(::setresuid(0, 0, 0), 0);
-        }
-    }
-
-private:
-    bool m_wasRoot;
-};
-
-} // namespace
 
 TEST(DataFolder, TheOptionElseAWritableProgramFolderElseThePerUserFolder)
 {
@@ -82,7 +57,7 @@ TEST(DataFolder, TheOptionElseAWritableProgramFolderElseThePerUserFolder)
         SCOPED_TRACE(c.what);
         QString resolved;
         {
-            AsOrdinaryUser user;
+            testsupport::AsOrdinaryUser user;
             resolved =
                 platform::DataFolder::resolve(c.option, c.programFolder, platform::DataFolder::Creation::LeaveMissing)
                     .path();
