@@ -8,6 +8,7 @@
 #include <QtEndian>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -213,10 +214,20 @@ DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const Q
 void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                            QIODevice& photos, QIODevice& notes) const
 {
+    write(data, stickers, database, &photos, &notes);
+}
+
+void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
+                           QIODevice* photos, QIODevice* notes) const
+{
     const DatabaseValues values(m_formats, 0);
     Output text(database, QStringLiteral("Database.dat"));
-    Output photoOut(photos, QStringLiteral("Photo.dat"));
-    Output notesOut(notes, QStringLiteral("Notes.dat"));
+    std::optional<Output> photoOut;
+    std::optional<Output> notesOut;
+    if (photos)
+        photoOut.emplace(*photos, QStringLiteral("Photo.dat"));
+    if (notes)
+        notesOut.emplace(*notes, QStringLiteral("Notes.dat"));
 
     text.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
     text.line(QLatin1StringView(""));
@@ -270,8 +281,8 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         text.element(QLatin1StringView("REMIND"), DatabaseValues::writeBoolean(c.Remind));
         text.element(QLatin1StringView("HAVEPHOTO"), DatabaseValues::writeBoolean(c.Photo.has_value()));
         text.line(QLatin1StringView("</CONTACT>"));
-        if (c.Photo) {
-            photoOut.bitmap(*c.Photo);
+        if (c.Photo && photoOut) {
+            photoOut->bitmap(*c.Photo);
         }
     }
 
@@ -294,11 +305,14 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         text.element(QLatin1StringView("CATEGORY"), note->Category);
         text.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note->Content.size())));
         text.line(QLatin1StringView("</NOTE>"));
-        notesOut.append(note->Content);
+        if (notesOut)
+            notesOut->append(note->Content);
     }
 
     text.line(QLatin1StringView("</ORGANIZER>"));
     text.flush();
-    photoOut.flush();
-    notesOut.flush();
+    for (std::optional<Output>* binary : {&photoOut, &notesOut}) {
+        if (*binary)
+            (*binary)->flush();
+    }
 }

@@ -16,6 +16,9 @@ public:
     // Throws platform::OrganizerError naming the file when a device refuses the bytes.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice& photos, QIODevice& notes) const;
+    // The same, leaving out the binary files whose device is null (kept as they are on disk).
+    void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
+               QIODevice* photos, QIODevice* notes) const;
 
 private:
     class Output;
