@@ -72,6 +72,12 @@ bool DatabaseSaver::finish()
     return saved;
 }
 
+bool DatabaseSaver::idle() const
+{
+    const std::lock_guard lock(m_mutex);
+    return !m_next && !m_writing;
+}
+
 void DatabaseSaver::refuse(const QString& why)
 {
     const std::lock_guard lock(m_mutex);

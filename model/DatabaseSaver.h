@@ -36,6 +36,8 @@ public:
     // Waits for every save asked for and tells what they reported; true when the last one
     // saved. Also tells what waited to be told while nothing was waited for.
     bool finish();
+    // No save is waiting or being written.
+    bool idle() const;
 
     // Turns saving off for the run; the first reason stays. No later save writes anything.
     void refuse(const QString& why);

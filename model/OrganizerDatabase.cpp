@@ -166,9 +166,14 @@ bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<Sticke
 
 void OrganizerDatabase::queueSave(const OrganizerData& data, const StickerHost& board)
 {
+    queue(data, StickerRecord::fromBoard(board));
+}
+
+void OrganizerDatabase::queue(const OrganizerData& data, std::vector<StickerRecord> stickers)
+{
     if (!m_saver->refusal().isEmpty())
         return;
-    m_saver->queue(DatabaseSaver::snapshot(data, StickerRecord::fromBoard(board)));
+    m_saver->queue(DatabaseSaver::snapshot(data, std::move(stickers)));
 }
 
 void OrganizerDatabase::finishSaving()

@@ -44,6 +44,7 @@ public:
     // Saves the lists and the board as they are now, writing on a thread of its own; what the
     // save has to tell reaches the user through the event loop of the calling thread.
     void queueSave(const OrganizerData& data, const StickerHost& board);
+    void queue(const OrganizerData& data, std::vector<StickerRecord> stickers);
     // Waits for the saves asked for and tells what they reported (the close does this).
     void finishSaving();
 
