@@ -115,11 +115,12 @@ void DatabaseSaver::run()
         m_changed.wait(lock, [this] { return m_next || m_stopping; });
         if (!m_next)
             return;
-        std::optional<DatabaseContents> contents = std::exchange(m_next, std::nullopt);
+        DatabaseContents contents = std::move(*m_next);
+        m_next.reset();
         m_writing = true;
         lock.unlock();
-        const Outcome outcome = write(*contents);
-        contents.reset(); // the copy is freed here rather than on the window's thread
+        // The copy is kept or freed here rather than on the window's thread.
+        const Outcome outcome = write(std::move(contents));
         lock.lock();
         m_writing = false;
         m_lastSaved = outcome.saved;
@@ -132,7 +133,7 @@ void DatabaseSaver::run()
     }
 }
 
-DatabaseSaver::Outcome DatabaseSaver::write(const DatabaseContents& contents)
+DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
 {
     DatabaseFileSet::Carried carried;
     {
@@ -144,13 +145,26 @@ DatabaseSaver::Outcome DatabaseSaver::write(const DatabaseContents& contents)
     }
     QString problem;
     try {
+        DatabaseWriter::Text text;
+        // The text before last is written over: its memory is in use already, which spares
+        // the system handing out and clearing fresh pages at every save.
+        text.bytes = std::move(m_spareText);
+        std::optional<DatabaseWriter::Previous> previous;
+        if (m_written)
+            previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenText});
         m_files.save(
             [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
-                m_writer.write(contents.data, contents.stickers, database, photos, notes);
+                m_writer.write(contents.data, contents.stickers, database, photos, notes,
+                               previous ? &*previous : nullptr, &text);
             },
             carried);
-        const std::lock_guard lock(m_mutex);
-        m_unchanged.mark(contents.data, m_files.paths());
+        {
+            const std::lock_guard lock(m_mutex);
+            m_unchanged.mark(contents.data, m_files.paths());
+        }
+        m_spareText = std::exchange(m_writtenText.bytes, {});
+        m_writtenText = std::move(text);
+        m_written = std::move(contents);
         return {true, {}};
     } catch (const IncompleteCommit& error) {
         const std::lock_guard lock(m_mutex);

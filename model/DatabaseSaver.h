@@ -55,7 +55,7 @@ private:
     };
 
     void run();
-    Outcome write(const DatabaseContents& contents);
+    Outcome write(DatabaseContents contents);
     void tellWaiting();
 
     DatabaseFileSet m_files;
@@ -73,5 +73,10 @@ private:
     QStringList m_untold;
     QString m_refusal;
     UnchangedFiles m_unchanged;
+    // The last save's records and text, used by the saving thread alone: records that did not
+    // change since are copied from it.
+    std::optional<DatabaseContents> m_written;
+    DatabaseWriter::Text m_writtenText;
+    QByteArray m_spareText;
     std::thread m_thread; // started with the first save
 };

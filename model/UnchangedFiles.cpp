@@ -1,5 +1,7 @@
 #include "model/UnchangedFiles.h"
 
+#include "model/SameStorage.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -7,22 +9,6 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
-
-namespace {
-
-// The same storage: an image's key changes whenever its pixels may have been changed, and a
-// byte array's data is not written while another array shares it.
-bool samePiece(const QImage& a, const QImage& b)
-{
-    return a.cacheKey() == b.cacheKey();
-}
-
-bool samePiece(const QByteArray& a, const QByteArray& b)
-{
-    return a.constData() == b.constData() && a.size() == b.size();
-}
-
-} // namespace
 
 std::optional<UnchangedFiles::Stamp> UnchangedFiles::stampOf(const QString& path)
 {
@@ -64,7 +50,7 @@ bool UnchangedFiles::matches(const Mark<Piece>& mark, const std::vector<Piece>& 
 {
     if (!mark.stamp || mark.pieces.size() != pieces.size())
         return false;
-    const auto same = [](const Piece& a, const Piece& b) { return samePiece(a, b); };
+    const auto same = [](const Piece& a, const Piece& b) { return sameStorage(a, b); };
     return std::equal(mark.pieces.begin(), mark.pieces.end(), pieces.begin(), same) && stampOf(path) == mark.stamp;
 }
 

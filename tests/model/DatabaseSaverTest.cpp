@@ -232,3 +232,63 @@ TEST_F(DatabaseSaverTest, WhatAQueuedSaveReportsIsShownOnceOnTheWindowsThread)
     EXPECT_EQ(readFile(path("Database.dat")), before.database);
     EXPECT_EQ(readFile(path("Photo.dat")), before.photos);
 }
+
+TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWould)
+{
+    OrganizerData data = sampleData(1);
+    for (int i = 0; i < 6; ++i) {
+        TDayPlan plan = data.DayPlanList.at(0);
+        plan.Caption = QStringLiteral("Extra %1").arg(i);
+        data.DayPlanList.append(plan);
+        TNote note = data.NoteList.at(0);
+        note.Caption = QStringLiteral("Extra %1").arg(i);
+        data.NoteList.append(note);
+    }
+    const std::vector<StickerRecord> stickers = sampleStickers(1);
+    // Each change is made on top of the ones before, and saved.
+    const std::pair<const char*, std::function<void(OrganizerData&)>> changes[] = {
+        {"nothing", [](OrganizerData&) {}},
+        {"a caption", [](OrganizerData& d) { d.DayPlanList.at(3).Caption = QStringLiteral("Renamed"); }},
+        {"a description line in place", [](OrganizerData& d) { d.DayPlanList.at(2).Description[0] += "..."; }},
+        {"the time and completion",
+         [](OrganizerData& d) {
+             d.DayPlanList.at(4).StartTime = TDateTime::fromTime(QTime(7, 15));
+             d.DayPlanList.at(4).Completed = !d.DayPlanList.at(4).Completed;
+         }},
+        {"an appointment removed in the middle", [](OrganizerData& d) { d.DayPlanList.removeAt(1); }},
+        {"two neighbours removed",
+         [](OrganizerData& d) {
+             d.DayPlanList.removeAt(2);
+             d.DayPlanList.removeAt(2);
+         }},
+        {"the first and the last removed",
+         [](OrganizerData& d) {
+             d.DayPlanList.removeAt(0);
+             d.DayPlanList.removeAt(d.DayPlanList.count() - 1);
+         }},
+        {"one appended", [](OrganizerData& d) { d.DayPlanList.append(sampleData(9).DayPlanList.at(0)); }},
+        {"a contact's e-mail and photo",
+         [](OrganizerData& d) {
+             d.AddressList.at(0).EMail3 = QStringLiteral("new@example.org");
+             d.AddressList.at(2).Photo.reset();
+         }},
+        {"a note's body grown in place", [](OrganizerData& d) { d.NoteList.at(2).Content.append("more"); }},
+        {"a note's category, a note removed",
+         [](OrganizerData& d) {
+             d.NoteList.at(4).Category = QStringLiteral("Elsewhere");
+             d.NoteList.removeAt(3);
+         }},
+        {"everything cleared", [](OrganizerData& d) { d.clear(); }},
+        {"records after nothing", [](OrganizerData& d) { d.DayPlanList.append(sampleData(2).DayPlanList.at(1)); }},
+    };
+    OrganizerDatabase db = database();
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change(data);
+        ASSERT_TRUE(db.save(data, stickers));
+        const Files fresh = save(data, stickers);
+        EXPECT_EQ(readFile(path("Database.dat")), fresh.database);
+        EXPECT_EQ(readFile(path("Photo.dat")), fresh.photos);
+        EXPECT_EQ(readFile(path("Notes.dat")), fresh.notes);
+    }
+}
