@@ -1,6 +1,6 @@
-// Loading and saving a large database against baselines measured in the same run: reading the
-// same files line by line (load), writing the same bytes with the same flushes (save); and the
-// memory a loaded database takes beyond the empty program, against the size of its files.
+// Loading a large database against a baseline measured in the same run, reading the same files
+// line by line; and the memory a loaded database takes beyond the empty program, against the
+// size of its files. The save is measured by save_bench.
 //
 // Usage: database_bench [FOLDER]   (a temporary folder when none is given)
 #include "model/DatabaseFileSet.h"
@@ -153,15 +153,6 @@ int measureMemory(const QString& folder)
     return 0;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    file.write(bytes);
-    file.flush();
-    ::fsync(file.handle());
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -193,15 +184,6 @@ int main(int argc, char** argv)
     }
     std::printf("files: Database.dat %.1f MB, Photo.dat %.1f MB, Notes.dat %.1f MB\n", bytes[0].size() / 1e6,
                 bytes[1].size() / 1e6, bytes[2].size() / 1e6);
-
-    const QString copyFolder = QDir(folder).filePath(QStringLiteral("baseline"));
-    QDir().mkpath(copyFolder);
-    const Timing saveTime = secondsOf(save);
-    const Timing writeTime = secondsOf([&] {
-        for (int i = 0; i < 3; ++i)
-            writeFile(QDir(copyFolder).filePath(QString::number(i)), bytes[i]);
-    });
-    report("save", saveTime, "writing the same bytes", writeTime);
 
     const Timing loadTime = secondsOf([&] {
         OrganizerData loaded;

@@ -2,6 +2,7 @@
 
 #include "platform/ErrorBox.h"
 
+#include <QFileInfo>
 #include <QObject>
 
 using platform::OrganizerError;
@@ -149,6 +150,8 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         // The text before last is written over: its memory is in use already, which spares
         // the system handing out and clearing fresh pages at every save.
         text.bytes = std::move(m_spareText);
+        if (text.bytes.capacity() == 0) // sized once, rather than grown and copied piece by piece
+            text.bytes.reserve(QFileInfo(m_files.paths().database).size() + (1 << 16));
         std::optional<DatabaseWriter::Previous> previous;
         if (m_written)
             previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenText});
