@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QObject>
 
+#ifdef Q_OS_LINUX
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 using platform::OrganizerError;
 
 namespace {
@@ -111,6 +116,11 @@ void DatabaseSaver::tellWaiting()
 
 void DatabaseSaver::run()
 {
+#ifdef Q_OS_LINUX
+    // The window's thread comes first: on a busy machine the saving waits, not the window.
+    const id_t thread = id_t(::gettid());
+    ::setpriority(PRIO_PROCESS, thread, ::getpriority(PRIO_PROCESS, thread) + 5);
+#endif
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_changed.wait(lock, [this] { return m_next || m_stopping; });
