@@ -365,9 +365,17 @@ void TOrganizerForm::LoadDatabase()
     ShowAllNotesActionExecute();
 }
 
+// The files are written off the window's thread; the close waits for them.
 void TOrganizerForm::SaveDatabase()
 {
-    m_database->SaveDatabase(m_data, *m_widgets.stickerBoard);
+    m_database->queueSave(m_data, *m_widgets.stickerBoard);
+    if (m_closed)
+        finishSaving();
+}
+
+void TOrganizerForm::finishSaving()
+{
+    m_database->finishSaving();
 }
 
 void TOrganizerForm::ShowAllNotesActionExecute()

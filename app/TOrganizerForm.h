@@ -59,6 +59,9 @@ public:
     const platform::DataFolder& dataFolder() const { return m_dataFolder; }
     QTimer& timer() const { return *m_timer; }
 
+    // Waits for the database saves asked for and tells what they reported.
+    void finishSaving();
+
     // The start-up and closing steps in the order they ran, by name.
     const QStringList& stepLog() const { return m_stepLog; }
 

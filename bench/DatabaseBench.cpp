@@ -1,5 +1,5 @@
-// Loading the large folder against the floor of reading its bytes, and saving it against writing
-// the same bytes with the same flushes, each beside its baseline measured in the same run.
+// Loading the large folder against the floor of reading its bytes, beside it in the same run.
+// The save is measured by save_bench.
 //
 // The load and its floor each run in a fresh process, alternately, for both encodings of
 // "Database.dat" (UTF-8, and Windows-1252 as the earlier program wrote it). The floor is
@@ -9,7 +9,6 @@
 // Usage: database_bench [FOLDER]   (a temporary folder when none is given)
 #include "LargeFolder.h"
 #include "model/DatabaseFileSet.h"
-#include "model/DatabaseWriter.h"
 #include "model/OrganizerDatabase.h"
 
 #include <QCoreApplication>
@@ -180,66 +179,6 @@ void compareLoad(const char* name, const QString& folder)
                 median(added), filesMb, median(added) / filesMb);
 }
 
-struct Timing
-{
-    double wall;
-    double cpu;
-};
-
-// The median of three rounds.
-Timing secondsOf(const std::function<void()>& step)
-{
-    std::vector<Timing> rounds;
-    for (int round = 0; round < 3; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        const double cpuStart = cpuSeconds();
-        step();
-        rounds.push_back({double(timer.nsecsElapsed()) / 1e9, cpuSeconds() - cpuStart});
-    }
-    std::sort(rounds.begin(), rounds.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
-    return rounds[1];
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-    file.write(bytes);
-    file.flush();
-    ::fsync(file.handle());
-}
-
-void compareSave(const DatabaseContents& contents, const QString& folder)
-{
-    QDir().mkpath(folder);
-    const DatabaseFileSet files(folder);
-    const DatabaseWriter writer(platform::RegionalFormats(), QStringLiteral("https://maker.example/"));
-    const auto save = [&] {
-        files.save(
-            [&](QIODevice& d, QIODevice& p, QIODevice& n) { writer.write(contents.data, contents.stickers, d, p, n); });
-    };
-    save();
-    const DatabaseFileSet::Paths paths = files.paths();
-    QByteArray bytes[3];
-    const QString sources[3] = {paths.database, paths.photos, paths.notes};
-    for (int i = 0; i < 3; ++i) {
-        QFile file(sources[i]);
-        file.open(QIODevice::ReadOnly);
-        bytes[i] = file.readAll();
-    }
-    const QString copyFolder = QDir(folder).filePath(QStringLiteral("baseline"));
-    QDir().mkpath(copyFolder);
-    const Timing saveTime = secondsOf(save);
-    const Timing writeTime = secondsOf([&] {
-        for (int i = 0; i < 3; ++i)
-            writeFile(QDir(copyFolder).filePath(QString::number(i)), bytes[i]);
-    });
-    std::printf("save %.3f s (cpu %.3f s), writing the same bytes %.3f s (cpu %.3f s): %.2fx wall, %.2fx cpu\n",
-                saveTime.wall, saveTime.cpu, writeTime.wall, writeTime.cpu, saveTime.wall / writeTime.wall,
-                saveTime.cpu / writeTime.cpu);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -269,6 +208,5 @@ int main(int argc, char** argv)
                 QFileInfo(paths.photos).size() / 1048576.0, QFileInfo(paths.notes).size() / 1048576.0, Rounds);
     compareLoad("UTF-8", utf8);
     compareLoad("Windows-1252", legacy);
-    compareSave(contents, QDir(root).filePath(QStringLiteral("save")));
     return 0;
 }

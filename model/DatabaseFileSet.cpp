@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -136,6 +137,12 @@ void DatabaseFileSet::recover() const
 
 void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIODevice&)>& write) const
 {
+    save([&](QIODevice& database, QIODevice* photos, QIODevice* notes) { write(database, *photos, *notes); },
+         Carried());
+}
+
+void DatabaseFileSet::save(const Writer& write, Carried carried) const
+{
     recover();
     try {
         for (const QString* name : Names)
@@ -143,15 +150,24 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
         QFile database(pending(DatabaseName));
         QFile photos(pending(PhotoName));
         QFile notes(pending(NotesName));
-        const std::array<QFile*, 3> outs = {&database, &photos, &notes};
-        for (std::size_t i = 0; i < outs.size(); ++i) {
+        const std::array<QFile*, 3> all = {&database, &photos, &notes};
+        const std::array<bool, 3> kept = {false, carried.photos, carried.notes};
+        std::vector<QFile*> outs;
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            if (kept[i]) {
+                // Only a file that is there can stand in the new set.
+                if (!QFileInfo(file(*Names[i])).isFile())
+                    throw OrganizerError(QStringLiteral("\"%1\" is missing, so it can't be kept").arg(file(*Names[i])));
+                continue;
+            }
             // Unbuffered: the writer buffers already, and write errors keep their system text.
-            if (!outs[i]->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+            if (!all[i]->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
                 throw OrganizerError(
-                    QStringLiteral("Creating \"%1\" failed: %2").arg(outs[i]->fileName(), outs[i]->errorString()));
-            keepMode(*outs[i], file(*Names[i]));
+                    QStringLiteral("Creating \"%1\" failed: %2").arg(all[i]->fileName(), all[i]->errorString()));
+            keepMode(*all[i], file(*Names[i]));
+            outs.push_back(all[i]);
         }
-        write(database, photos, notes);
+        write(database, carried.photos ? nullptr : &photos, carried.notes ? nullptr : &notes);
         for (QFile* out : outs) {
             syncFile(*out);
             out->close();

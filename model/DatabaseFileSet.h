@@ -47,11 +47,24 @@ public:
     // Completes a committed save or drops an uncommitted one. Throws OrganizerError on failure.
     void recover() const;
 
+    // The binary files a save takes over from the current set as they are.
+    struct Carried
+    {
+        bool photos = false;
+        bool notes = false;
+    };
+    // photos and notes are null for the files carried over.
+    using Writer = std::function<void(QIODevice& database, QIODevice* photos, QIODevice* notes)>;
+
     // Writes a new set through write(database, photos, notes) and puts it in place. The new
     // files keep the modes of those they replace; new ones are private to the user. On any
     // failure before the commit the previous set stays and OrganizerError says what failed;
     // a failure after it raises IncompleteCommit.
     void save(const std::function<void(QIODevice&, QIODevice&, QIODevice&)>& write) const;
+    // The same, with carried files left where they are: the commit only renames the files
+    // written, so the new set is the new files plus the carried ones, and a crash still leaves
+    // the old set or the new one whole.
+    void save(const Writer& write, Carried carried) const;
 
     // Copies the files of the current set, byte for byte, to "<name>.damaged-YYYYMMDD-HHMM"
     // (with "-2", "-3" ... when such copies exist already); returns the copies made.

@@ -1,13 +1,18 @@
 #include "model/DatabaseWriter.h"
 
 #include "model/ContactFields.h"
+#include "model/SameStorage.h"
 #include "platform/ErrorBox.h"
 
 #include <QFileDevice>
 #include <QStringEncoder>
 #include <QtEndian>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -29,7 +34,13 @@ QStringView trimmedControls(QStringView text)
 class DatabaseWriter::Output
 {
 public:
-    Output(QIODevice& device, const QString& name) : m_device(device), m_name(name) {}
+    // copy, when given, receives every byte handed to the device.
+    Output(QIODevice& device, const QString& name, QByteArray* copy = nullptr)
+        : m_device(device), m_name(name), m_copy(copy)
+    {
+    }
+
+    qint64 position() const { return m_handedOver + m_size; }
 
     void append(QByteArrayView bytes)
     {
@@ -154,6 +165,19 @@ private:
                 fail();
             done += written;
         }
+        if (m_copy)
+            m_copy->append(bytes);
+        startWriteBack(bytes.size());
+    }
+    // The disk starts on each piece while the next one is made, so the flush before the commit
+    // finds little left to write. Only a hint: the flush still reports any failure.
+    void startWriteBack(qsizetype size)
+    {
+#ifdef Q_OS_LINUX
+        if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && file->handle() >= 0 && size > 0)
+            ::sync_file_range(file->handle(), m_handedOver, size, SYNC_FILE_RANGE_WRITE);
+#endif
+        m_handedOver += size;
     }
     [[noreturn]] void fail() const
     {
@@ -165,7 +189,83 @@ private:
     // Allocated once: refilling a freed buffer faulted its pages in again at every flush.
     std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(Capacity);
     qsizetype m_size = 0;
+    qint64 m_handedOver = 0; // bytes given to the device so far
+    QByteArray* m_copy;
 };
+
+namespace {
+
+// Whether two records give the same lines: every value written is the same, found by storage.
+bool sameLines(const TDayPlan& a, const TDayPlan& b)
+{
+    return sameStorage(a.Caption, b.Caption) && a.StartDate.value == b.StartDate.value &&
+           a.StartTime.value == b.StartTime.value && a.EndTime.value == b.EndTime.value &&
+           sameStorage(a.Description, b.Description) && a.Completed == b.Completed && a.Color == b.Color;
+}
+
+bool sameLines(const TAddress& a, const TAddress& b)
+{
+    for (const ContactField& field : ContactFields) {
+        const bool same = std::visit(
+            [&](auto member) {
+                const auto& x = a.*member;
+                const auto& y = b.*member;
+                using Field = std::remove_cvref_t<decltype(x)>;
+                if constexpr (std::is_same_v<Field, QString> || std::is_same_v<Field, QStringList>)
+                    return sameStorage(x, y);
+                else if constexpr (std::is_same_v<Field, TDateTime>)
+                    return x.value == y.value;
+                else if constexpr (std::is_same_v<Field, bool>)
+                    return x == y;
+                else
+                    return x.has_value() == y.has_value(); // the photo's bytes go to "Photo.dat"
+            },
+            field.member);
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+bool sameLines(const TNote& a, const TNote& b)
+{
+    return a.ImageIndex == b.ImageIndex && sameStorage(a.Caption, b.Caption) && sameStorage(a.Category, b.Category) &&
+           a.Content.size() == b.Content.size();
+}
+
+} // namespace
+
+template <typename Record, typename Write>
+void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const Previous* previous,
+                                  RecordList<Record> OrganizerData::*list, std::vector<qint64> Text::*bounds,
+                                  std::vector<qint64>& written, const Write& write)
+{
+    const RecordList<Record>& records = data.*list;
+    const RecordList<Record>* before = previous ? &(previous->data.*list) : nullptr;
+    const std::vector<qint64>* oldBounds = previous ? &(previous->text.*bounds) : nullptr;
+    if (before && oldBounds->size() != std::size_t(before->count()) + 1)
+        before = nullptr;
+    written.reserve(std::size_t(records.count()) + 1);
+    int j = 0; // the record written last time at this place
+    for (const auto& record : records) {
+        written.push_back(out.position());
+        if (before) {
+            // A record removed since is stepped over, so the ones after it still match.
+            if (j + 1 < before->count() && !sameLines(*record, before->at(j)) && sameLines(*record, before->at(j + 1)))
+                ++j;
+            if (j < before->count() && sameLines(*record, before->at(j))) {
+                const qint64 begin = (*oldBounds)[std::size_t(j)];
+                const qint64 end = (*oldBounds)[std::size_t(j) + 1];
+                out.append(QByteArrayView(previous->text.bytes).sliced(begin, end - begin));
+                ++j;
+                continue;
+            }
+        }
+        write(*record);
+        ++j;
+    }
+    written.push_back(out.position());
+}
 
 DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)
     : m_formats(formats), m_makerHomePage(makerHomePage)
@@ -175,32 +275,49 @@ DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const Q
 void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                            QIODevice& photos, QIODevice& notes) const
 {
+    write(data, stickers, database, &photos, &notes);
+}
+
+void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
+                           QIODevice* photos, QIODevice* notes, const Previous* previous, Text* written) const
+{
     const DatabaseValues values(m_formats, 0);
-    Output text(database, QStringLiteral("Database.dat"));
-    Output photoOut(photos, QStringLiteral("Photo.dat"));
-    Output notesOut(notes, QStringLiteral("Notes.dat"));
-
-    text.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
-    text.line(QLatin1StringView(""));
-    text.line(QStringLiteral("<!-- Created by Qov Organizer (") + m_makerHomePage + QStringLiteral(") -->"));
-    text.line(QLatin1StringView(""));
-    text.line(QLatin1StringView("<ORGANIZER>"));
-
-    for (const auto& plan : data.DayPlanList) {
-        text.line(QLatin1StringView("<DAYPLAN>"));
-        text.element(QLatin1StringView("CAPTION"), plan->Caption);
-        text.element(QLatin1StringView("START_DATE"), values.writeDate(plan->StartDate));
-        text.element(QLatin1StringView("START_TIME"), values.writeTime(plan->StartTime));
-        text.element(QLatin1StringView("END_TIME"), values.writeTime(plan->EndTime));
-        text.block(QLatin1StringView("DESCRIPTION"), plan->Description);
-        text.element(QLatin1StringView("COMPLETED"), DatabaseValues::writeBoolean(plan->Completed));
-        text.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan->Color));
-        text.line(QLatin1StringView("</DAYPLAN>"));
+    Text text;
+    if (written) {
+        // The memory of written's bytes, if any, is reused.
+        text.bytes = std::move(written->bytes);
+        text.bytes.resize(0);
+        text.bytes.reserve(previous ? previous->text.bytes.size() + (1 << 16) : 0);
     }
+    Output out(database, QStringLiteral("Database.dat"), written ? &text.bytes : nullptr);
+    std::optional<Output> photoOut;
+    std::optional<Output> notesOut;
+    if (photos)
+        photoOut.emplace(*photos, QStringLiteral("Photo.dat"));
+    if (notes)
+        notesOut.emplace(*notes, QStringLiteral("Notes.dat"));
 
-    for (const auto& contact : data.AddressList) {
-        const TAddress& c = *contact;
-        text.line(QLatin1StringView("<CONTACT>"));
+    out.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
+    out.line(QLatin1StringView(""));
+    out.line(QStringLiteral("<!-- Created by Qov Organizer (") + m_makerHomePage + QStringLiteral(") -->"));
+    out.line(QLatin1StringView(""));
+    out.line(QLatin1StringView("<ORGANIZER>"));
+
+    const auto writePlan = [&](const TDayPlan& plan) {
+        out.line(QLatin1StringView("<DAYPLAN>"));
+        out.element(QLatin1StringView("CAPTION"), plan.Caption);
+        out.element(QLatin1StringView("START_DATE"), values.writeDate(plan.StartDate));
+        out.element(QLatin1StringView("START_TIME"), values.writeTime(plan.StartTime));
+        out.element(QLatin1StringView("END_TIME"), values.writeTime(plan.EndTime));
+        out.block(QLatin1StringView("DESCRIPTION"), plan.Description);
+        out.element(QLatin1StringView("COMPLETED"), DatabaseValues::writeBoolean(plan.Completed));
+        out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan.Color));
+        out.line(QLatin1StringView("</DAYPLAN>"));
+    };
+    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &Text::plans, text.plans, writePlan);
+
+    const auto writeContact = [&](const TAddress& c) {
+        out.line(QLatin1StringView("<CONTACT>"));
         for (const ContactField& field : ContactFields) {
             const QLatin1StringView tag(field.tag);
             std::visit(
@@ -208,47 +325,58 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
                     const auto& value = c.*member;
                     using Field = std::remove_cvref_t<decltype(value)>;
                     if constexpr (std::is_same_v<Field, QString>)
-                        text.element(tag, value);
+                        out.element(tag, value);
                     else if constexpr (std::is_same_v<Field, TDateTime>)
-                        text.element(tag, values.writeDate(value));
+                        out.element(tag, values.writeDate(value));
                     else if constexpr (std::is_same_v<Field, QStringList>)
-                        text.block(tag, value);
+                        out.block(tag, value);
                     else if constexpr (std::is_same_v<Field, bool>)
-                        text.element(tag, DatabaseValues::writeBoolean(value));
+                        out.element(tag, DatabaseValues::writeBoolean(value));
                     else
-                        text.element(tag, DatabaseValues::writeBoolean(value.has_value()));
+                        out.element(tag, DatabaseValues::writeBoolean(value.has_value()));
                 },
                 field.member);
         }
-        text.line(QLatin1StringView("</CONTACT>"));
-        if (c.Photo)
-            photoOut.photo(*c.Photo); // the bytes as they were read or imported
+        out.line(QLatin1StringView("</CONTACT>"));
+    };
+    writeRecords(out, data, previous, &OrganizerData::AddressList, &Text::contacts, text.contacts, writeContact);
+    for (const auto& contact : data.AddressList) {
+        if (contact->Photo && photoOut)
+            photoOut->photo(*contact->Photo); // the bytes as they were read or imported
     }
 
     for (const StickerRecord& sticker : stickers) {
-        text.line(QLatin1StringView("<STICKER>"));
-        text.element(QLatin1StringView("CAPTION"), sticker.Caption);
-        text.block(QLatin1StringView("TEXT"), sticker.Text);
-        text.element(QLatin1StringView("LEFT"), DatabaseValues::writeInteger(sticker.Left));
-        text.element(QLatin1StringView("TOP"), DatabaseValues::writeInteger(sticker.Top));
-        text.element(QLatin1StringView("WIDTH"), DatabaseValues::writeInteger(sticker.Width));
-        text.element(QLatin1StringView("HEIGHT"), DatabaseValues::writeInteger(sticker.Height));
-        text.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(sticker.Color));
-        text.line(QLatin1StringView("</STICKER>"));
+        out.line(QLatin1StringView("<STICKER>"));
+        out.element(QLatin1StringView("CAPTION"), sticker.Caption);
+        out.block(QLatin1StringView("TEXT"), sticker.Text);
+        out.element(QLatin1StringView("LEFT"), DatabaseValues::writeInteger(sticker.Left));
+        out.element(QLatin1StringView("TOP"), DatabaseValues::writeInteger(sticker.Top));
+        out.element(QLatin1StringView("WIDTH"), DatabaseValues::writeInteger(sticker.Width));
+        out.element(QLatin1StringView("HEIGHT"), DatabaseValues::writeInteger(sticker.Height));
+        out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(sticker.Color));
+        out.line(QLatin1StringView("</STICKER>"));
     }
 
+    const auto writeNote = [&](const TNote& note) {
+        out.line(QLatin1StringView("<NOTE>"));
+        out.element(QLatin1StringView("IMAGEINDEX"), DatabaseValues::writeInteger(note.ImageIndex));
+        out.element(QLatin1StringView("CAPTION"), note.Caption);
+        out.element(QLatin1StringView("CATEGORY"), note.Category);
+        out.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note.Content.size())));
+        out.line(QLatin1StringView("</NOTE>"));
+    };
+    writeRecords(out, data, previous, &OrganizerData::NoteList, &Text::notes, text.notes, writeNote);
     for (const auto& note : data.NoteList) {
-        text.line(QLatin1StringView("<NOTE>"));
-        text.element(QLatin1StringView("IMAGEINDEX"), DatabaseValues::writeInteger(note->ImageIndex));
-        text.element(QLatin1StringView("CAPTION"), note->Caption);
-        text.element(QLatin1StringView("CATEGORY"), note->Category);
-        text.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note->Content.size())));
-        text.line(QLatin1StringView("</NOTE>"));
-        notesOut.append(note->Content);
+        if (notesOut)
+            notesOut->append(note->Content);
     }
 
-    text.line(QLatin1StringView("</ORGANIZER>"));
-    text.flush();
-    photoOut.flush();
-    notesOut.flush();
+    out.line(QLatin1StringView("</ORGANIZER>"));
+    out.flush();
+    for (std::optional<Output>* binary : {&photoOut, &notesOut}) {
+        if (*binary)
+            (*binary)->flush();
+    }
+    if (written)
+        *written = std::move(text);
 }

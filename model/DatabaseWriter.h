@@ -3,6 +3,8 @@
 #include "model/DatabaseContents.h"
 #include "model/DatabaseValues.h"
 
+#include <vector>
+
 class QIODevice;
 
 // Writes the three database files: "Database.dat" as UTF-8 lines ended by CR LF, the photos'
@@ -17,9 +19,37 @@ public:
     // Throws platform::OrganizerError naming the file when a device refuses the bytes.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice& photos, QIODevice& notes) const;
+    // "Database.dat" as a save wrote it: the bytes, and where the lines of each appointment,
+    // contact and note begin (one more entry than records: where the last one ends).
+    struct Text
+    {
+        QByteArray bytes;
+        std::vector<qint64> plans;
+        std::vector<qint64> contacts;
+        std::vector<qint64> notes;
+    };
+    // The last save: the records it was written from, still holding their texts, and its text.
+    struct Previous
+    {
+        const OrganizerData& data;
+        const Text& text;
+    };
+
+    // The same, leaving out the binary files whose device is null (kept as they are on disk).
+    // With previous, the lines of a record that shares every value with the record written
+    // there are copied rather than made again; written receives the text for the next save.
+    void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
+               QIODevice* photos, QIODevice* notes, const Previous* previous = nullptr, Text* written = nullptr) const;
 
 private:
     class Output;
+
+    // Writes each record of data.*list, copying the lines of those written unchanged last time;
+    // written receives where each one begins.
+    template <typename Record, typename Write>
+    static void writeRecords(Output& out, const OrganizerData& data, const Previous* previous,
+                             RecordList<Record> OrganizerData::*list, std::vector<qint64> Text::*bounds,
+                             std::vector<qint64>& written, const Write& write);
 
     platform::RegionalFormats m_formats;
     QString m_makerHomePage;

@@ -1,7 +1,7 @@
 #include "model/OrganizerDatabase.h"
 
 #include "model/DatabaseReader.h"
-#include "model/DatabaseWriter.h"
+#include "model/DatabaseSaver.h"
 #include "model/StickerHost.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
@@ -17,7 +17,6 @@ using platform::Prompts;
 
 namespace {
 
-const QString CantSave = QStringLiteral("Can't save project");
 const QString CantRead = QStringLiteral("Can't read database file!");
 const QString ErrorCaption = QStringLiteral("Error");
 
@@ -84,9 +83,14 @@ OrganizerDatabase::OrganizerDatabase(const QString& dataFolder, const platform::
                                      const platform::TextEncoding& encoding, const platform::Clock& clock,
                                      Prompts& prompts, const QString& makerHomePage)
     : m_files(dataFolder), m_formats(formats), m_encoding(encoding), m_clock(clock), m_prompts(prompts),
-      m_makerHomePage(makerHomePage)
+      m_saver(std::make_unique<DatabaseSaver>(dataFolder, formats, makerHomePage, [&prompts](const QString& text) {
+          prompts.messageBox(text, ErrorCaption, Prompts::Icon::Information, Prompts::Ok);
+      }))
 {
 }
+
+OrganizerDatabase::~OrganizerDatabase() = default;
+OrganizerDatabase::OrganizerDatabase(OrganizerDatabase&&) noexcept = default;
 
 void OrganizerDatabase::tell(const QString& text)
 {
@@ -102,27 +106,31 @@ void OrganizerDatabase::LoadDatabase(OrganizerData& data, StickerHost& board)
 
 void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& stickers)
 {
+    finishSaving(); // the files are not read while a save writes them
     QStringList told;
     try {
         m_files.recover();
     } catch (const OrganizerError& error) {
         // The committed set is read where it stands; a save would stop on the same fault.
-        m_saveRefusal = QStringLiteral("An earlier save could not be completed: %1.").arg(error.text());
-        told << m_saveRefusal;
+        const QString refusal = QStringLiteral("An earlier save could not be completed: %1.").arg(error.text());
+        m_saver->refuse(refusal);
+        told << refusal;
     }
     DatabaseReader reader(m_formats, m_encoding, m_clock.today().year());
     std::optional<LoadError> error;
     const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error);
     if (outcome.kind == Outcome::Kind::Unreadable) {
         // Nothing can be copied aside, so the files stay untouched until a restart reads them.
-        m_saveRefusal = outcome.problem;
+        m_saver->refuse(outcome.problem);
         told.prepend(CantRead + QStringLiteral("\n\n") + outcome.problem + QLatin1Char('.'));
     } else if (error) {
         told.prepend(loadErrorText(*error));
+    } else if (told.isEmpty()) {
+        m_saver->markLoaded(data);
     }
     if (told.isEmpty())
         return;
-    if (!m_saveRefusal.isEmpty())
+    if (!m_saver->refusal().isEmpty())
         told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "
                                "what could be read.");
     tell(told.join(QStringLiteral("\n\n")));
@@ -136,7 +144,7 @@ QString OrganizerDatabase::loadErrorText(const LoadError& error)
         text += QStringLiteral("The records before it were loaded. The files as they were are kept unchanged in:\n") +
                 copies.join(QLatin1Char('\n'));
     } catch (const OrganizerError& copyError) {
-        m_saveRefusal = copyError.text();
+        m_saver->refuse(copyError.text());
         text += QStringLiteral("The damaged database files could not be copied aside (%1).").arg(copyError.text());
     }
     return text;
@@ -150,25 +158,27 @@ bool OrganizerDatabase::SaveDatabase(const OrganizerData& data, const StickerHos
 bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
 {
     // The user was told at the load why saving is off; no timer or close writes over the set.
-    if (!m_saveRefusal.isEmpty())
+    if (!m_saver->refusal().isEmpty())
         return false;
-    try {
-        const DatabaseWriter writer(m_formats, m_makerHomePage);
-        m_files.save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
-            writer.write(data, stickers, database, photos, notes);
-        });
-        return true;
-    } catch (const IncompleteCommit& error) {
-        m_saveRefusal = error.text();
-        tell(CantSave + QStringLiteral("\n\n") + error.text() +
-             QStringLiteral("\n\nThe new files are complete and are put in place at the next start. Saving is off "
-                            "until then."));
-        return false;
-    } catch (const OrganizerError& error) {
-        tell(CantSave + QStringLiteral("\n\n") + error.text() +
-             QStringLiteral("\n\nThe files saved before are unchanged."));
-        return false;
-    }
+    m_saver->queue(DatabaseSaver::snapshot(data, stickers));
+    return m_saver->finish();
+}
+
+void OrganizerDatabase::queueSave(const OrganizerData& data, const StickerHost& board)
+{
+    queue(data, StickerRecord::fromBoard(board));
+}
+
+void OrganizerDatabase::queue(const OrganizerData& data, std::vector<StickerRecord> stickers)
+{
+    if (!m_saver->refusal().isEmpty())
+        return;
+    m_saver->queue(DatabaseSaver::snapshot(data, std::move(stickers)));
+}
+
+void OrganizerDatabase::finishSaving()
+{
+    m_saver->finish();
 }
 
 ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::RegionalFormats& formats,

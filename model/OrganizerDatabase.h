@@ -6,7 +6,9 @@
 #include "platform/TextEncoding.h"
 
 #include <cstdio>
+#include <memory>
 
+class DatabaseSaver;
 class StickerHost;
 
 namespace platform {
@@ -23,6 +25,9 @@ public:
     OrganizerDatabase(const QString& dataFolder, const platform::RegionalFormats& formats,
                       const platform::TextEncoding& encoding, const platform::Clock& clock, platform::Prompts& prompts,
                       const QString& makerHomePage = QString());
+    // Waits for the saves asked for.
+    ~OrganizerDatabase();
+    OrganizerDatabase(OrganizerDatabase&&) noexcept;
 
     // Appends what the files hold to the lists and creates the stickers on the board. When
     // loading stops on an error, the files are first copied aside unchanged, the records read
@@ -36,6 +41,13 @@ public:
     void load(OrganizerData& data, std::vector<StickerRecord>& stickers);
     bool save(const OrganizerData& data, const std::vector<StickerRecord>& stickers);
 
+    // Saves the lists and the board as they are now, writing on a thread of its own; what the
+    // save has to tell reaches the user through the event loop of the calling thread.
+    void queueSave(const OrganizerData& data, const StickerHost& board);
+    void queue(const OrganizerData& data, std::vector<StickerRecord> stickers);
+    // Waits for the saves asked for and tells what they reported (the close does this).
+    void finishSaving();
+
 private:
     // Copies the files aside and says where; when that fails, saving is refused.
     QString loadErrorText(const LoadError& error);
@@ -46,10 +58,9 @@ private:
     platform::TextEncoding m_encoding;
     const platform::Clock& m_clock;
     platform::Prompts& m_prompts;
-    QString m_makerHomePage;
-    // Why saving is refused for this run: files that could not be opened or copied aside (a
-    // save would overwrite what was not read), or a commit that could not be completed.
-    QString m_saveRefusal;
+    // Saving is refused for the run when files could not be opened or copied aside (a save
+    // would overwrite what was not read), or a commit could not be completed.
+    std::unique_ptr<DatabaseSaver> m_saver;
 };
 
 // Loads the files of a folder without writing anything, as the command-line modes do.

@@ -65,6 +65,9 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
     form->show();
     form->data().DayPlanList.at(0).Caption = QStringLiteral("Changed by the user");
     form->Timer1Timer();
+    // The tick asked for a save written off the window's thread; a change made meanwhile waits for the next.
+    form->data().DayPlanList.at(0).Caption = QStringLiteral("Changed while saving");
+    form->finishSaving();
     EXPECT_TRUE(readDatabase(dir.path()).contains("<CAPTION>Changed by the user</CAPTION>"));
 
     form->data().NoteList.at(0).Caption = QStringLiteral("Saved at close");
@@ -72,6 +75,7 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
     form->FormClose();
     const QByteArray saved = readDatabase(dir.path());
     EXPECT_TRUE(saved.contains("<CAPTION>Saved at close</CAPTION>"));
+    EXPECT_TRUE(saved.contains("<CAPTION>Changed while saving</CAPTION>"));
     EXPECT_TRUE(saved.contains("<CAPTION>Milk</CAPTION>"));
     EXPECT_TRUE(saved.contains("<!-- Created by Qov Organizer (https://"));
     EXPECT_TRUE(prompts.messages.empty());

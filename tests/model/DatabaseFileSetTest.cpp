@@ -49,8 +49,10 @@ protected:
                 readFile(path("Notes.dat" + suffix))};
     }
 
-    // Loads the folder as a start does and returns the tag of the set found, -1 for none.
-    int loadedTag()
+    // Loads the folder as a start does and returns the tag of the set found, -1 for none. With
+    // keptPhotos, the photos are those of the first set of the saving run, whose tags begin at
+    // a multiple of 1000.
+    int loadedTag(bool keptPhotos = false)
     {
         OrganizerData data;
         std::vector<StickerRecord> stickers;
@@ -59,7 +61,11 @@ protected:
         if (data.NoteList.isEmpty())
             return -1;
         const int tag = data.NoteList.at(0).Caption.section(QLatin1Char(' '), 1).toInt();
-        expectEqual(sampleData(tag), data);
+        OrganizerData expected = sampleData(tag);
+        const OrganizerData first = sampleData(tag / 1000 * 1000);
+        for (int i = 0; keptPhotos && i < expected.AddressList.count(); ++i)
+            expected.AddressList.at(i).Photo = first.AddressList.at(i).Photo;
+        expectEqual(expected, data);
         EXPECT_EQ(sampleStickers(tag), stickers);
         return tag;
     }
@@ -154,30 +160,37 @@ TEST_F(DatabaseFileSetTest, AStartAfterAnInterruptedSaveFindsOneWholeSet)
 
 TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
 {
-    std::mt19937 random(20261213);
-    std::uniform_int_distribution<int> delayMs(0, 25);
-    int lastTag = -1;
-    int newer = 0;
-    for (int round = 0; round < 40; ++round) {
-        QProcess child;
-        child.start(QStringLiteral(SAVE_LOOP_CHILD), {folder(), QString::number((round + 1) * 1000)});
-        ASSERT_TRUE(child.waitForStarted());
-        ASSERT_TRUE(child.waitForReadyRead(20000)) << "the saving child did not save";
-        QThread::msleep(delayMs(random));
-        ::kill(pid_t(child.processId()), SIGKILL);
-        ASSERT_TRUE(child.waitForFinished());
-        const QList<QByteArray> saved = child.readAllStandardOutput().trimmed().split('\n');
-        const int tag = loadedTag();
-        // The set found is the last one reported saved or the one after it, never a mix.
-        const int lastSaved = saved.last().toInt();
-        EXPECT_TRUE(tag == lastSaved || tag == lastSaved + 1) << "round " << round << ": found " << tag;
-        newer += tag == lastSaved + 1;
-        EXPECT_NE(tag, lastTag);
-        lastTag = tag;
-        if (HasFailure())
-            break;
+    // Every save is written on the saving thread; with kept photos most saves carry "Photo.dat" over.
+    for (const bool keepPhotos : {false, true}) {
+        SCOPED_TRACE(keepPhotos ? "photos kept" : "every file written");
+        std::mt19937 random(20261213);
+        std::uniform_int_distribution<int> delayMs(0, 25);
+        int lastTag = -1;
+        int newer = 0;
+        for (int round = 0; round < 40; ++round) {
+            QProcess child;
+            QStringList arguments = {folder(), QString::number((round + 1) * 1000)};
+            if (keepPhotos)
+                arguments << QStringLiteral("keep-photos");
+            child.start(QStringLiteral(SAVE_LOOP_CHILD), arguments);
+            ASSERT_TRUE(child.waitForStarted());
+            ASSERT_TRUE(child.waitForReadyRead(20000)) << "the saving child did not save";
+            QThread::msleep(delayMs(random));
+            ::kill(pid_t(child.processId()), SIGKILL);
+            ASSERT_TRUE(child.waitForFinished());
+            const QList<QByteArray> saved = child.readAllStandardOutput().trimmed().split('\n');
+            const int tag = loadedTag(keepPhotos);
+            // The set found is the last one reported saved or the one after it, never a mix.
+            const int lastSaved = saved.last().toInt();
+            EXPECT_TRUE(tag == lastSaved || tag == lastSaved + 1) << "round " << round << ": found " << tag;
+            newer += tag == lastSaved + 1;
+            EXPECT_NE(tag, lastTag);
+            lastTag = tag;
+            if (HasFailure())
+                return;
+        }
+        std::printf("sets found complete after 40 kills (%d already committed but not reported)\n", newer);
     }
-    std::printf("sets found complete after 40 kills (%d already committed but not reported)\n", newer);
 }
 
 TEST_F(DatabaseFileSetTest, ReadOnlyFolderKeepsThePreviousSetAndTellsTheUser)

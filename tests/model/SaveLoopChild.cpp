@@ -1,5 +1,7 @@
 // Saves numbered sets of records in a loop until it is killed; the crash test kills it at
-// random moments and checks that every following load finds one complete set.
+// random moments and checks that every following load finds one complete set. The saves are
+// written on the saving thread, as the window's are. With "keep-photos" the photos stay those
+// of the first set, so that the saves after the first carry "Photo.dat" over.
 #include "model/OrganizerDatabase.h"
 #include "tests/model/DatabaseTestSupport.h"
 #include "tests/support/FakeClock.h"
@@ -11,16 +13,23 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     int tag = std::atoi(argv[2]);
+    const bool keepPhotos = argc == 4 && QByteArray(argv[3]) == "keep-photos";
+    const OrganizerData first = databasetest::sampleData(tag);
     testsupport::FakeClock clock;
     testsupport::ScriptedPrompts prompts;
     OrganizerDatabase database(folder, platform::RegionalFormats(), platform::TextEncoding(), clock, prompts,
                                databasetest::MakerHomePage);
     for (;; ++tag) {
-        if (!database.save(databasetest::sampleData(tag), databasetest::sampleStickers(tag)))
+        OrganizerData data = databasetest::sampleData(tag);
+        for (int i = 0; keepPhotos && i < data.AddressList.count(); ++i)
+            data.AddressList.at(i).Photo = first.AddressList.at(i).Photo;
+        database.queue(data, databasetest::sampleStickers(tag));
+        database.finishSaving();
+        if (!prompts.messages.empty())
             return 1;
         std::printf("%d\n", tag);
         std::fflush(stdout);

@@ -1,0 +1,291 @@
+#include "model/OrganizerDatabase.h"
+#include "tests/model/DatabaseTestSupport.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/ScriptedPrompts.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace databasetest;
+
+namespace {
+
+// Records on which thread each message was shown.
+class ThreadRecordingPrompts : public testsupport::ScriptedPrompts
+{
+public:
+    std::vector<QThread*> threads;
+    int messageBox(const QString& text, const QString& caption, Icon icon, int buttons) override
+    {
+        threads.push_back(QThread::currentThread());
+        return ScriptedPrompts::messageBox(text, caption, icon, buttons);
+    }
+};
+
+class DatabaseSaverTest : public ::testing::Test
+{
+protected:
+    QString path(const char* name) const { return QDir(m_dir.path()).filePath(QLatin1String(name)); }
+    OrganizerDatabase database()
+    {
+        return OrganizerDatabase(m_dir.path(), formats, encoding, clock, prompts, MakerHomePage);
+    }
+    // Which file stands at each name: a file written anew is made while the old one still exists,
+    // so it has another inode.
+    std::vector<ino_t> inodes() const
+    {
+        std::vector<ino_t> result;
+        for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"}) {
+            struct stat status = {};
+            result.push_back(::stat(QFile::encodeName(path(name)).constData(), &status) == 0 ? status.st_ino : 0);
+        }
+        return result;
+    }
+    // The binary files that the last save left standing, as "Photo.dat Notes.dat".
+    static QString kept(const std::vector<ino_t>& before, const std::vector<ino_t>& after)
+    {
+        QStringList names;
+        if (before[1] == after[1])
+            names << QStringLiteral("Photo.dat");
+        if (before[2] == after[2])
+            names << QStringLiteral("Notes.dat");
+        return names.join(QLatin1Char(' '));
+    }
+    void expectLoads(const OrganizerData& expected, const std::vector<StickerRecord>& stickers)
+    {
+        OrganizerData data;
+        std::vector<StickerRecord> loaded;
+        database().load(data, loaded);
+        expectEqual(expected, data);
+        EXPECT_EQ(loaded, stickers);
+    }
+
+    QTemporaryDir m_dir;
+    platform::RegionalFormats formats;
+    platform::TextEncoding encoding;
+    testsupport::FakeClock clock{QDateTime(QDate(2026, 12, 13), QTime(9, 30))};
+    ThreadRecordingPrompts prompts;
+};
+
+} // namespace
+
+TEST_F(DatabaseSaverTest, ASaveRewritesOnlyTheBinaryFilesWhoseContentChanged)
+{
+    struct Change
+    {
+        const char* what;
+        std::function<void(OrganizerData&, const QString& folder)> apply;
+        const char* kept;
+    };
+    const Change changes[] = {
+        {"an appointment's caption", [](OrganizerData& d, const QString&) { d.DayPlanList.at(0).Caption += "!"; },
+         "Photo.dat Notes.dat"},
+        {"a photo replaced", [](OrganizerData& d, const QString&) { d.AddressList.at(0).Photo = picture(3, 3); },
+         "Notes.dat"},
+        {"a photo removed", [](OrganizerData& d, const QString&) { d.AddressList.at(0).Photo.reset(); }, "Notes.dat"},
+        {"a contact with a photo deleted", [](OrganizerData& d, const QString&) { d.AddressList.removeAt(0); },
+         "Notes.dat"},
+        {"a note body edited in place", [](OrganizerData& d, const QString&) { d.NoteList.at(0).Content[1] = 'R'; },
+         "Photo.dat"},
+        {"a note deleted", [](OrganizerData& d, const QString&) { d.NoteList.removeAt(0); }, "Photo.dat"},
+        {"a note with a body added",
+         [](OrganizerData& d, const QString&) {
+             TNote note;
+             note.Content = "{\\rtf1 new}";
+             d.NoteList.append(note);
+         },
+         "Photo.dat"},
+        {"Photo.dat replaced behind the program's back by the same bytes",
+         [](OrganizerData&, const QString& folder) {
+             const QString photos = QDir(folder).filePath("Photo.dat");
+             const QByteArray bytes = readFile(photos);
+             QFile copy(photos + ".copy");
+             ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+             copy.write(bytes);
+             copy.close();
+             ASSERT_TRUE(QFile::remove(photos));
+             ASSERT_TRUE(QFile::rename(photos + ".copy", photos));
+         },
+         "Notes.dat"},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        QTemporaryDir dir;
+        m_dir.swap(dir);
+        OrganizerDatabase db = database();
+        OrganizerData data = sampleData(1);
+        const std::vector<StickerRecord> stickers = sampleStickers(1);
+        ASSERT_TRUE(db.save(data, stickers));
+        change.apply(data, m_dir.path());
+        const std::vector<ino_t> before = inodes();
+        ASSERT_TRUE(db.save(data, stickers));
+        const std::vector<ino_t> after = inodes();
+        EXPECT_NE(before[0], after[0]) << "Database.dat is always written";
+        EXPECT_EQ(kept(before, after), QLatin1String(change.kept));
+        expectLoads(data, stickers);
+        // Saved again unchanged, both are carried over.
+        ASSERT_TRUE(db.save(data, stickers));
+        EXPECT_EQ(kept(after, inodes()), QStringLiteral("Photo.dat Notes.dat"));
+        expectLoads(data, stickers);
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+TEST_F(DatabaseSaverTest, OnlyAWholeLoadLetsTheFirstSaveKeepTheFilesAsTheyWere)
+{
+    // Photo.dat in a form this program does not write (top-down, 32 bits), which a kept file keeps.
+    Files files = save(sampleData(1), sampleStickers(1));
+    files.photos.clear();
+    for (const QImage& photo : {picture(8, 5), picture(64, 64)}) {
+        QByteArray bitmap;
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(photo.convertToFormat(QImage::Format_ARGB32).save(&buffer, "BMP"));
+        const qint32 size = qint32(bitmap.size());
+        files.photos += QByteArray(reinterpret_cast<const char*>(&size), 4) + bitmap;
+    }
+    struct Start
+    {
+        const char* what;
+        QByteArray database;
+        bool keeps;
+    };
+    const Start starts[] = {
+        {"whole", files.database, true},
+        {"stopped on a bad value",
+         QByteArray(files.database).replace("<COMPLETED>0</COMPLETED>", "<COMPLETED>no</COMPLETED>"), false},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        QTemporaryDir dir;
+        m_dir.swap(dir);
+        writeFiles(m_dir.path(), {start.database, files.photos, files.notes});
+        OrganizerDatabase db = database();
+        OrganizerData data;
+        std::vector<StickerRecord> stickers;
+        db.load(data, stickers);
+        const std::vector<ino_t> before = inodes();
+        ASSERT_TRUE(db.save(data, stickers));
+        EXPECT_EQ(kept(before, inodes()), start.keeps ? QStringLiteral("Photo.dat Notes.dat") : QString());
+        EXPECT_EQ(readFile(path("Photo.dat")) == files.photos, start.keeps);
+        prompts.messages.clear();
+        expectLoads(data, stickers);
+    }
+}
+
+TEST_F(DatabaseSaverTest, QueuedSavesWriteTheRecordsAsTheyWereWhenAskedInOrder)
+{
+    OrganizerDatabase db = database();
+    OrganizerData data = sampleData(1);
+    db.queue(data, sampleStickers(1));
+    // Changed after the save was asked for: the save writes its own copy.
+    data.DayPlanList.at(0).Caption = QStringLiteral("changed meanwhile");
+    data.NoteList.at(0).Content += "changed meanwhile";
+    data.AddressList.at(0).Photo = picture(2, 2);
+    db.finishSaving();
+    expectLoads(sampleData(1), sampleStickers(1));
+
+    for (int tag = 2; tag <= 6; ++tag)
+        db.queue(sampleData(tag), sampleStickers(tag));
+    db.queue(data, sampleStickers(7));
+    db.finishSaving();
+    expectLoads(data, sampleStickers(7));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(DatabaseSaverTest, WhatAQueuedSaveReportsIsShownOnceOnTheWindowsThread)
+{
+    OrganizerDatabase db = database();
+    ASSERT_TRUE(db.save(sampleData(1), sampleStickers(1)));
+    const Files before{readFile(path("Database.dat")), readFile(path("Photo.dat")), readFile(path("Notes.dat"))};
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Database.dat.new")));
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir(QStringLiteral("Database.dat.new/inside")));
+
+    db.queue(sampleData(2), sampleStickers(2));
+    // Told through the event loop, without waiting for the save.
+    const QDeadlineTimer safety(60000);
+    while (prompts.messages.empty() && !safety.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    db.finishSaving();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(prompts.messages[0].text.startsWith(QStringLiteral("Can't save project\n\n")));
+    EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("The files saved before are unchanged.")));
+    EXPECT_EQ(prompts.threads, std::vector<QThread*>{QCoreApplication::instance()->thread()});
+
+    // Each failed save is told, also when the close waits for it.
+    db.queue(sampleData(3), sampleStickers(3));
+    db.finishSaving();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(readFile(path("Database.dat")), before.database);
+    EXPECT_EQ(readFile(path("Photo.dat")), before.photos);
+}
+
+TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWould)
+{
+    OrganizerData data = sampleData(1);
+    for (int i = 0; i < 6; ++i) {
+        TDayPlan plan = data.DayPlanList.at(0);
+        plan.Caption = QStringLiteral("Extra %1").arg(i);
+        data.DayPlanList.append(plan);
+        TNote note = data.NoteList.at(0);
+        note.Caption = QStringLiteral("Extra %1").arg(i);
+        data.NoteList.append(note);
+    }
+    const std::vector<StickerRecord> stickers = sampleStickers(1);
+    // Each change is made on top of the ones before, and saved.
+    const std::pair<const char*, std::function<void(OrganizerData&)>> changes[] = {
+        {"nothing", [](OrganizerData&) {}},
+        {"a caption", [](OrganizerData& d) { d.DayPlanList.at(3).Caption = QStringLiteral("Renamed"); }},
+        {"a description line in place", [](OrganizerData& d) { d.DayPlanList.at(2).Description[0] += "..."; }},
+        {"the time and completion",
+         [](OrganizerData& d) {
+             d.DayPlanList.at(4).StartTime = TDateTime::fromTime(QTime(7, 15));
+             d.DayPlanList.at(4).Completed = !d.DayPlanList.at(4).Completed;
+         }},
+        {"an appointment removed in the middle", [](OrganizerData& d) { d.DayPlanList.removeAt(1); }},
+        {"two neighbours removed",
+         [](OrganizerData& d) {
+             d.DayPlanList.removeAt(2);
+             d.DayPlanList.removeAt(2);
+         }},
+        {"the first and the last removed",
+         [](OrganizerData& d) {
+             d.DayPlanList.removeAt(0);
+             d.DayPlanList.removeAt(d.DayPlanList.count() - 1);
+         }},
+        {"one appended", [](OrganizerData& d) { d.DayPlanList.append(sampleData(9).DayPlanList.at(0)); }},
+        {"a contact's e-mail and photo",
+         [](OrganizerData& d) {
+             d.AddressList.at(0).EMail3 = QStringLiteral("new@example.org");
+             d.AddressList.at(2).Photo.reset();
+         }},
+        {"a note's body grown in place", [](OrganizerData& d) { d.NoteList.at(2).Content.append("more"); }},
+        {"a note's category, a note removed",
+         [](OrganizerData& d) {
+             d.NoteList.at(4).Category = QStringLiteral("Elsewhere");
+             d.NoteList.removeAt(3);
+         }},
+        {"everything cleared", [](OrganizerData& d) { d.clear(); }},
+        {"records after nothing", [](OrganizerData& d) { d.DayPlanList.append(sampleData(2).DayPlanList.at(1)); }},
+    };
+    OrganizerDatabase db = database();
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change(data);
+        ASSERT_TRUE(db.save(data, stickers));
+        const Files fresh = save(data, stickers);
+        EXPECT_EQ(readFile(path("Database.dat")), fresh.database);
+        EXPECT_EQ(readFile(path("Photo.dat")), fresh.photos);
+        EXPECT_EQ(readFile(path("Notes.dat")), fresh.notes);
+    }
+}
