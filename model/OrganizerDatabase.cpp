@@ -166,7 +166,7 @@ bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<Sticke
 
 void OrganizerDatabase::queueSave(const OrganizerData& data, const StickerHost& board)
 {
-    queue(data, StickerRecord::fromBoard(board));
+    queue(data, board.stickerRecords());
 }
 
 void OrganizerDatabase::queue(const OrganizerData& data, std::vector<StickerRecord> stickers)
