@@ -163,8 +163,8 @@ TEST(ExchangeCommands, TheSameFilesAgainAddNothing)
         QDir().mkpath(twice);
         const CommandRun first = import(once, c.files);
         ASSERT_EQ(first.status, 0) << first.err.toStdString();
-        EXPECT_EQ(ReadOnlyLoad::runForUser(once).contents.data.DayPlanList.count() +
-                      ReadOnlyLoad::runForUser(once).contents.data.AddressList.count(),
+        EXPECT_EQ(ReadOnlyLoad::runForUser(once, Today).contents.data.DayPlanList.count() +
+                      ReadOnlyLoad::runForUser(once, Today).contents.data.AddressList.count(),
                   c.added);
         const std::string imported = jsonOf(once);
 

@@ -218,7 +218,7 @@ TEST(VCard, PhoneExportWithSeveralCards)
               QStringList({"FirstName=Jürgen", "LastName=Müller", "Birthday=1980-02-29", "HomePhone=+49 30 1234567",
                            "MobilePhone=+49 170 1234567", "EMail1=juergen@example.com",
                            "Notes=Erste Zeile|Zweite Zeile, lang genug, dass das Telefon sie umbricht2", "Photo=8x8"}));
-    EXPECT_EQ(read.contacts[0].Photo->pixel(4, 4) & 0xF0F0F0u, qRgb(0xC0, 0x30, 0x30) & 0xF0F0F0u);
+    EXPECT_EQ(read.contacts[0].Photo->image().pixel(4, 4) & 0xF0F0F0u, qRgb(0xC0, 0x30, 0x30) & 0xF0F0F0u);
     EXPECT_EQ(filled(read.contacts[1]),
               QStringList({"FirstName=Bob", "LastName=Smith", "WorkAddress=Grüner Weg 2, München, 80331",
                            "WorkPhone=+1 555 0100", "Company=Smith & Sons"}));
