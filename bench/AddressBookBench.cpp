@@ -3,6 +3,7 @@
 #include "../tests/addressbook/JpegWriter.h"
 #include "Timing.h"
 #include "addressbook/AddressBook.h"
+#include "addressbook/PictureBox.h"
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "platform/JpegDecoder.h"
@@ -108,7 +109,10 @@ int main(int argc, char** argv)
     std::printf("make and free the items alone:    %12.0f ns\n", items);
     std::printf("refresh under \"All\":              %12.0f ns  ratio %.1f\n", all, all / items);
     std::printf("refresh under \" B \" (1 in 26):     %12.0f ns  ratio %.2f\n", letter, letter / items);
-    std::printf("show a contact with a 160 x 148 photo: %8.2f ms (target under 20 ms)\n", showing / 1e6);
+    const auto* shownPhoto = pages->findChild<PictureBox*>(QStringLiteral("imPhoto"));
+    std::printf("show a contact with a %d x %d photo:   %8.2f ms (target under 20 ms)\n",
+                shownPhoto ? shownPhoto->picture().width() : 0, shownPhoto ? shownPhoto->picture().height() : 0,
+                showing / 1e6);
     std::printf("640 x 480 progressive JPEG (%lld bytes)\n", static_cast<long long>(jpeg.size()));
     std::printf("copy the decoded pixels:          %12.0f ns\n", copying);
     std::printf("decode:                           %12.0f ns  ratio %.0f\n", decoding, decoding / copying);
