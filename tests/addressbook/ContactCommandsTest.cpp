@@ -33,7 +33,7 @@ class ContactCommandsTest : public AddressBookFixture
 protected:
     ContactCommandsTest()
         : emailForm(dir.filePath("org_logo.bmp")), messageForm(dir.filePath("org_logo.bmp")),
-          contact(*book, addressList, {prompts, links, sender}, emailForm, messageForm)
+          contact(*book, actions.commands, addressList, {prompts, links, sender}, emailForm, messageForm)
     {
     }
 

@@ -94,7 +94,7 @@ TEST_F(RealPeerTest, SendNetMessageDeliversTheTypedText)
     platform::SmbclientMessageSender sender(prompts);
     TEMailToPersonForm emailForm(dir.filePath("org_logo.bmp"));
     TNETMessageForm messageForm(dir.filePath("org_logo.bmp"));
-    ContactCommands contact(*book, addressList, {prompts, links, sender}, emailForm, messageForm);
+    ContactCommands contact(*book, actions.commands, addressList, {prompts, links, sender}, emailForm, messageForm);
     add("Ann").NetAddr = peer.computer;
     add("Bob").NetAddr = peer.address;
     book->RefreshAddressList();
