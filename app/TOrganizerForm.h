@@ -84,7 +84,8 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    // The steps that the pages fill in; each does nothing until its page is built.
+    // The steps that hand over to a page, the database or the layout settings. Virtual so that a
+    // test can make one of them fail and watch the steps around it.
     virtual void LoadDatabase();
     virtual void SaveDatabase();
     virtual void ShowAllNotesActionExecute();

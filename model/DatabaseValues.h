@@ -40,6 +40,6 @@ public:
     static QString readBlockLine(const QString& line, QLatin1StringView closingTag);
 
 private:
-    const platform::RegionalFormats& m_formats;
+    platform::RegionalFormats m_formats; // a copy: the holder of the formats may be copied or moved
     int m_currentYear;
 };

@@ -7,6 +7,7 @@
 #include "platform/LinkOpener.h"
 #include "platform/NetMessageSender.h"
 #include "platform/SmbNetwork.h"
+#include "tests/support/RecordingLinks.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -87,10 +88,7 @@ TEST_F(RealPeerTest, BrowserListsTheShareUnderTheComputer)
 
 TEST_F(RealPeerTest, SendNetMessageDeliversTheTypedText)
 {
-    struct NoLinks : platform::LinkOpener
-    {
-        void open(const QString&) override {}
-    } links;
+    testsupport::RecordingLinks links;
     platform::SmbclientMessageSender sender(prompts);
     TEMailToPersonForm emailForm(dir.filePath("org_logo.bmp"));
     TNETMessageForm messageForm(dir.filePath("org_logo.bmp"));
