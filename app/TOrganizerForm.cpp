@@ -25,6 +25,7 @@
 #include "platform/NetMessageSender.h"
 #include "platform/Prompts.h"
 #include "platform/RegionalFormats.h"
+#include "platform/Settings.h"
 #include "platform/TextEncoding.h"
 #include "stickers/StickerBoard.h"
 #include "stickers/StickerPage.h"
@@ -66,8 +67,9 @@ ShortDateFormat shortDates(const platform::Clock& clock)
 TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompts,
                                const platform::DataFolder& dataFolder, std::unique_ptr<TrayIcon> tray, QWidget* parent)
     : QMainWindow(parent), m_clock(clock), m_prompts(prompts), m_dataFolder(dataFolder), m_errorBox(prompts),
+      m_settings(std::make_unique<platform::StoredSettings>()),
       m_database(std::make_unique<OrganizerDatabase>(dataFolder.path(), platform::RegionalFormats::fromSystem(),
-                                                     platform::TextEncoding::fromSettings(), clock, prompts,
+                                                     platform::TextEncoding::fromSettings(*m_settings), clock, prompts,
                                                      MakerInfo::homePage())),
       m_actionManager(new ActionManager(this)),
       m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox),
@@ -85,7 +87,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     panel->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(panel);
     m_widgets = buildMainPages(*panel, *m_actionManager, m_clock);
-    m_layoutSettings = std::make_unique<WindowLayoutSettings>(*this, *m_widgets.NoteRichView,
+    m_layoutSettings = std::make_unique<WindowLayoutSettings>(*m_settings, *this, *m_widgets.NoteRichView,
                                                               *m_widgets.UncopletedPanel, *m_widgets.ClockPanel);
     createStatusBar();
 
@@ -182,8 +184,8 @@ void TOrganizerForm::createNotesPage()
     m_notesPage = std::make_unique<NotesPage>(
         NotesPageWidgets{m_widgets.twNotesCategory, m_widgets.lwNotes, m_widgets.NoteRichView}, m_commands,
         m_data.NoteList, *m_windows->RichEditForm,
-        CategoryTree::Services{m_prompts, m_clock, platform::TextEncoding::fromSettings(), m_dataFolder.path(),
-                               PictureTable::picture(CategoryTree::Image),
+        CategoryTree::Services{m_prompts, m_clock, platform::TextEncoding::fromSettings(*m_settings),
+                               m_dataFolder.path(), PictureTable::picture(CategoryTree::Image),
                                PictureTable::picture(CategoryTree::SelectedImage)});
 }
 

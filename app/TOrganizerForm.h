@@ -33,6 +33,7 @@ class Clock;
 class LinkOpener;
 class NetMessageSender;
 class Prompts;
+class Settings;
 } // namespace platform
 
 // The main window: four pages, the commands with their menus, toolbars and popups, the tray
@@ -135,6 +136,7 @@ private:
     platform::Prompts& m_prompts;
     platform::DataFolder m_dataFolder;
     platform::ErrorBox m_errorBox;
+    std::unique_ptr<platform::Settings> m_settings;
     OrganizerData m_data;
     std::unique_ptr<OrganizerDatabase> m_database;
     ActionManager* m_actionManager;
