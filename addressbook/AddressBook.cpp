@@ -2,6 +2,7 @@
 
 #include "addressbook/PersonPages.h"
 #include "addressbook/TEditAddressForm.h"
+#include "controls/PageCommands.h"
 #include "controls/RecordListView.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
@@ -16,12 +17,22 @@
 
 using platform::Prompts;
 
-AddressBook::AddressBook(const AddressBookWidgets& widgets, const AddressCommands& commands, TAddressList& addressList,
+AddressBook::AddressBook(const AddressBookWidgets& widgets, PageCommands& commands, TAddressList& addressList,
                          Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
                          const ShortDateFormat& dates, QObject* parent)
-    : QObject(parent), m_widgets(widgets), m_commands(commands), m_addressList(addressList), m_prompts(prompts),
-      m_editForm(editForm), m_dates(dates), m_pages(new PersonPages(*widgets.PersonPageControl, dates))
+    : QObject(parent), m_widgets(widgets),
+      m_errors(commands.errors()), m_actions{commands.serve(QStringLiteral("EditAddressAction"),
+                                                            [this] { EditAddressActionExecute(); }),
+                                             commands.serve(QStringLiteral("DeleteAddressAction"),
+                                                            [this] { DeleteAddressActionExecute(); }),
+                                             commands.action(QStringLiteral("PersonHomePageAction")),
+                                             commands.action(QStringLiteral("PersonWorkPageAction")),
+                                             commands.action(QStringLiteral("SendEMailAction")),
+                                             commands.action(QStringLiteral("NETMessageAction"))},
+      m_addressList(addressList), m_prompts(prompts), m_editForm(editForm), m_dates(dates),
+      m_pages(new PersonPages(*widgets.PersonPageControl, dates))
 {
+    commands.serve(QStringLiteral("AddAddressAction"), [this] { AddAddressActionExecute(); });
     m_editForm.setSelectDateForm(selectDateForm);
     setUpList();
     setUpAlphabet();
@@ -53,7 +64,7 @@ void AddressBook::setUpList()
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
         const QList<QTreeWidgetItem*> selected = list->selectedItems();
         if (!selected.isEmpty())
-            platform::ErrorBox(m_prompts).run([&] { lwAddressesChange(selected.front()); });
+            m_errors.run([&] { lwAddressesChange(selected.front()); });
     });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
@@ -67,8 +78,7 @@ void AddressBook::setUpAlphabet()
     for (char letter = 'A'; letter <= 'Z'; ++letter)
         tabs->addTab(QStringLiteral(" %1 ").arg(QLatin1Char(letter)));
     tabs->setCurrentIndex(0);
-    connect(tabs, &QTabBar::currentChanged, this,
-            [this] { platform::ErrorBox(m_prompts).run([this] { AlphabetTabSetClick(); }); });
+    connect(tabs, &QTabBar::currentChanged, this, [this] { m_errors.run([this] { AlphabetTabSetClick(); }); });
 }
 
 bool AddressBook::eventFilter(QObject* watched, QEvent* event)
@@ -76,7 +86,7 @@ bool AddressBook::eventFilter(QObject* watched, QEvent* event)
     // A double click anywhere on the list edits, even on its empty part. The view does not see
     // it: after the edit its rows are rebuilt, and it would select whatever now lies under the mouse.
     if (watched == m_widgets.lwAddresses->viewport() && event->type() == QEvent::MouseButtonDblClick) {
-        platform::ErrorBox(m_prompts).run([this] { lwAddressesDblClick(); });
+        m_errors.run([this] { lwAddressesDblClick(); });
         return true;
     }
     // Enter does what the double click does.
@@ -84,7 +94,7 @@ bool AddressBook::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<const QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
             !(key->modifiers() & ~Qt::KeypadModifier)) {
-            platform::ErrorBox(m_prompts).run([this] { lwAddressesDblClick(); });
+            m_errors.run([this] { lwAddressesDblClick(); });
             return true;
         }
     }
@@ -150,25 +160,22 @@ void AddressBook::lwAddressesChange(QTreeWidgetItem* item)
         return;
     const TAddress& rec = m_addressList.at(index);
     EnableAddressCommands(true);
-    disableWhenEmpty(m_commands.NETMessageAction, rec.NetAddr);
-    disableWhenEmpty(m_commands.PersonHomePageAction, rec.WEB);
-    disableWhenEmpty(m_commands.PersonWorkPageAction, rec.WorkSite);
+    disableWhenEmpty(m_actions.NETMessageAction, rec.NetAddr);
+    disableWhenEmpty(m_actions.PersonHomePageAction, rec.WEB);
+    disableWhenEmpty(m_actions.PersonWorkPageAction, rec.WorkSite);
     m_pages->show(rec);
 }
 
 void AddressBook::EnableAddressCommands(bool enabled)
 {
-    for (QAction* action :
-         {m_commands.EditAddressAction, m_commands.DeleteAddressAction, m_commands.PersonHomePageAction,
-          m_commands.PersonWorkPageAction, m_commands.SendEMailAction, m_commands.NETMessageAction}) {
-        if (action)
-            action->setEnabled(enabled);
-    }
+    for (QAction* action : {m_actions.EditAddressAction, m_actions.DeleteAddressAction, m_actions.PersonHomePageAction,
+                            m_actions.PersonWorkPageAction, m_actions.SendEMailAction, m_actions.NETMessageAction})
+        action->setEnabled(enabled);
 }
 
 void AddressBook::disableWhenEmpty(QAction* action, const QString& field)
 {
-    if (action && field.isEmpty())
+    if (field.isEmpty())
         action->setEnabled(false);
 }
 

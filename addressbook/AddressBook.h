@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QObject>
 
+class PageCommands;
 class PersonPages;
 class QAction;
 class QTabBar;
@@ -16,8 +17,9 @@ class TEditAddressForm;
 class TSelectDateForm;
 
 namespace platform {
+class ErrorBox;
 class Prompts;
-}
+} // namespace platform
 
 // The widgets of the "Address book" page, created by the main window.
 struct AddressBookWidgets
@@ -28,21 +30,9 @@ struct AddressBookWidgets
     QIcon contactIcon;             // every contact item's image
 };
 
-// The contact commands, in the order their enabled state is set. A command whose handler is
-// not there yet is null, so that it stays disabled.
-struct AddressCommands
-{
-    QAction* AddAddressAction;
-    QAction* EditAddressAction;
-    QAction* DeleteAddressAction;
-    QAction* PersonHomePageAction;
-    QAction* PersonWorkPageAction;
-    QAction* SendEMailAction;
-    QAction* NETMessageAction;
-};
-
 // The "Address book" page: the filtered contact list, the detail pages of the contact the list
-// reported last, and the add, edit and delete commands.
+// reported last, and the add, edit and delete commands. It sets the enabled state of every
+// contact command, those that ContactCommands serves included.
 class AddressBook : public QObject
 {
     Q_OBJECT
@@ -50,7 +40,7 @@ public:
     // Column of the hidden stored index: the record's position in AddressList.
     static constexpr int StoredIndexColumn = 6;
 
-    AddressBook(const AddressBookWidgets& widgets, const AddressCommands& commands, TAddressList& addressList,
+    AddressBook(const AddressBookWidgets& widgets, PageCommands& commands, TAddressList& addressList,
                 platform::Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
                 const ShortDateFormat& dates, QObject* parent = nullptr);
 
@@ -77,13 +67,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The commands that need a selected contact, in the order their enabled state is set.
+    struct ContactActions
+    {
+        QAction* EditAddressAction;
+        QAction* DeleteAddressAction;
+        QAction* PersonHomePageAction;
+        QAction* PersonWorkPageAction;
+        QAction* SendEMailAction;
+        QAction* NETMessageAction;
+    };
+
     static void disableWhenEmpty(QAction* action, const QString& field);
     void setUpList();
     void setUpAlphabet();
     static int storedIndex(const QTreeWidgetItem* item, int count);
 
     AddressBookWidgets m_widgets;
-    AddressCommands m_commands;
+    const platform::ErrorBox& m_errors;
+    ContactActions m_actions;
     TAddressList& m_addressList;
     platform::Prompts& m_prompts;
     TEditAddressForm& m_editForm;

@@ -3,6 +3,7 @@
 #include "addressbook/AddressBook.h"
 #include "addressbook/TEMailToPersonForm.h"
 #include "addressbook/TNETMessageForm.h"
+#include "controls/PageCommands.h"
 #include "platform/LinkOpener.h"
 #include "platform/NetMessageSender.h"
 #include "platform/Prompts.h"
@@ -13,10 +14,14 @@
 
 using platform::Prompts;
 
-ContactCommands::ContactCommands(AddressBook& book, const TAddressList& addressList, Services services,
-                                 TEMailToPersonForm& emailForm, TNETMessageForm& messageForm)
+ContactCommands::ContactCommands(AddressBook& book, PageCommands& commands, const TAddressList& addressList,
+                                 Services services, TEMailToPersonForm& emailForm, TNETMessageForm& messageForm)
     : m_book(book), m_addressList(addressList), m_services(services), m_emailForm(emailForm), m_messageForm(messageForm)
 {
+    commands.serve(QStringLiteral("PersonHomePageAction"), [this] { PersonHomePageActionExecute(); });
+    commands.serve(QStringLiteral("PersonWorkPageAction"), [this] { PersonWorkPageActionExecute(); });
+    commands.serve(QStringLiteral("SendEMailAction"), [this] { SendEMailActionExecute(); });
+    commands.serve(QStringLiteral("NETMessageAction"), [this] { NETMessageActionExecute(); });
 }
 
 QString ContactCommands::webLink(const QString& address)

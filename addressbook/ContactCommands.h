@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class AddressBook;
+class PageCommands;
 class TEMailToPersonForm;
 class TNETMessageForm;
 
@@ -26,7 +27,8 @@ public:
         platform::NetMessageSender& messages;
     };
 
-    ContactCommands(AddressBook& book, const TAddressList& addressList, Services services,
+    // Serves the four contact commands; the address book sets their enabled state.
+    ContactCommands(AddressBook& book, PageCommands& commands, const TAddressList& addressList, Services services,
                     TEMailToPersonForm& emailForm, TNETMessageForm& messageForm);
 
     // The link that opens a web address; empty when the address names no page.

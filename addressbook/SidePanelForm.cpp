@@ -1,5 +1,6 @@
 #include "addressbook/SidePanelForm.h"
 
+#include "controls/DialogButtons.h"
 #include "platform/Colours.h"
 
 #include <QFrame>
@@ -43,21 +44,14 @@ SidePanelForm::SidePanelForm(const QString& objectName, const QString& caption, 
     row->addWidget(m_Image1);
     row->addWidget(white, 1);
 
-    m_ok = new QPushButton(QStringLiteral("OK"), this);
-    m_ok->setObjectName(QStringLiteral("OKButton"));
-    m_ok->setDefault(okIsDefault);
-    m_ok->setAutoDefault(okIsDefault);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    cancel->setAutoDefault(false);
-    for (QPushButton* button : {m_ok, cancel})
-        button->setMinimumSize(75, 25);
-    connect(m_ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(cancel);
+    const OkCancelButtons okCancel = addOkCancel(*this, *buttons, okIsDefault);
+    m_ok = okCancel.ok;
+    m_ok->setAutoDefault(okIsDefault);
+    okCancel.cancel->setAutoDefault(false);
+    for (QPushButton* button : {okCancel.ok, okCancel.cancel})
+        button->setMinimumSize(75, 25);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(panel, 1);

@@ -1,9 +1,9 @@
 #include "addressbook/TEditAddressForm.h"
 
-#include "addressbook/DialogButtons.h"
 #include "addressbook/PictureBox.h"
 #include "addressbook/PictureFile.h"
 #include "addressbook/TSelectDateForm.h"
+#include "controls/DialogButtons.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
 

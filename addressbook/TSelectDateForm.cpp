@@ -1,6 +1,6 @@
 #include "addressbook/TSelectDateForm.h"
 
-#include "addressbook/DialogButtons.h"
+#include "controls/DialogButtons.h"
 
 #include <QCalendarWidget>
 #include <QFrame>

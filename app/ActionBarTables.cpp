@@ -2,13 +2,15 @@
 
 #include "app/ActionTable.h"
 
+#include <string_view>
+
 namespace {
 
 std::vector<const char*> colourActionsInTableOrder()
 {
     std::vector<const char*> colours;
     for (const ActionRow& row : actionTable()) {
-        if (row.tag >= 0)
+        if (row.category == std::string_view("Select appointment"))
             colours.push_back(row.name);
     }
     return colours;

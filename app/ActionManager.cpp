@@ -45,8 +45,6 @@ void ActionManager::createActions(QWidget* window)
         action->setProperty("imageIndex", row.imageIndex);
         if (row.shortcut)
             action->setShortcut(QKeySequence(QLatin1String(row.shortcut)));
-        if (row.tag >= 0)
-            action->setData(row.tag);
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);
         if (row.group != 0) {

@@ -15,7 +15,6 @@ struct ActionRow
     bool checkable = false;
     int group = 0; // actions sharing a non-zero group are exclusive
     bool checked = false;
-    int tag = -1; // read by handlers that serve several actions (the colour actions)
 };
 
 // Every command of the main window, in the order of the command table.

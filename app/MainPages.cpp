@@ -154,9 +154,7 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     w.UncopletedPanel = named(new QWidget, "UncopletedPanel");
     QVBoxLayout* uncompleted = pageLayout(w.UncopletedPanel);
     uncompleted->addWidget(new QLabel(QStringLiteral("Not completed appointment")));
-    w.lwNotCompleted = listView("lwNotCompleted");
-    w.lwNotCompleted->setHeaderLabels(
-        {QStringLiteral("Date"), QStringLiteral("Start Time"), QStringLiteral("End Time"), QStringLiteral("Caption")});
+    w.lwNotCompleted = listView("lwNotCompleted"); // its columns are the planner's
     uncompleted->addWidget(w.lwNotCompleted);
     w.Splitter4->addWidget(w.UncopletedPanel);
     w.Splitter4->setStretchFactor(0, 1);

@@ -1,9 +1,9 @@
 #include "app/TCustomizeDialog.h"
 
 #include "app/ActionManager.h"
+#include "controls/DialogButtons.h"
 
 #include <QAction>
-#include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -67,10 +67,6 @@ TCustomizeDialog::TCustomizeDialog(const ActionManager& actions, const ToolBarLa
         setToolBarVisible(m_toolBars->row(item), item->checkState() == Qt::Checked);
     });
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
     auto* moves = new QVBoxLayout;
     for (QPushButton* push : {add, remove, up, down, reset})
         moves->addWidget(push);
@@ -85,7 +81,7 @@ TCustomizeDialog::TCustomizeDialog(const ActionManager& actions, const ToolBarLa
     grid->addWidget(m_buttons, 1, 3);
     auto* layoutBox = new QVBoxLayout(this);
     layoutBox->addLayout(grid, 1);
-    layoutBox->addWidget(buttons);
+    layoutBox->addLayout(newOkCancelRow(*this));
     resize(720, 400);
 
     if (!m_layout.bars.isEmpty())

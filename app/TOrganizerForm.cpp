@@ -25,6 +25,7 @@
 #include "platform/NetMessageSender.h"
 #include "platform/Prompts.h"
 #include "platform/RegionalFormats.h"
+#include "platform/Settings.h"
 #include "platform/TextEncoding.h"
 #include "stickers/StickerBoard.h"
 #include "stickers/StickerPage.h"
@@ -67,11 +68,14 @@ ShortDateFormat shortDates(const platform::Clock& clock)
 TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompts,
                                const platform::DataFolder& dataFolder, std::unique_ptr<TrayIcon> tray, QWidget* parent)
     : QMainWindow(parent), m_clock(clock), m_prompts(prompts), m_dataFolder(dataFolder), m_errorBox(prompts),
+      m_settings(std::make_unique<platform::StoredSettings>()),
       m_database(std::make_unique<OrganizerDatabase>(dataFolder.path(), platform::RegionalFormats::fromSystem(),
-                                                     platform::TextEncoding::fromSettings(), clock, prompts,
+                                                     platform::TextEncoding::fromSettings(*m_settings), clock, prompts,
                                                      MakerInfo::homePage())),
-      m_actionManager(new ActionManager(this)), m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()),
-      m_timer(new QTimer(this))
+      m_actionManager(new ActionManager(this)),
+      m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox),
+      m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()), m_timer(new QTimer(this)),
+      m_links(std::make_unique<platform::DesktopLinkOpener>())
 {
     setObjectName(QStringLiteral("OrganizerForm"));
     setWindowTitle(QStringLiteral("Qov Organizer"));
@@ -84,7 +88,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     panel->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(panel);
     m_widgets = buildMainPages(*panel, *m_actionManager, m_clock);
-    m_layoutSettings = std::make_unique<WindowLayoutSettings>(*this, *m_widgets.NoteRichView,
+    m_layoutSettings = std::make_unique<WindowLayoutSettings>(*m_settings, *this, *m_widgets.NoteRichView,
                                                               *m_widgets.UncopletedPanel, *m_widgets.ClockPanel);
     createStatusBar();
 
@@ -121,10 +125,7 @@ QAction* TOrganizerForm::action(const QString& objectName) const
 
 void TOrganizerForm::bindAction(const QString& objectName, std::function<void()> handler)
 {
-    QAction* command = action(objectName);
-    command->setEnabled(true);
-    m_bound.insert(objectName);
-    connect(command, &QAction::triggered, this, [this, handler = std::move(handler)] { m_errorBox.run(handler); });
+    m_commands.serve(objectName, std::move(handler));
 }
 
 void TOrganizerForm::bindOwnActions()
@@ -138,33 +139,20 @@ void TOrganizerForm::bindOwnActions()
 
 void TOrganizerForm::createAddressBook()
 {
-    const AddressCommands commands{
-        action(QStringLiteral("AddAddressAction")),     action(QStringLiteral("EditAddressAction")),
-        action(QStringLiteral("DeleteAddressAction")),  action(QStringLiteral("PersonHomePageAction")),
-        action(QStringLiteral("PersonWorkPageAction")), action(QStringLiteral("SendEMailAction")),
-        action(QStringLiteral("NETMessageAction"))};
-    m_addressBook = std::make_unique<AddressBook>(AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl,
-                                                                     m_widgets.AlphabetTabSet,
-                                                                     PictureTable::picture(PictureTable::kContactItem)},
-                                                  commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm,
-                                                  *m_windows->SelectDateForm, shortDates(m_clock));
+    m_addressBook = std::make_unique<AddressBook>(
+        AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl, m_widgets.AlphabetTabSet,
+                           PictureTable::picture(PictureTable::kContactItem)},
+        m_commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm, *m_windows->SelectDateForm,
+        shortDates(m_clock));
     m_birthdays = std::make_unique<BirthdayReminder>(
         m_data.AddressList, m_clock, std::make_unique<QSettings>(), [this](const QString& title, const QString& text) {
             m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
         });
-    bindAction(QStringLiteral("AddAddressAction"), [this] { m_addressBook->AddAddressActionExecute(); });
-    bindAction(QStringLiteral("EditAddressAction"), [this] { m_addressBook->EditAddressActionExecute(); });
-    bindAction(QStringLiteral("DeleteAddressAction"), [this] { m_addressBook->DeleteAddressActionExecute(); });
 
-    m_links = std::make_unique<platform::DesktopLinkOpener>();
     m_messages = std::make_unique<platform::SmbclientMessageSender>(m_prompts);
-    m_contactCommands = std::make_unique<ContactCommands>(*m_addressBook, m_data.AddressList,
+    m_contactCommands = std::make_unique<ContactCommands>(*m_addressBook, m_commands, m_data.AddressList,
                                                           ContactCommands::Services{m_prompts, *m_links, *m_messages},
                                                           *m_windows->EMailToPersonForm, *m_windows->NETMessageForm);
-    bindAction(QStringLiteral("PersonHomePageAction"), [this] { m_contactCommands->PersonHomePageActionExecute(); });
-    bindAction(QStringLiteral("PersonWorkPageAction"), [this] { m_contactCommands->PersonWorkPageActionExecute(); });
-    bindAction(QStringLiteral("SendEMailAction"), [this] { m_contactCommands->SendEMailActionExecute(); });
-    bindAction(QStringLiteral("NETMessageAction"), [this] { m_contactCommands->NETMessageActionExecute(); });
 
     TFindComputerForm* finder = m_windows->FindComputerForm;
     m_windows->EditAddressForm->setFindComputer([this, finder]() -> std::optional<QString> {
@@ -178,40 +166,28 @@ void TOrganizerForm::createDayPlanner()
 {
     m_dayPlanner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
-        m_data.DayPlanList,
-        planner::DayPlannerServices{m_clock, m_prompts, m_errorBox, *m_windows->EditAppointmentForm,
-                                    *m_windows->SelectDateTimeForm,
+        m_commands, m_data.DayPlanList,
+        planner::DayPlannerServices{m_clock, m_prompts, *m_windows->EditAppointmentForm, *m_windows->SelectDateTimeForm,
                                     PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
                                     [this](const QString& title, const QString& text) {
                                         m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
                                     }});
-    m_dayPlanner->bindActions(
-        [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
 }
 
 void TOrganizerForm::createStickerPage()
 {
     m_stickerPage = std::make_unique<StickerPage>(
-        StickerPageWidgets{m_widgets.scbSticker, m_widgets.stickerBoard, m_widgets.shSticker},
-        StickerActions{action(QStringLiteral("acStickerAdd")), action(QStringLiteral("acDeleteSticker")),
-                       action(QStringLiteral("acStickerEdit")), action(QStringLiteral("acDesign")),
-                       action(QStringLiteral("acPrintSticker")), action(QStringLiteral("acStickerColor"))},
-        m_prompts);
-    m_stickerPage->bindActions(
-        [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
+        StickerPageWidgets{m_widgets.scbSticker, m_widgets.stickerBoard, m_widgets.shSticker}, m_commands, m_prompts);
 }
 
 void TOrganizerForm::createNotesPage()
 {
     m_notesPage = std::make_unique<NotesPage>(
-        NotesPageWidgets{m_widgets.twNotesCategory, m_widgets.lwNotes, m_widgets.NoteRichView},
-        NoteActions{action(QStringLiteral("EditNoteAction")), action(QStringLiteral("DeleteNoteAction"))},
+        NotesPageWidgets{m_widgets.twNotesCategory, m_widgets.lwNotes, m_widgets.NoteRichView}, m_commands,
         m_data.NoteList, *m_windows->RichEditForm,
-        CategoryTree::Services{m_prompts, m_clock, platform::TextEncoding::fromSettings(), m_dataFolder.path(),
-                               PictureTable::picture(CategoryTree::Image),
+        CategoryTree::Services{m_prompts, m_clock, platform::TextEncoding::fromSettings(*m_settings),
+                               m_dataFolder.path(), PictureTable::picture(CategoryTree::Image),
                                PictureTable::picture(CategoryTree::SelectedImage)});
-    m_notesPage->bindActions(
-        [this](const QString& name, std::function<void()> handler) { bindAction(name, std::move(handler)); });
 }
 
 void TOrganizerForm::createFileExchange()
@@ -458,24 +434,20 @@ void TOrganizerForm::AboutActionExecute()
     m_prompts.showModal(*m_windows->AboutForm);
 }
 
-void TOrganizerForm::OpenLink(const QString& target)
-{
-    platform::DesktopLinkOpener().open(target);
-}
-
+// The link above the calendar is the "Home page" command.
 void TOrganizerForm::Label1Click()
 {
-    OpenLink(MakerInfo::homePage());
+    HomePageActionExecute();
 }
 
 void TOrganizerForm::HomePageActionExecute()
 {
-    OpenLink(MakerInfo::homePage());
+    m_links->open(MakerInfo::homePage());
 }
 
 void TOrganizerForm::EMailToUsClick()
 {
-    OpenLink(QStringLiteral("MailTo:") + MakerInfo::mailAddress());
+    m_links->open(QStringLiteral("MailTo:") + MakerInfo::mailAddress());
 }
 
 bool TOrganizerForm::event(QEvent* event)

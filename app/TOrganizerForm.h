@@ -2,12 +2,12 @@
 
 #include "app/MainWidgets.h"
 #include "app/TrayIcon.h"
+#include "controls/PageCommands.h"
 #include "model/RecordList.h"
 #include "platform/DataFolder.h"
 #include "platform/ErrorBox.h"
 
 #include <QMainWindow>
-#include <QSet>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -33,13 +33,14 @@ class Clock;
 class LinkOpener;
 class NetMessageSender;
 class Prompts;
+class Settings;
 } // namespace platform
 
 // The main window: four pages, the commands with their menus, toolbars and popups, the tray
 // icon, the five-minute timer, and the order in which the program comes up and goes down.
-// Each page's controller is made here from widgets(), the actions, data(), the clock and the
-// prompts; its commands are bound with bindAction, its start-up and closing work is called
-// from the step functions below.
+// Each page's controller is made here from widgets(), the commands, data(), the clock and the
+// prompts; it serves and enables its own commands, and its start-up and closing work is
+// called from the step functions below.
 class TOrganizerForm : public QMainWindow
 {
     Q_OBJECT
@@ -67,10 +68,7 @@ public:
 
     // Enables the action and runs handler on it through the error box.
     void bindAction(const QString& objectName, std::function<void()> handler);
-    bool hasHandler(const QString& objectName) const { return m_bound.contains(objectName); }
-
-    // Opens a web or "MailTo:" link with the desktop's opener; reports nothing when it can't.
-    static void OpenLink(const QString& target);
+    bool hasHandler(const QString& objectName) const { return m_commands.serves(objectName); }
 
     void FormCreate();
     void FormShow();
@@ -90,7 +88,8 @@ Q_SIGNALS:
     void closed();
 
 protected:
-    // The steps that the pages fill in; each does nothing until its page is built.
+    // The steps that hand over to a page, the database or the layout settings. Virtual so that a
+    // test can make one of them fail and watch the steps around it.
     virtual void LoadDatabase();
     virtual void SaveDatabase();
     virtual void ShowAllNotesActionExecute();
@@ -140,9 +139,11 @@ private:
     platform::Prompts& m_prompts;
     platform::DataFolder m_dataFolder;
     platform::ErrorBox m_errorBox;
+    std::unique_ptr<platform::Settings> m_settings;
     OrganizerData m_data;
     std::unique_ptr<OrganizerDatabase> m_database;
     ActionManager* m_actionManager;
+    PageCommands m_commands;
     MainWidgets m_widgets;
     std::unique_ptr<WindowLayoutSettings> m_layoutSettings;
     std::unique_ptr<TrayIcon> m_tray;
@@ -157,7 +158,6 @@ private:
     std::unique_ptr<StickerPage> m_stickerPage;
     std::unique_ptr<NotesPage> m_notesPage;
     QStringList m_stepLog;
-    QSet<QString> m_bound;
     QString m_customizationFile;
     bool m_started = false;
     bool m_closed = false;

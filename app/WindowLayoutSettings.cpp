@@ -1,20 +1,15 @@
 #include "app/WindowLayoutSettings.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/Settings.h"
 
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QSettings>
 #include <QWindow>
 #include <utility>
 
 namespace {
-
-QSettings openSettings()
-{
-    return QSettings(QStringLiteral("Qov"), QStringLiteral("Qov Organizer"));
-}
 
 // The names are those the layout has always been stored under, misspellings included.
 const QString kWidth = QStringLiteral("Width");
@@ -33,21 +28,21 @@ constexpr int kDefaultUncompletedPanelHeight = 150;
 constexpr int kDefaultClockPanelWidth = 200;
 constexpr int kDefaultWinState = 2; // 0 normal, 1 minimised, 2 maximised
 
-int readNumber(const QSettings& settings, const QString& name, int fallback)
+int readNumber(const platform::Settings& settings, const QString& name, int fallback)
 {
     bool ok = false;
-    const int value = settings.value(name).toString().trimmed().toInt(&ok);
+    const int value = settings.value(name).trimmed().toInt(&ok);
     return ok ? value : fallback;
 }
 
 // A panel can't be less than nothing.
-int readExtent(const QSettings& settings, const QString& name, int fallback)
+int readExtent(const platform::Settings& settings, const QString& name, int fallback)
 {
     const int extent = readNumber(settings, name, fallback);
     return extent < 0 ? fallback : extent;
 }
 
-void writeNumber(QSettings& settings, const QString& name, int value)
+void writeNumber(platform::Settings& settings, const QString& name, int value)
 {
     settings.setValue(name, QString::number(value));
 }
@@ -64,7 +59,7 @@ bool reachable(const QRect& bounds)
     return false;
 }
 
-QRect readBounds(const QSettings& settings)
+QRect readBounds(const platform::Settings& settings)
 {
     const int width = readNumber(settings, kWidth, kDefaultBounds.width());
     const int height = readNumber(settings, kHeight, kDefaultBounds.height());
@@ -74,7 +69,7 @@ QRect readBounds(const QSettings& settings)
 }
 
 // No state outside 0 to 2 reaches the window.
-int readWinState(const QSettings& settings)
+int readWinState(const platform::Settings& settings)
 {
     const int winState = readNumber(settings, kWinState, kDefaultWinState);
     return winState >= 0 && winState <= 2 ? winState : kDefaultWinState;
@@ -82,10 +77,10 @@ int readWinState(const QSettings& settings)
 
 } // namespace
 
-WindowLayoutSettings::WindowLayoutSettings(QWidget& window, QWidget& noteRichView, QWidget& uncompletedPanel,
-                                           QWidget& clockPanel)
-    : m_window(window), m_noteRichView(noteRichView, Qt::Vertical), m_uncompletedPanel(uncompletedPanel, Qt::Vertical),
-      m_clockPanel(clockPanel, Qt::Horizontal)
+WindowLayoutSettings::WindowLayoutSettings(platform::Settings& settings, QWidget& window, QWidget& noteRichView,
+                                           QWidget& uncompletedPanel, QWidget& clockPanel)
+    : m_settings(settings), m_window(window), m_noteRichView(noteRichView, Qt::Vertical),
+      m_uncompletedPanel(uncompletedPanel, Qt::Vertical), m_clockPanel(clockPanel, Qt::Horizontal)
 {
     m_window.installEventFilter(this);
 }
@@ -95,8 +90,7 @@ void WindowLayoutSettings::LoadSettings()
     // Applied before the first showing, the layout stays as the user may already see it.
     if (std::exchange(m_placed, false))
         return;
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("Option"));
+    const platform::Settings& settings = m_settings;
     applyBounds(readBounds(settings));
     m_noteRichView.setExtent(readExtent(settings, kNoteRichViewHeight, kDefaultNoteRichViewHeight));
     m_uncompletedPanel.setExtent(readExtent(settings, kUncompletedPanelHeight, kDefaultUncompletedPanelHeight));
@@ -186,8 +180,7 @@ int WindowLayoutSettings::currentWinState() const
 
 void WindowLayoutSettings::SaveSettings()
 {
-    QSettings settings = openSettings();
-    settings.beginGroup(QStringLiteral("Option"));
+    platform::Settings& settings = m_settings;
     const int winState = currentWinState();
     if (winState == 0) {
         const QRect outer = m_window.frameGeometry();
@@ -200,8 +193,7 @@ void WindowLayoutSettings::SaveSettings()
     writeNumber(settings, kNoteRichViewHeight, m_noteRichView.extent());
     writeNumber(settings, kUncompletedPanelHeight, m_uncompletedPanel.extent());
     writeNumber(settings, kClockPanelWidth, m_clockPanel.extent());
-    settings.sync();
-    if (settings.status() != QSettings::NoError)
+    if (!settings.save())
         throw platform::OrganizerError(
-            QStringLiteral("Can't save the window layout to \"%1\".").arg(settings.fileName()));
+            QStringLiteral("Can't save the window layout to \"%1\".").arg(settings.location()));
 }

@@ -4,15 +4,19 @@
 
 #include <QWidget>
 
-// The main window's size, position, state and panel sizes, in the settings group "Option"
-// of organisation "Qov", application "Qov Organizer", each value a decimal string.
+namespace platform {
+class Settings;
+}
+
+// The main window's size, position, state and panel sizes in the settings, each value a decimal string.
 // Size and position are the outer ones, frame included. The frame the window manager adds is
 // known only once the window is shown, so the window is placed first by its frame's corner with
 // its size as a guess, and sized again as soon as the frame is known.
 class WindowLayoutSettings : public QObject
 {
 public:
-    WindowLayoutSettings(QWidget& window, QWidget& noteRichView, QWidget& uncompletedPanel, QWidget& clockPanel);
+    WindowLayoutSettings(platform::Settings& settings, QWidget& window, QWidget& noteRichView,
+                         QWidget& uncompletedPanel, QWidget& clockPanel);
 
     // Restores the stored layout; missing or unreadable values give the defaults, and values
     // no window could use are replaced so that the window is usable and on a screen.
@@ -37,6 +41,7 @@ private:
     void applyWindowState(int winState);
     int currentWinState() const;
 
+    platform::Settings& m_settings;
     QWidget& m_window;
     QRect m_outerBounds;
     bool m_frameUnknown = false;

@@ -8,6 +8,7 @@
 #include "addressbook/TSelectDateForm.h"
 #include "platform/JpegDecoder.h"
 #include "platform/QtPrompts.h"
+#include "tests/support/PageActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -59,16 +60,13 @@ int main(int argc, char** argv)
     auto* view = new QTreeWidget(&window);
     auto* pages = new QTabWidget(&window);
     auto* tabs = new QTabBar(&window);
-    AddressCommands commands{};
-    for (QAction** slot : {&commands.AddAddressAction, &commands.EditAddressAction, &commands.DeleteAddressAction,
-                           &commands.PersonHomePageAction, &commands.PersonWorkPageAction, &commands.SendEMailAction,
-                           &commands.NETMessageAction})
-        *slot = new QAction(&window);
+    const platform::ErrorBox errors(prompts);
+    testsupport::PageActions actions(errors);
     const ShortDateFormat dates{[](platform::TDateTime) { return QString(); },
                                 [](const QString&) { return std::optional<platform::TDateTime>(); }};
     TSelectDateForm selectDate(QDate(2026, 12, 13));
     TEditAddressForm editForm(prompts, dates);
-    AddressBook book({view, pages, tabs, QIcon()}, commands, list, prompts, editForm, selectDate, dates);
+    AddressBook book({view, pages, tabs, QIcon()}, actions.commands, list, prompts, editForm, selectDate, dates);
     window.resize(800, 600);
     window.show();
 

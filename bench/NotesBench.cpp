@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/QtPrompts.h"
 #include "richtext/RichEdit.h"
+#include "tests/support/PageActions.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,9 +50,10 @@ int main(int argc, char** argv)
     layout->addWidget(tree);
     layout->addWidget(list);
     layout->addWidget(view);
-    QAction edit, remove;
+    const platform::ErrorBox errors(prompts);
+    testsupport::PageActions actions(errors);
     TRichEditForm editor(prompts);
-    NotesPage page({tree, list, view}, {&edit, &remove}, notes, editor,
+    NotesPage page({tree, list, view}, actions.commands, notes, editor,
                    CategoryTree::Services{prompts, clock, platform::TextEncoding(), dir.path(), QIcon(), QIcon()});
     window.resize(800, 600);
     window.show();

@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     QCalendarWidget calendar;
     calendar.setSelectedDate(clock.today());
     planner::PlannerGrid plannerGrid(&grid, &calendar, list, clock);
-    const double fill = bench::nanosecondsPer(20, [&] { plannerGrid.WelcomeMonthCalendarClick(); });
+    const double fill = bench::nanosecondsPer(20, [&] { plannerGrid.showSelectedDay(); });
 
     QTreeWidget view;
     int balloons = 0;

@@ -46,7 +46,7 @@ public:
     static QString readBlockLine(const QString& line, QLatin1StringView closingTag);
 
 private:
-    platform::RegionalFormats m_formats;
+    platform::RegionalFormats m_formats; // a copy: the holder of the formats may be copied or moved
     int m_currentYear;
     // The regional separators and designators as ASCII, when they are, for the quick forms.
     char m_dateSeparator = 0;

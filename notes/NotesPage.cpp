@@ -1,5 +1,6 @@
 #include "notes/NotesPage.h"
 
+#include "controls/PageCommands.h"
 #include "controls/RecordListView.h"
 #include "notes/NoteIcons.h"
 #include "notes/TRichEditForm.h"
@@ -20,10 +21,11 @@
 using platform::OrganizerError;
 using platform::Prompts;
 
-NotesPage::NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions, TNoteList& noteList,
+NotesPage::NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList,
                      TRichEditForm& richEditForm, CategoryTree::Services services)
-    : m_widgets(widgets), m_actions(actions), m_noteList(noteList), m_editor(richEditForm), m_prompts(services.prompts),
-      m_dataFolder(services.dataFolder), m_categories(widgets.twNotesCategory, std::move(services))
+    : m_widgets(widgets), m_errors(commands.errors()), m_noteList(noteList), m_editor(richEditForm),
+      m_prompts(services.prompts), m_dataFolder(services.dataFolder),
+      m_categories(widgets.twNotesCategory, std::move(services))
 {
     for (const QPixmap& picture : NoteIcons::NotesImageList())
         m_icons << QIcon(picture);
@@ -31,6 +33,7 @@ NotesPage::NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions
     m_widgets.NoteRichView->setAccessibleName(QStringLiteral("Note text"));
     m_editor.setCategoryTree(m_widgets.twNotesCategory);
     setUpList();
+    serveCommands(commands);
     connect(&m_categories, &CategoryTree::selectionChanged, this,
             [this](QTreeWidgetItem* node) { run([&] { twNotesCategoryChange(node); }); });
 }
@@ -47,7 +50,7 @@ void NotesPage::setUpList()
     list->viewport()->installEventFilter(this);
 }
 
-void NotesPage::bindActions(const BindAction& bind)
+void NotesPage::serveCommands(PageCommands& commands)
 {
     const std::pair<const char*, std::function<void()>> handlers[] = {
         {"ShowAllNotesAction", [this] { ShowAllNotesActionExecute(); }},
@@ -61,12 +64,14 @@ void NotesPage::bindActions(const BindAction& bind)
         {"acNoteCategoryDelete", [this] { m_categories.acNoteCategoryDeleteExecute(); }},
     };
     for (const auto& [name, handler] : handlers)
-        bind(QString::fromLatin1(name), handler);
+        commands.serve(QString::fromLatin1(name), handler);
+    m_EditNoteAction = commands.action(QStringLiteral("EditNoteAction"));
+    m_DeleteNoteAction = commands.action(QStringLiteral("DeleteNoteAction"));
 }
 
 void NotesPage::run(const std::function<void()>& handler)
 {
-    platform::ErrorBox(m_prompts).run(handler);
+    m_errors.run(handler);
 }
 
 bool NotesPage::eventFilter(QObject* watched, QEvent* event)
@@ -187,16 +192,16 @@ int NotesPage::requireSelection()
 
 void NotesPage::lwNotesChange()
 {
-    m_actions.EditNoteAction->setEnabled(false);
-    m_actions.DeleteNoteAction->setEnabled(false);
+    m_EditNoteAction->setEnabled(false);
+    m_DeleteNoteAction->setEnabled(false);
     m_widgets.NoteRichView->clear();
     const int index = selectedIndex();
     if (index < 0)
         return;
     writeNoteFile(m_noteList.at(index).Content);
     m_widgets.NoteRichView->loadFromFile(noteFileName());
-    m_actions.EditNoteAction->setEnabled(true);
-    m_actions.DeleteNoteAction->setEnabled(true);
+    m_EditNoteAction->setEnabled(true);
+    m_DeleteNoteAction->setEnabled(true);
 }
 
 void NotesPage::lwNotesDblClick()

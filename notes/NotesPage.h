@@ -7,11 +7,15 @@
 #include <functional>
 #include <memory>
 
+class PageCommands;
 class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 class RichEdit;
 class TRichEditForm;
+namespace platform {
+class ErrorBox;
+}
 
 // The widgets of the "Notes" page, created by the main window.
 struct NotesPageWidgets
@@ -19,13 +23,6 @@ struct NotesPageWidgets
     QTreeWidget* twNotesCategory = nullptr;
     QTreeWidget* lwNotes = nullptr;
     RichEdit* NoteRichView = nullptr;
-};
-
-// The note commands whose enabled state the page sets.
-struct NoteActions
-{
-    QAction* EditNoteAction = nullptr;
-    QAction* DeleteNoteAction = nullptr;
 };
 
 // The "Notes" page: the category tree, the listed notes with their preview, and the note
@@ -38,12 +35,9 @@ public:
     // Column of the hidden stored index: the note's position in NoteList.
     static constexpr int StoredIndexColumn = 1;
 
-    NotesPage(const NotesPageWidgets& widgets, const NoteActions& actions, TNoteList& noteList,
-              TRichEditForm& richEditForm, CategoryTree::Services services);
-
-    // Hands each note action's name and handler to bind, which runs the handler when the action fires.
-    using BindAction = std::function<void(const QString& name, std::function<void()> handler)>;
-    void bindActions(const BindAction& bind);
+    // Serves the note and category commands.
+    NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList, TRichEditForm& richEditForm,
+              CategoryTree::Services services);
 
     CategoryTree& categories() { return m_categories; }
     QString noteFileName() const;
@@ -69,6 +63,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void serveCommands(PageCommands& commands);
     void setUpList();
     void run(const std::function<void()>& handler);
     // Rebuilds the list with the notes that pass, in NoteList order, as one batch.
@@ -83,7 +78,10 @@ private:
     QByteArray readNoteFile() const;
 
     NotesPageWidgets m_widgets;
-    NoteActions m_actions;
+    const platform::ErrorBox& m_errors;
+    // The commands whose enabled state follows the selected note.
+    QAction* m_EditNoteAction = nullptr;
+    QAction* m_DeleteNoteAction = nullptr;
     TNoteList& m_noteList;
     TRichEditForm& m_editor;
     platform::Prompts& m_prompts;

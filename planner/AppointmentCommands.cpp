@@ -1,27 +1,14 @@
 #include "planner/AppointmentCommands.h"
 
-#include "planner/Pickers.h"
+#include "planner/ColourCommands.h"
 #include "planner/PlannerGrid.h"
+#include "planner/PlannerRows.h"
 #include "planner/PlannerTexts.h"
-#include "planner/TEditAppointmentForm.h"
-#include "planner/TSelectDateTimeForm.h"
 #include "platform/Prompts.h"
-
-#include <QDateEdit>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTimeEdit>
-#include <array>
 
 namespace planner {
 
 namespace {
-
-QStringList memoLines(const QPlainTextEdit* memo)
-{
-    const QString text = memo->toPlainText();
-    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-}
 
 // A time as the pickers hold it: to the second.
 QTime toSecond(const QTime& time)
@@ -39,18 +26,19 @@ AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, 
 {
 }
 
-TColor AppointmentCommands::tagColour(int tag)
+void AppointmentCommands::showDayAndSave()
 {
-    using namespace platform::Colours;
-    static constexpr std::array<TColor, ColourCount> colours = {clBlack, clMaroon, clRed,    clGreen,  clTeal,
-                                                                clNavy,  clBlue,   clPurple, clFuchsia};
-    return colours.at(std::size_t(tag));
+    m_grid.showSelectedDay();
+    m_steps.saveDatabase();
 }
 
-void AppointmentCommands::refillAndSave()
+void AppointmentCommands::takeValues(const TEditAppointmentForm::Values& values, TDayPlan& plan)
 {
-    m_grid.WelcomeMonthCalendarClick();
-    m_steps.saveDatabase();
+    plan.Caption = values.caption;
+    plan.StartTime = TDateTime::fromTime(values.start);
+    plan.EndTime = TDateTime::fromTime(values.end);
+    plan.StartDate = TDateTime::fromDate(values.date);
+    plan.Description = values.note;
 }
 
 void AppointmentCommands::AddAppointmentActionExecute()
@@ -61,21 +49,19 @@ void AppointmentCommands::AddAppointmentActionExecute()
         return;
     }
     // The end time is left as the window last held it.
-    m_editForm.edCaption()->clear();
-    pickers::setTimeQuietly(m_editForm.StartTimeEdit(), rowStart(row));
-    m_editForm.dtpDate()->setDate(m_grid.selectedDate());
-    m_editForm.mmNote()->clear();
+    TEditAppointmentForm::Values shown = m_editForm.values();
+    shown.caption.clear();
+    shown.start = rowStart(row);
+    shown.date = m_grid.selectedDate();
+    shown.note.clear();
+    m_editForm.fill(shown);
     if (m_prompts.showModal(m_editForm) != QDialog::Accepted)
         return;
 
     TDayPlan plan;
-    plan.Caption = m_editForm.edCaption()->text();
-    plan.StartTime = TDateTime::fromTime(m_editForm.StartTimeEdit()->time());
-    plan.EndTime = TDateTime::fromTime(m_editForm.EndTimeEdit()->time());
-    plan.StartDate = TDateTime::fromDate(m_editForm.dtpDate()->date());
-    plan.Description = memoLines(m_editForm.mmNote());
+    takeValues(m_editForm.values(), plan);
     m_list.append(std::move(plan));
-    refillAndSave();
+    showDayAndSave();
 }
 
 void AppointmentCommands::EditAppointmentActionExecute()
@@ -86,19 +72,11 @@ void AppointmentCommands::EditAppointmentActionExecute()
         return;
     }
     TDayPlan& plan = m_list.at(index);
-    pickers::setTimeQuietly(m_editForm.StartTimeEdit(), plan.StartTime.time());
-    pickers::setTimeQuietly(m_editForm.EndTimeEdit(), plan.EndTime.time());
-    m_editForm.dtpDate()->setDate(plan.StartDate.date());
-    m_editForm.edCaption()->setText(plan.Caption);
-    m_editForm.mmNote()->setPlainText(plan.Description.join(QLatin1Char('\n')));
-    if (m_prompts.showModal(m_editForm) == QDialog::Accepted) {
-        plan.StartTime = TDateTime::fromTime(m_editForm.StartTimeEdit()->time());
-        plan.EndTime = TDateTime::fromTime(m_editForm.EndTimeEdit()->time());
-        plan.StartDate = TDateTime::fromDate(m_editForm.dtpDate()->date());
-        plan.Caption = m_editForm.edCaption()->text();
-        plan.Description = memoLines(m_editForm.mmNote());
-    }
-    refillAndSave();
+    m_editForm.fill(
+        {plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(), plan.Description});
+    if (m_prompts.showModal(m_editForm) == QDialog::Accepted)
+        takeValues(m_editForm.values(), plan);
+    showDayAndSave();
 }
 
 void AppointmentCommands::DeleteAppointmentActionExecute()
@@ -112,7 +90,7 @@ void AppointmentCommands::DeleteAppointmentActionExecute()
                              platform::Prompts::Ok | platform::Prompts::Cancel) != platform::Prompts::Ok)
         return;
     m_list.removeAt(index);
-    refillAndSave();
+    showDayAndSave();
 }
 
 std::optional<int> AppointmentCommands::takenRowOrComplain()
@@ -128,13 +106,10 @@ std::optional<int> AppointmentCommands::takenRowOrComplain()
 std::optional<AppointmentCommands::Target> AppointmentCommands::askTarget()
 {
     const QTime now = toSecond(m_clock.timeOfDay());
-    m_dateTimeForm.DateTimePicker1()->setDate(m_grid.selectedDate());
-    pickers::setTimeQuietly(m_dateTimeForm.StartTimeEdit(), now);
-    pickers::setTimeQuietly(m_dateTimeForm.EndTimeEdit(), now);
+    m_dateTimeForm.fill({m_grid.selectedDate(), now, now});
     if (m_prompts.showModal(m_dateTimeForm) != QDialog::Accepted)
         return std::nullopt;
-    return Target{m_dateTimeForm.DateTimePicker1()->date(), m_dateTimeForm.StartTimeEdit()->time(),
-                  m_dateTimeForm.EndTimeEdit()->time()};
+    return m_dateTimeForm.values();
 }
 
 void AppointmentCommands::placeTakenAppointment(const std::function<void(int, const Target&)>& place)
@@ -146,7 +121,7 @@ void AppointmentCommands::placeTakenAppointment(const std::function<void(int, co
     if (!target)
         return;
     place(*index, *target);
-    refillAndSave();
+    showDayAndSave();
 }
 
 void AppointmentCommands::CopyToActionExecute()
@@ -156,7 +131,7 @@ void AppointmentCommands::CopyToActionExecute()
         const TDayPlan& original = m_list.at(index);
         TDayPlan copy;
         copy.Caption = original.Caption;
-        target.placeOn(copy);
+        placeOn(target, copy);
         copy.Description = original.Description;
         m_list.append(std::move(copy));
     });
@@ -164,14 +139,14 @@ void AppointmentCommands::CopyToActionExecute()
 
 void AppointmentCommands::MoveToActionExecute()
 {
-    placeTakenAppointment([this](int index, const Target& target) { target.placeOn(m_list.at(index)); });
+    placeTakenAppointment([this](int index, const Target& target) { placeOn(target, m_list.at(index)); });
 }
 
-void AppointmentCommands::Target::placeOn(TDayPlan& plan) const
+void AppointmentCommands::placeOn(const Target& target, TDayPlan& plan)
 {
-    plan.StartTime = TDateTime::fromTime(start);
-    plan.EndTime = TDateTime::fromTime(end);
-    plan.StartDate = TDateTime::fromDate(date);
+    plan.StartTime = TDateTime::fromTime(target.start);
+    plan.EndTime = TDateTime::fromTime(target.end);
+    plan.StartDate = TDateTime::fromDate(target.date);
 }
 
 void AppointmentCommands::ChangeColor(int tag)
@@ -179,7 +154,7 @@ void AppointmentCommands::ChangeColor(int tag)
     const std::optional<int> index = takenRowOrComplain();
     if (!index)
         return;
-    const TColor colour = tagColour(tag);
+    const TColor colour = kColourCommands.at(std::size_t(tag)).colour;
     m_list.at(*index).Color = colour;
     m_grid.setRowColor(m_grid.currentRow(), colour);
 }

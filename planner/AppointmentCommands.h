@@ -1,14 +1,14 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "planner/TEditAppointmentForm.h"
+#include "planner/TSelectDateTimeForm.h"
 #include "platform/Clock.h"
 
 #include <QTime>
 #include <functional>
 #include <optional>
 
-class TEditAppointmentForm;
-class TSelectDateTimeForm;
 namespace platform {
 class Prompts;
 }
@@ -35,23 +35,17 @@ public:
     void DeleteAppointmentActionExecute();
     void CopyToActionExecute();
     void MoveToActionExecute();
-    // The tag picks the colour: black, maroon, red, green, teal, navy, blue, purple, fuchsia.
+    // The tag is the colour command's place in kColourCommands.
     void ChangeColor(int tag);
     void CompletedActionExecute();
 
-    static constexpr int ColourCount = 9;
-    static TColor tagColour(int tag);
-
 private:
-    struct Target
-    {
-        QDate date;
-        QTime start;
-        QTime end;
+    using Target = TSelectDateTimeForm::Values;
 
-        // Puts the appointment at this date and time.
-        void placeOn(TDayPlan& plan) const;
-    };
+    // Puts the appointment at the target's date and time.
+    static void placeOn(const Target& target, TDayPlan& plan);
+    // The window's values into the appointment.
+    static void takeValues(const TEditAppointmentForm::Values& values, TDayPlan& plan);
 
     // The appointment of the current row; reports "This time is clear" for a free row.
     std::optional<int> takenRowOrComplain();
@@ -59,7 +53,7 @@ private:
     std::optional<Target> askTarget();
     // Copy and move: the taken row's appointment and the chosen target, unless either is refused.
     void placeTakenAppointment(const std::function<void(int index, const Target& target)>& place);
-    void refillAndSave();
+    void showDayAndSave();
 
     PlannerGrid& m_grid;
     TDayPlanList& m_list;

@@ -1,5 +1,7 @@
 #include "planner/DayPlanner.h"
 
+#include "controls/PageCommands.h"
+#include "planner/ColourCommands.h"
 #include "planner/DayPlanPrint.h"
 #include "planner/PlannerTexts.h"
 #include "platform/ErrorBox.h"
@@ -13,20 +15,22 @@
 
 namespace planner {
 
-DayPlanner::DayPlanner(const DayPlannerWidgets& widgets, TDayPlanList& list, DayPlannerServices services)
-    : m_widgets(widgets), m_services(std::move(services)),
+DayPlanner::DayPlanner(const DayPlannerWidgets& widgets, PageCommands& commands, TDayPlanList& list,
+                       DayPlannerServices services)
+    : m_widgets(widgets), m_errors(commands.errors()), m_services(std::move(services)),
       m_grid(widgets.PlannerEditor, widgets.WelcomeMonthCalendar, list, m_services.clock),
       m_notCompleted(widgets.lwNotCompleted, list, m_services.clock, m_services.uncompletedIcon, m_services.showBalloon,
                      [this](const QDate& day) { showDay(day); }),
       m_commands(m_grid, list, m_services.clock, m_services.prompts, m_services.editForm, m_services.dateTimeForm,
                  {m_services.saveDatabase, [this] { RefreshUncompleted(); }})
 {
+    serveCommands(commands);
     connectWidgets(widgets);
 }
 
 void DayPlanner::run(const std::function<void()>& handler)
 {
-    m_services.errors.run(handler);
+    m_errors.run(handler);
 }
 
 void DayPlanner::connectWidgets(const DayPlannerWidgets& widgets)
@@ -66,33 +70,31 @@ bool DayPlanner::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
-void DayPlanner::bindActions(const BindAction& bind)
+void DayPlanner::serveCommands(PageCommands& commands)
 {
-    AppointmentCommands& commands = m_commands;
+    AppointmentCommands& appointments = m_commands;
     const std::pair<const char*, std::function<void()>> handlers[] = {
-        {"AddAppointmentAction", [&commands] { commands.AddAppointmentActionExecute(); }},
-        {"EditAppointmentAction", [&commands] { commands.EditAppointmentActionExecute(); }},
-        {"DeleteAppointmentAction", [&commands] { commands.DeleteAppointmentActionExecute(); }},
-        {"CopyToAction", [&commands] { commands.CopyToActionExecute(); }},
-        {"MoveToAction", [&commands] { commands.MoveToActionExecute(); }},
-        {"CompletedAction", [&commands] { commands.CompletedActionExecute(); }},
+        {"AddAppointmentAction", [&appointments] { appointments.AddAppointmentActionExecute(); }},
+        {"EditAppointmentAction", [&appointments] { appointments.EditAppointmentActionExecute(); }},
+        {"DeleteAppointmentAction", [&appointments] { appointments.DeleteAppointmentActionExecute(); }},
+        {"CopyToAction", [&appointments] { appointments.CopyToActionExecute(); }},
+        {"MoveToAction", [&appointments] { appointments.MoveToActionExecute(); }},
+        {"CompletedAction", [&appointments] { appointments.CompletedActionExecute(); }},
         {"PrintDayPlanAction", [this] { PrintDayPlanActionExecute(); }},
     };
     for (const auto& [name, handler] : handlers)
-        bind(QString::fromLatin1(name), handler);
+        commands.serve(QString::fromLatin1(name), handler);
 
-    // The colour actions share one handler; the tag is the colour's place in this list.
-    const char* colourActions[AppointmentCommands::ColourCount] = {
-        "SelectBlackAction", "SelectMaroonAction", "SelectRedAction",    "SelectGreenAction",  "SelectTealAction",
-        "SelectNavyAction",  "SelectBlueAction",   "SelectPurpleAction", "SelectFuchsiaAction"};
-    for (int tag = 0; tag < AppointmentCommands::ColourCount; ++tag)
-        bind(QString::fromLatin1(colourActions[tag]), [&commands, tag] { commands.ChangeColor(tag); });
+    // The colour commands share one handler, told apart by their tags.
+    for (int tag = 0; tag < int(kColourCommands.size()); ++tag)
+        commands.serve(QString::fromLatin1(kColourCommands[std::size_t(tag)].action),
+                       [&appointments, tag] { appointments.ChangeColor(tag); });
 }
 
 void DayPlanner::showDay(const QDate& day)
 {
     m_widgets.WelcomeMonthCalendar->setSelectedDate(day);
-    WelcomeMonthCalendarClick();
+    m_grid.showSelectedDay();
 }
 
 void DayPlanner::PrintDayPlanActionExecute()

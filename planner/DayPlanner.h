@@ -7,6 +7,7 @@
 #include <QObject>
 #include <functional>
 
+class PageCommands;
 class QCalendarWidget;
 class QTableWidget;
 class QTreeWidget;
@@ -32,7 +33,6 @@ struct DayPlannerServices
 {
     const platform::Clock& clock;
     platform::Prompts& prompts;
-    const platform::ErrorBox& errors;
     TEditAppointmentForm& editForm;
     TSelectDateTimeForm& dateTimeForm;
     QIcon uncompletedIcon;
@@ -46,14 +46,11 @@ class DayPlanner : public QObject
 {
     Q_OBJECT
 public:
-    DayPlanner(const DayPlannerWidgets& widgets, TDayPlanList& list, DayPlannerServices services);
+    // Serves the appointment, colour and print commands.
+    DayPlanner(const DayPlannerWidgets& widgets, PageCommands& commands, TDayPlanList& list,
+               DayPlannerServices services);
 
-    // Hands each planner action's name and handler to bind, which runs the handler when the
-    // action fires.
-    using BindAction = std::function<void(const QString& name, std::function<void()> handler)>;
-    void bindActions(const BindAction& bind);
-
-    void WelcomeMonthCalendarClick() { m_grid.WelcomeMonthCalendarClick(); }
+    void WelcomeMonthCalendarClick() { m_grid.showSelectedDay(); }
     void RefreshUncompleted() { m_notCompleted.RefreshUncompleted(); }
     void PlannerEditorDblClick() { m_commands.EditAppointmentActionExecute(); }
     void PrintDayPlanActionExecute();
@@ -66,11 +63,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void serveCommands(PageCommands& commands);
     void connectWidgets(const DayPlannerWidgets& widgets);
     void run(const std::function<void()>& handler);
     void showDay(const QDate& day);
 
     DayPlannerWidgets m_widgets;
+    const platform::ErrorBox& m_errors;
     DayPlannerServices m_services;
     PlannerGrid m_grid;
     NotCompletedList m_notCompleted;

@@ -6,9 +6,7 @@
 
 #include <QDateEdit>
 #include <QDialog>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 
@@ -50,22 +48,6 @@ QLabel* newHeading(const QString& text, bool underlined, QWidget* parent)
     palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));
     heading->setPalette(palette);
     return heading;
-}
-
-QLayout* newOkCancelRow(QDialog* dialog)
-{
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    auto* ok = new QPushButton(QStringLiteral("OK"), dialog);
-    ok->setObjectName(QStringLiteral("OKButton"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
-    cancel->setObjectName(QStringLiteral("CancelButton"));
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
 }
 
 void fixDialogSize(QDialog* dialog, int width, int height)

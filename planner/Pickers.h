@@ -18,8 +18,6 @@ QDateEdit* newDatePicker(const QString& name, int width, QWidget* parent);
 void setTimeQuietly(QTimeEdit* picker, const QTime& time);
 // A bold heading in the active-caption colour.
 QLabel* newHeading(const QString& text, bool underlined, QWidget* parent);
-// "OK" (the default button, accepts) and "Cancel" (rejects), on the right of a row.
-QLayout* newOkCancelRow(QDialog* dialog);
 // A fixed-size window with a title bar, system menu and minimise box, at least the design size.
 void fixDialogSize(QDialog* dialog, int width, int height);
 

@@ -87,7 +87,7 @@ void PlannerGrid::configure()
     grid->setCurrentCell(0, 1);
 }
 
-void PlannerGrid::WelcomeMonthCalendarClick()
+void PlannerGrid::showSelectedDay()
 {
     m_maps = fillRows(m_list, selectedDate());
     for (int row = 0; row < RowCount; ++row) {

@@ -22,7 +22,7 @@ public:
                 const platform::Clock& clock);
 
     // Fills the rows and both row maps for the calendar's date; the current row stays.
-    void WelcomeMonthCalendarClick();
+    void showSelectedDay();
     void PlannerEditorDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) const;
 
     const PlannerRowMaps& maps() const { return m_maps; }

@@ -1,5 +1,6 @@
 #include "planner/TEditAppointmentForm.h"
 
+#include "controls/DialogButtons.h"
 #include "planner/Pickers.h"
 
 #include <QDateEdit>
@@ -23,7 +24,7 @@ TEditAppointmentForm::TEditAppointmentForm(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
-    layout->addLayout(planner::pickers::newOkCancelRow(this));
+    layout->addLayout(newOkCancelRow(*this));
 
     m_EndTimeEdit->setTime(QTime(21, 0));
     connect(m_StartTimeEdit, &QTimeEdit::timeChanged, this, &TEditAppointmentForm::StartTimeEditChange);
@@ -71,6 +72,22 @@ QWidget* TEditAppointmentForm::newGeneralPage()
     grid->addWidget(new QLabel(QStringLiteral("Note:"), page), row++, 0, 1, 3);
     grid->addWidget(m_mmNote, row, 0, 1, 3);
     return page;
+}
+
+void TEditAppointmentForm::fill(const Values& values)
+{
+    m_edCaption->setText(values.caption);
+    planner::pickers::setTimeQuietly(m_StartTimeEdit, values.start);
+    planner::pickers::setTimeQuietly(m_EndTimeEdit, values.end);
+    m_dtpDate->setDate(values.date);
+    m_mmNote->setPlainText(values.note.join(QLatin1Char('\n')));
+}
+
+TEditAppointmentForm::Values TEditAppointmentForm::values() const
+{
+    const QString note = m_mmNote->toPlainText();
+    return {m_edCaption->text(), m_StartTimeEdit->time(), m_EndTimeEdit->time(), m_dtpDate->date(),
+            note.isEmpty() ? QStringList() : note.split(QLatin1Char('\n'))};
 }
 
 void TEditAppointmentForm::setPicture(const QIcon& picture)

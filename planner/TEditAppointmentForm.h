@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
 #include <QIcon>
+#include <QStringList>
+#include <QTime>
 
 class QDateEdit;
 class QLabel;
@@ -15,7 +18,21 @@ class TEditAppointmentForm : public QDialog
 {
     Q_OBJECT
 public:
+    // What the window shows and what the user chose in it.
+    struct Values
+    {
+        QString caption;
+        QTime start;
+        QTime end;
+        QDate date;
+        QStringList note; // one entry a line
+    };
+
     explicit TEditAppointmentForm(QWidget* parent = nullptr);
+
+    // Shows the values; the end time does not follow the start time set here.
+    void fill(const Values& values);
+    Values values() const;
 
     QLineEdit* edCaption() const { return m_edCaption; }
     QTimeEdit* StartTimeEdit() const { return m_StartTimeEdit; }

@@ -1,5 +1,6 @@
 #include "planner/TSelectDateTimeForm.h"
 
+#include "controls/DialogButtons.h"
 #include "planner/Pickers.h"
 
 #include <QDateEdit>
@@ -20,7 +21,7 @@ TSelectDateTimeForm::TSelectDateTimeForm(const QString& picturePath, QWidget* pa
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(newTopPanel());
-    layout->addLayout(planner::pickers::newOkCancelRow(this));
+    layout->addLayout(newOkCancelRow(*this));
 
     connect(m_StartTimeEdit, &QTimeEdit::timeChanged, this, &TSelectDateTimeForm::StartTimeEditChange);
     planner::pickers::fixDialogSize(this, 373, 239);
@@ -58,6 +59,18 @@ QWidget* TSelectDateTimeForm::newTopPanel()
     row->addWidget(m_Image1);
     row->addWidget(white, 1);
     return panel;
+}
+
+void TSelectDateTimeForm::fill(const Values& values)
+{
+    m_DateTimePicker1->setDate(values.date);
+    planner::pickers::setTimeQuietly(m_StartTimeEdit, values.start);
+    planner::pickers::setTimeQuietly(m_EndTimeEdit, values.end);
+}
+
+TSelectDateTimeForm::Values TSelectDateTimeForm::values() const
+{
+    return {m_DateTimePicker1->date(), m_StartTimeEdit->time(), m_EndTimeEdit->time()};
 }
 
 void TSelectDateTimeForm::StartTimeEditChange()

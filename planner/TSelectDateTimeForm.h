@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QDialog>
+#include <QTime>
 
 class QDateEdit;
 class QLabel;
@@ -14,6 +16,18 @@ class TSelectDateTimeForm : public QDialog
 public:
     // The side picture is read from the file each time the window is shown.
     explicit TSelectDateTimeForm(const QString& picturePath, QWidget* parent = nullptr);
+
+    // What the window shows and what the user chose in it.
+    struct Values
+    {
+        QDate date;
+        QTime start;
+        QTime end;
+    };
+
+    // Shows the values; the end time does not follow the start time set here.
+    void fill(const Values& values);
+    Values values() const;
 
     QDateEdit* DateTimePicker1() const { return m_DateTimePicker1; }
     QTimeEdit* StartTimeEdit() const { return m_StartTimeEdit; }

@@ -1,6 +1,7 @@
 #include "platform/TextEncoding.h"
 
-#include <QSettings>
+#include "platform/Settings.h"
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -105,10 +106,12 @@ TextEncoding::TextEncoding(const QString& legacyCodePage)
 
 TextEncoding TextEncoding::fromSettings()
 {
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("Option"));
-    const QString codePage =
-        settings.value(QStringLiteral("LegacyCodePage"), QString::fromLatin1(DefaultLegacyCodePage)).toString();
+    return fromSettings(StoredSettings());
+}
+
+TextEncoding TextEncoding::fromSettings(const Settings& settings)
+{
+    const QString codePage = settings.value(QStringLiteral("LegacyCodePage"));
     return TextEncoding(codePage.trimmed().isEmpty() ? QString::fromLatin1(DefaultLegacyCodePage) : codePage);
 }
 

@@ -6,6 +6,8 @@
 
 namespace platform {
 
+class Settings;
+
 // Text files are written in UTF-8. A file that is not valid UTF-8 was written by the earlier
 // program in an 8-bit code page and is read in that legacy code page instead.
 class TextEncoding
@@ -15,8 +17,9 @@ public:
 
     explicit TextEncoding(const QString& legacyCodePage = QString::fromLatin1(DefaultLegacyCodePage));
 
-    // The legacy code page from the settings (group "Option", key "LegacyCodePage").
+    // The legacy code page from the settings (option "LegacyCodePage"), the stored ones when none are given.
     static TextEncoding fromSettings();
+    static TextEncoding fromSettings(const Settings& settings);
 
     QString legacyCodePage() const { return m_legacyCodePage; }
 

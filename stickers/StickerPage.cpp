@@ -1,5 +1,6 @@
 #include "stickers/StickerPage.h"
 
+#include "controls/PageCommands.h"
 #include "platform/Colours.h"
 #include "platform/Prompts.h"
 #include "stickers/StickerBoard.h"
@@ -17,23 +18,20 @@ const QString kNoSelection = QStringLiteral("You have not selected stickers");
 
 } // namespace
 
-StickerPage::StickerPage(const StickerPageWidgets& widgets, const StickerActions& actions, platform::Prompts& prompts)
-    : m_widgets(widgets), m_actions(actions), m_prompts(prompts)
+StickerPage::StickerPage(const StickerPageWidgets& widgets, PageCommands& commands, platform::Prompts& prompts)
+    : m_widgets(widgets),
+      m_actions{commands.serve(QStringLiteral("acStickerAdd"), [this] { acStickerAddExecute(); }),
+                commands.serve(QStringLiteral("acDeleteSticker"), [this] { acDeleteStickerExecute(); }),
+                commands.serve(QStringLiteral("acDesign"), [this] { acDesignExecute(); }),
+                commands.serve(QStringLiteral("acPrintSticker"), [this] { acPrintStickerExecute(); }),
+                commands.serve(QStringLiteral("acStickerColor"), [this] { acStickerColorExecute(); })},
+      m_prompts(prompts)
 {
+    commands.serve(QStringLiteral("acStickerEdit"), [this] { acStickerEditExecute(); });
     connect(m_widgets.board, &StickerBoard::stickerEntered, this, &StickerPage::SelectSticker);
     connect(m_widgets.board, &StickerBoard::mouseReleased, this, &StickerPage::scbStickerMouseUp);
     connect(m_widgets.shSticker, &TStretchHandle::boundsChanged, m_widgets.board,
             &StickerBoard::stickerGeometryChanged);
-}
-
-void StickerPage::bindActions(const BindAction& bind)
-{
-    bind(QStringLiteral("acStickerAdd"), [this] { acStickerAddExecute(); });
-    bind(QStringLiteral("acDeleteSticker"), [this] { acDeleteStickerExecute(); });
-    bind(QStringLiteral("acStickerEdit"), [this] { acStickerEditExecute(); });
-    bind(QStringLiteral("acDesign"), [this] { acDesignExecute(); });
-    bind(QStringLiteral("acPrintSticker"), [this] { acPrintStickerExecute(); });
-    bind(QStringLiteral("acStickerColor"), [this] { acStickerColorExecute(); });
 }
 
 void StickerPage::scbStickerMouseUp(Qt::MouseButton, const QPoint& at)

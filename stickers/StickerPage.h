@@ -5,8 +5,8 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <functional>
 
+class PageCommands;
 class QAction;
 class QScrollArea;
 class StickerBoard;
@@ -23,17 +23,6 @@ struct StickerPageWidgets
     TStretchHandle* shSticker = nullptr;
 };
 
-// The sticker commands of the main window.
-struct StickerActions
-{
-    QAction* acStickerAdd = nullptr;
-    QAction* acDeleteSticker = nullptr;
-    QAction* acStickerEdit = nullptr;
-    QAction* acDesign = nullptr;
-    QAction* acPrintSticker = nullptr;
-    QAction* acStickerColor = nullptr;
-};
-
 // The "Stickers" page: adding stickers by clicking on the board, the selected sticker, the
 // edit and design modes with the stretch handle, and the commands on the selected sticker.
 class StickerPage : public QObject
@@ -41,11 +30,8 @@ class StickerPage : public QObject
     Q_OBJECT
 
 public:
-    StickerPage(const StickerPageWidgets& widgets, const StickerActions& actions, platform::Prompts& prompts);
-
-    // Hands each sticker action's name and handler to bind, which runs the handler when the action fires.
-    using BindAction = std::function<void(const QString& name, std::function<void()> handler)>;
-    void bindActions(const BindAction& bind);
+    // Serves the six sticker commands.
+    StickerPage(const StickerPageWidgets& widgets, PageCommands& commands, platform::Prompts& prompts);
 
     void scbStickerMouseUp(Qt::MouseButton button, const QPoint& at);
     void SelectSticker(TSticker* sticker);
@@ -61,11 +47,20 @@ public:
     void acStickerColorExecute();
 
 private:
+    struct Actions
+    {
+        QAction* acStickerAdd;
+        QAction* acDeleteSticker;
+        QAction* acDesign;
+        QAction* acPrintSticker;
+        QAction* acStickerColor;
+    };
+
     // The selected sticker, or the message that there is none.
     TSticker* selectedOrTell() const;
 
     StickerPageWidgets m_widgets;
-    StickerActions m_actions;
+    Actions m_actions;
     platform::Prompts& m_prompts;
     QPointer<TSticker> m_selected;
     QColor m_lastColour{Qt::black}; // the colour dialog opens on the colour last chosen in it

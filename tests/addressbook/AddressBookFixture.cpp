@@ -25,18 +25,8 @@ AddressBookFixture::AddressBookFixture()
       selectDateForm(QDate(2026, 12, 13)), editForm(prompts, usShortDate())
 {
     list->setObjectName(QStringLiteral("lwAddresses"));
-    QAction** targets[] = {&commands.AddAddressAction,     &commands.EditAddressAction,
-                           &commands.DeleteAddressAction,  &commands.PersonHomePageAction,
-                           &commands.PersonWorkPageAction, &commands.SendEMailAction,
-                           &commands.NETMessageAction};
-    const char* names[] = {"AddAddressAction",     "EditAddressAction", "DeleteAddressAction", "PersonHomePageAction",
-                           "PersonWorkPageAction", "SendEMailAction",   "NETMessageAction"};
-    for (int i = 0; i < 7; ++i) {
-        *targets[i] = new QAction(&window);
-        (*targets[i])->setObjectName(QLatin1String(names[i]));
-    }
-    book = std::make_unique<AddressBook>(AddressBookWidgets{list, pages, tabs, QIcon()}, commands, addressList, prompts,
-                                         editForm, selectDateForm, usShortDate());
+    book = std::make_unique<AddressBook>(AddressBookWidgets{list, pages, tabs, QIcon()}, actions.commands, addressList,
+                                         prompts, editForm, selectDateForm, usShortDate());
 }
 
 TAddress& AddressBookFixture::add(const QString& firstName, const QString& lastName)
@@ -78,9 +68,9 @@ QString AddressBookFixture::shown(const char* label) const
     return found ? found->text() : QString();
 }
 
-QAction* AddressBookFixture::action(const char* name) const
+QAction* AddressBookFixture::action(const char* name)
 {
-    return window.findChild<QAction*>(QLatin1String(name));
+    return actions.action(QLatin1String(name));
 }
 
 QLineEdit* AddressBookFixture::input(QDialog& form, const char* name)

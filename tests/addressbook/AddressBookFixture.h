@@ -4,6 +4,7 @@
 #include "addressbook/AddressBook.h"
 #include "addressbook/TEditAddressForm.h"
 #include "addressbook/TSelectDateForm.h"
+#include "tests/support/PageActions.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -30,7 +31,7 @@ protected:
     void selectRow(int row);
     QStringList listedFirstNames() const;
     QString shown(const char* label) const;
-    QAction* action(const char* name) const;
+    QAction* action(const char* name);
     // The handler a scripted modal showing of the edit window runs.
     static QLineEdit* input(QDialog& form, const char* name);
 
@@ -40,7 +41,8 @@ protected:
     QTreeWidget* list;
     QTabWidget* pages;
     QTabBar* tabs;
-    AddressCommands commands{};
+    platform::ErrorBox errors{prompts};
+    testsupport::PageActions actions{errors};
     TSelectDateForm selectDateForm;
     TEditAddressForm editForm;
     std::unique_ptr<AddressBook> book;

@@ -3,8 +3,8 @@
 #include "AddressBookFixture.h"
 #include "addressbook/TEMailToPersonForm.h"
 #include "addressbook/TNETMessageForm.h"
-#include "platform/LinkOpener.h"
 #include "platform/NetMessageSender.h"
+#include "tests/support/RecordingLinks.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -15,12 +15,6 @@
 #include <QUrlQuery>
 
 namespace {
-
-struct RecordingLinks : platform::LinkOpener
-{
-    QStringList opened;
-    void open(const QString& link) override { opened << link; }
-};
 
 struct RecordingSender : platform::NetMessageSender
 {
@@ -33,7 +27,7 @@ class ContactCommandsTest : public AddressBookFixture
 protected:
     ContactCommandsTest()
         : emailForm(dir.filePath("org_logo.bmp")), messageForm(dir.filePath("org_logo.bmp")),
-          contact(*book, addressList, {prompts, links, sender}, emailForm, messageForm)
+          contact(*book, actions.commands, addressList, {prompts, links, sender}, emailForm, messageForm)
     {
     }
 
@@ -55,7 +49,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    RecordingLinks links;
+    testsupport::RecordingLinks links;
     RecordingSender sender;
     TEMailToPersonForm emailForm;
     TNETMessageForm messageForm;

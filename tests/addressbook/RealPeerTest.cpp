@@ -7,6 +7,7 @@
 #include "platform/LinkOpener.h"
 #include "platform/NetMessageSender.h"
 #include "platform/SmbNetwork.h"
+#include "tests/support/RecordingLinks.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -87,14 +88,11 @@ TEST_F(RealPeerTest, BrowserListsTheShareUnderTheComputer)
 
 TEST_F(RealPeerTest, SendNetMessageDeliversTheTypedText)
 {
-    struct NoLinks : platform::LinkOpener
-    {
-        void open(const QString&) override {}
-    } links;
+    testsupport::RecordingLinks links;
     platform::SmbclientMessageSender sender(prompts);
     TEMailToPersonForm emailForm(dir.filePath("org_logo.bmp"));
     TNETMessageForm messageForm(dir.filePath("org_logo.bmp"));
-    ContactCommands contact(*book, addressList, {prompts, links, sender}, emailForm, messageForm);
+    ContactCommands contact(*book, actions.commands, addressList, {prompts, links, sender}, emailForm, messageForm);
     add("Ann").NetAddr = peer.computer;
     add("Bob").NetAddr = peer.address;
     book->RefreshAddressList();

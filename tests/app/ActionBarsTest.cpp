@@ -240,7 +240,7 @@ TEST_F(FormFixture, EveryCommandCarriesItsCategoryCaptionHintAndPicture)
     EXPECT_EQ(order, expectedOrder);
 }
 
-TEST_F(FormFixture, ShortcutCheckStatesGroupsAndColourTags)
+TEST_F(FormFixture, ShortcutCheckStatesAndGroups)
 {
     EXPECT_EQ(form->action("acExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
     QAction* add = form->action("acStickerAdd");
@@ -252,12 +252,6 @@ TEST_F(FormFixture, ShortcutCheckStatesGroupsAndColourTags)
     ASSERT_NE(edit->actionGroup(), nullptr);
     EXPECT_EQ(edit->actionGroup(), design->actionGroup());
     EXPECT_TRUE(edit->actionGroup()->isExclusive());
-
-    const char* colours[] = {"SelectBlackAction", "SelectMaroonAction", "SelectRedAction",
-                             "SelectGreenAction", "SelectTealAction",   "SelectNavyAction",
-                             "SelectBlueAction",  "SelectPurpleAction", "SelectFuchsiaAction"};
-    for (int tag = 0; tag < 9; ++tag)
-        EXPECT_EQ(form->action(QLatin1String(colours[tag]))->data().toInt(), tag) << colours[tag];
 }
 
 TEST_F(FormFixture, ActionsWithoutHandlerAreDisabledAndHowToUseAlways)

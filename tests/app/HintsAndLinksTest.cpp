@@ -2,6 +2,7 @@
 #include "app/MakerInfo.h"
 #include "app/SecondaryWindows.h"
 #include "app/TAboutForm.h"
+#include "platform/LinkOpener.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/LinkRecorder.h"
 
@@ -66,15 +67,15 @@ TEST_F(FormFixture, HelpCommandsAndTheClockPanelLinkOpenTheMakersAddresses)
     EXPECT_TRUE(MakerInfo::homePage().contains(".example/"));
 }
 
-TEST(OpenLink, HandsLinksOverWholeWhateverTheirLength)
+TEST(DesktopLinkOpener, HandsLinksOverWholeWhateverTheirLength)
 {
     LinkRecorder links;
     const QString longPage = "https://www.qov-labs.example/" + QString(3000, 'a');
     const QString mail = "mailto:first.person@qov-labs.example;second.person@qov-labs.example;" + QString(400, 'b') +
                          "@qov-labs.example";
-    TOrganizerForm::OpenLink(longPage);
-    TOrganizerForm::OpenLink(mail);
-    TOrganizerForm::OpenLink("http://qov-labs.example/x?y=1&z=2");
+    platform::DesktopLinkOpener().open(longPage);
+    platform::DesktopLinkOpener().open(mail);
+    platform::DesktopLinkOpener().open("http://qov-labs.example/x?y=1&z=2");
     EXPECT_EQ(links.opened, QStringList({longPage, mail, "http://qov-labs.example/x?y=1&z=2"}));
 }
 

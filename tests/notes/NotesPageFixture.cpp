@@ -1,7 +1,5 @@
 #include "NotesPageFixture.h"
 
-#include "platform/ErrorBox.h"
-
 #include <QFile>
 #include <QVBoxLayout>
 
@@ -26,13 +24,6 @@ NotesPageFixture::NotesPageFixture()
     layout->addWidget(tree);
     layout->addWidget(list);
     layout->addWidget(view);
-    for (const char* name :
-         {"ShowAllNotesAction", "FindNoteAction", "AddNoteAction", "EditNoteAction", "DeleteNoteAction",
-          "PrintNoteAction", "acNotesCategoryAdd", "acNoteCategoryEdit", "acNoteCategoryDelete"}) {
-        auto* action = new QAction(&window);
-        action->setObjectName(QLatin1String(name));
-        actions[QLatin1String(name)] = action;
-    }
     makePage();
     window.resize(600, 500);
 }
@@ -45,17 +36,10 @@ NotesPageFixture::~NotesPageFixture()
 void NotesPageFixture::makePage()
 {
     page.reset();
-    for (auto& [name, action] : actions)
-        action->disconnect();
+    actions = std::make_unique<testsupport::PageActions>(errors);
     page = std::make_unique<NotesPage>(
-        NotesPageWidgets{tree, list, view}, NoteActions{actions["EditNoteAction"], actions["DeleteNoteAction"]}, notes,
-        editor, CategoryTree::Services{prompts, clock, platform::TextEncoding(), dir.path(), QIcon(), QIcon()});
-    page->bindActions([this](const QString& name, std::function<void()> handler) {
-        QAction* action = actions.at(name);
-        action->setEnabled(true);
-        QObject::connect(action, &QAction::triggered, action,
-                         [this, handler = std::move(handler)] { platform::ErrorBox(prompts).run(handler); });
-    });
+        NotesPageWidgets{tree, list, view}, actions->commands, notes, editor,
+        CategoryTree::Services{prompts, clock, platform::TextEncoding(), dir.path(), QIcon(), QIcon()});
 }
 
 void NotesPageFixture::addNote(const QString& caption, const QString& category, const QString& words, int imageIndex)
@@ -108,5 +92,5 @@ void NotesPageFixture::writeFile(const QString& name, const QByteArray& bytes) c
 
 void NotesPageFixture::trigger(const char* name)
 {
-    actions.at(QLatin1String(name))->trigger();
+    actions->trigger(QLatin1String(name));
 }

@@ -4,6 +4,7 @@
 #include "notes/TRichEditForm.h"
 #include "richtext/RichEdit.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/PageActions.h"
 #include "tests/support/PdfPrompts.h"
 
 #include <QAction>
@@ -45,7 +46,8 @@ protected:
     QTreeWidget* list = nullptr;
     RichEdit* view = nullptr;
     TRichEditForm editor{prompts};
-    std::map<QString, QAction*> actions;
+    platform::ErrorBox errors{prompts};
+    std::unique_ptr<testsupport::PageActions> actions;
     TNoteList notes;
     std::unique_ptr<NotesPage> page;
 };

@@ -316,7 +316,7 @@ TEST_F(NotesPageFixture, EditChangesTheNoteOnlyOnOkAndAlwaysRebuildsTheList)
     addCategory("Home");
     selectCategory(tree->topLevelItem(1));
     selectNote(1);
-    ASSERT_TRUE(actions["EditNoteAction"]->isEnabled());
+    ASSERT_TRUE(actions->action("EditNoteAction")->isEnabled());
 
     prompts.modalAnswers = {[](QDialog& dialog) {
         auto& form = static_cast<TRichEditForm&>(dialog);
@@ -332,8 +332,8 @@ TEST_F(NotesPageFixture, EditChangesTheNoteOnlyOnOkAndAlwaysRebuildsTheList)
     EXPECT_EQ(listed(), QStringList({"Tulips", "Roses"}));
     EXPECT_TRUE(list->selectedItems().isEmpty());
     EXPECT_EQ(preview(), QString());
-    EXPECT_FALSE(actions["EditNoteAction"]->isEnabled());
-    EXPECT_FALSE(actions["DeleteNoteAction"]->isEnabled());
+    EXPECT_FALSE(actions->action("EditNoteAction")->isEnabled());
+    EXPECT_FALSE(actions->action("DeleteNoteAction")->isEnabled());
 
     selectNote(1);
     prompts.modalAnswers = {fillEditor("Climbing roses", "home", "prune in March", 3)};
@@ -457,7 +457,7 @@ TEST_F(NotesPageFixture, AScratchFileThatCannotBeWrittenStopsThePreview)
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.contains("note.dat")) << prompts.messages[0].text.toStdString();
     EXPECT_EQ(preview(), QString());
-    EXPECT_FALSE(actions["EditNoteAction"]->isEnabled());
+    EXPECT_FALSE(actions->action("EditNoteAction")->isEnabled());
 }
 
 } // namespace

@@ -204,43 +204,40 @@ TEST_F(AppointmentCommandsTest, CopyIsBlackAndOpenWhileMoveKeepsBoth)
     EXPECT_EQ(planner->grid().appointmentAt(6), 1) << "the copy, later in the list, holds the shared row";
 }
 
-TEST_F(AppointmentCommandsTest, ColourTagsSetTheColourWithoutSavingAndItSurvivesADateChange)
+// The colour each command should paint is read off its own name ("SelectTealAction" paints
+// clTeal), so that a command bound to another command's colour is caught.
+TEST_F(AppointmentCommandsTest, EveryColourCommandPaintsTheRowWithItsOwnColourWithoutSaving)
 {
     addPlan(QStringLiteral("Paint"), today(), QTime(16, 0));
     planner->WelcomeMonthCalendarClick();
     selectRow(22);
-    const TColor expected[] = {clBlack, clMaroon, clRed, clGreen, clTeal, clNavy, clBlue, clPurple, clFuchsia};
-    for (int tag = 0; tag < planner::AppointmentCommands::ColourCount; ++tag) {
-        planner->commands().ChangeColor(tag);
-        EXPECT_EQ(list.at(0).Color, expected[tag]) << tag;
-        EXPECT_EQ(planner->grid().maps().RowColor[22], expected[tag]) << tag;
+    const QStringList colours{"Black", "Maroon", "Red", "Green", "Teal", "Navy", "Blue", "Purple", "Fuchsia"};
+    for (const QString& colour : colours) {
+        SCOPED_TRACE(colour.toStdString());
+        const std::optional<TColor> expected = platform::Colours::fromIdentifier(QStringLiteral("cl") + colour);
+        ASSERT_TRUE(expected.has_value());
+        QAction* command = actions.action(QStringLiteral("Select%1Action").arg(colour));
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
+        EXPECT_EQ(list.at(0).Color, *expected);
+        EXPECT_EQ(planner->grid().maps().RowColor[22], *expected);
     }
-    planner->commands().ChangeColor(4);
+    actions.trigger("SelectTealAction");
     showDate(today().addDays(1));
     showDate(today());
-    EXPECT_EQ(planner->grid().maps().RowColor[22], clTeal);
+    EXPECT_EQ(planner->grid().maps().RowColor[22], clTeal) << "the colour survives a date change";
     EXPECT_EQ(saves, 0);
 }
 
-TEST_F(AppointmentCommandsTest, ColourAndCommandActionsRunTheirHandlers)
+TEST_F(AppointmentCommandsTest, CommandsAreServedAndRunTheirHandlers)
 {
-    QAction copy, red;
-    QStringList names;
-    planner->bindActions([&](const QString& name, std::function<void()> handler) {
-        names << name;
-        QAction* target = name == "CopyToAction" ? &copy : name == "SelectRedAction" ? &red : nullptr;
-        if (target)
-            QObject::connect(target, &QAction::triggered, [this, handler] { errors.run(handler); });
-    });
-    EXPECT_EQ(names.size(), 16) << "seven commands and nine colours";
+    for (const char* name : {"AddAppointmentAction", "EditAppointmentAction", "DeleteAppointmentAction", "CopyToAction",
+                             "MoveToAction", "CompletedAction", "PrintDayPlanAction"})
+        EXPECT_TRUE(actions.commands.serves(QLatin1String(name))) << name;
     addPlan(QStringLiteral("Tea"), today(), QTime(17, 0));
     planner->WelcomeMonthCalendarClick();
-    selectRow(24);
-    red.trigger();
-    EXPECT_EQ(list.at(0).Color, clRed);
-
     selectRow(0);
-    copy.trigger();
+    actions.trigger("CopyToAction");
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, "This time is clear");
 }

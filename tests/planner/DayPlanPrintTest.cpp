@@ -28,11 +28,12 @@ protected:
     {
         pdfPrompts.pdf = folder.filePath(QStringLiteral("plan.pdf"));
         printing = std::make_unique<planner::DayPlanner>(
-            planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, list,
-            planner::DayPlannerServices{clock, pdfPrompts, errors, editForm, dateTimeForm, QIcon(), [] {},
+            planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, printActions.commands, list,
+            planner::DayPlannerServices{clock, pdfPrompts, editForm, dateTimeForm, QIcon(), [] {},
                                         [](const QString&, const QString&) {}});
     }
     testsupport::PdfPrompts pdfPrompts;
+    testsupport::PageActions printActions{errors};
     std::unique_ptr<planner::DayPlanner> printing;
 };
 

@@ -4,9 +4,9 @@ PlannerFixture::PlannerFixture()
 {
     calendar.setSelectedDate(today());
     planner = std::make_unique<planner::DayPlanner>(
-        planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, list,
+        planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, actions.commands, list,
         planner::DayPlannerServices{
-            clock, prompts, errors, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
+            clock, prompts, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
             [this](const QString& title, const QString& text) { balloons << title + QLatin1Char('|') + text; }});
     planner->WelcomeMonthCalendarClick();
 }

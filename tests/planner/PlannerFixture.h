@@ -5,6 +5,7 @@
 #include "planner/TSelectDateTimeForm.h"
 #include "platform/ErrorBox.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/PageActions.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QCalendarWidget>
@@ -42,6 +43,7 @@ protected:
     testsupport::FakeClock clock{QDateTime(QDate(2026, 12, 13), QTime(14, 10))};
     testsupport::ScriptedPrompts prompts;
     platform::ErrorBox errors{prompts};
+    testsupport::PageActions actions{errors};
     QTemporaryDir folder;
     QTableWidget grid;
     QCalendarWidget calendar;

@@ -1,6 +1,7 @@
 #include "platform/TextEncoding.h"
 
-#include <QSettings>
+#include "tests/support/FakeSettings.h"
+
 #include <gtest/gtest.h>
 
 using platform::TextEncoding;
@@ -64,11 +65,23 @@ TEST(TextEncoding, CodePagesOfSeveralBytesOrCombiningCharactersReadWhole)
 
 TEST(TextEncoding, CodePageComesFromTheSettings)
 {
-    QSettings settings;
-    settings.remove(QStringLiteral("Option/LegacyCodePage"));
-    EXPECT_EQ(TextEncoding::fromSettings().legacyCodePage(), QStringLiteral("Windows-1252"));
-    settings.setValue(QStringLiteral("Option/LegacyCodePage"), QStringLiteral("ISO-8859-15"));
-    EXPECT_EQ(TextEncoding::fromSettings().legacyCodePage(), QStringLiteral("ISO-8859-15"));
-    EXPECT_EQ(TextEncoding::fromSettings().fromLegacy("\xA4", 1), QString::fromUtf8("€"));
-    settings.remove(QStringLiteral("Option/LegacyCodePage"));
+    const struct
+    {
+        const char* stored; // nullptr: not stored
+        const char* codePage;
+        QString euroSign; // byte 0xA4 read in that code page
+    } cases[] = {
+        {nullptr, "Windows-1252", QString::fromUtf8("¤")},
+        {"  ", "Windows-1252", QString::fromUtf8("¤")},
+        {"ISO-8859-15", "ISO-8859-15", QString::fromUtf8("€")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(none)");
+        testsupport::FakeSettings settings;
+        if (c.stored)
+            settings.values.insert(QStringLiteral("LegacyCodePage"), QLatin1String(c.stored));
+        const TextEncoding encoding = TextEncoding::fromSettings(settings);
+        EXPECT_EQ(encoding.legacyCodePage(), QLatin1String(c.codePage));
+        EXPECT_EQ(encoding.fromLegacy("\xA4", 1), c.euroSign);
+    }
 }

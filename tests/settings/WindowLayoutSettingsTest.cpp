@@ -1,6 +1,7 @@
 #include "app/WindowLayoutSettings.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,8 @@ struct LayoutWindow : QMainWindow
     QWidget* clockPanel = new QWidget;
     QWidget* uncompletedPanel = new QWidget;
     QWidget* noteRichView = new QWidget;
-    WindowLayoutSettings settings{*this, *noteRichView, *uncompletedPanel, *clockPanel};
+    platform::StoredSettings stored;
+    WindowLayoutSettings settings{stored, *this, *noteRichView, *uncompletedPanel, *clockPanel};
 
     LayoutWindow()
     {

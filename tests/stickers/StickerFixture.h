@@ -4,6 +4,7 @@
 #include "stickers/StickerPage.h"
 #include "stickers/TSticker.h"
 #include "stickers/TStretchHandle.h"
+#include "tests/support/PageActions.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QAction>
@@ -31,33 +32,15 @@ protected:
         area->setWidget(board);
         area->setWidgetResizable(true);
         layout->addWidget(area);
-        for (QAction* action : {&add, &edit, &design})
+        for (QAction* action : {add, edit, design})
             action->setCheckable(true);
-        edit.setChecked(true);
-        modes.addAction(&edit);
-        modes.addAction(&design);
-        page = std::make_unique<StickerPage>(StickerPageWidgets{area, board, handle},
-                                             StickerActions{&add, &remove, &edit, &design, &print, &colour}, prompts);
-        page->bindActions([this](const QString& name, std::function<void()> handler) {
-            QAction* action = actionNamed(name);
-            action->setEnabled(true);
-            QObject::connect(action, &QAction::triggered, action, std::move(handler));
-        });
+        edit->setChecked(true);
+        modes.addAction(edit);
+        modes.addAction(design);
+        page = std::make_unique<StickerPage>(StickerPageWidgets{area, board, handle}, actions.commands, prompts);
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
-    }
-
-    QAction* actionNamed(const QString& name)
-    {
-        const std::pair<const char*, QAction*> actions[] = {{"acStickerAdd", &add},     {"acDeleteSticker", &remove},
-                                                            {"acStickerEdit", &edit},   {"acDesign", &design},
-                                                            {"acPrintSticker", &print}, {"acStickerColor", &colour}};
-        for (const auto& [actionName, action] : actions)
-            if (name == QLatin1String(actionName))
-                return action;
-        ADD_FAILURE() << "no action " << name.toStdString();
-        return &add;
     }
 
     // Mouse actions at a point of the board.
@@ -87,9 +70,16 @@ protected:
     QScrollArea* area = nullptr;
     StickerBoard* board = nullptr;
     TStretchHandle* handle = nullptr;
-    QAction add, remove, edit, design, print, colour;
-    QActionGroup modes{nullptr};
     Prompts prompts;
+    platform::ErrorBox errors{prompts};
+    testsupport::PageActions actions{errors};
+    QAction* add = actions.action(QStringLiteral("acStickerAdd"));
+    QAction* remove = actions.action(QStringLiteral("acDeleteSticker"));
+    QAction* edit = actions.action(QStringLiteral("acStickerEdit"));
+    QAction* design = actions.action(QStringLiteral("acDesign"));
+    QAction* print = actions.action(QStringLiteral("acPrintSticker"));
+    QAction* colour = actions.action(QStringLiteral("acStickerColor"));
+    QActionGroup modes{nullptr};
     std::unique_ptr<StickerPage> page;
 };
 

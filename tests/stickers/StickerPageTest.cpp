@@ -17,7 +17,7 @@ TEST_F(StickerFixture, ClicksOnTheEmptyBoardAddStickersWhileAddIsChecked)
     click({30, 40});
     EXPECT_TRUE(board->stickers().empty()) << "nothing is added before Add sticker is checked";
 
-    add.trigger();
+    add->trigger();
     click({30, 40});
     click({300, 200}, Qt::RightButton);
     ASSERT_EQ(board->stickers().size(), 2u);
@@ -28,13 +28,13 @@ TEST_F(StickerFixture, ClicksOnTheEmptyBoardAddStickersWhileAddIsChecked)
         EXPECT_FALSE(sticker->isAncestorOf(QApplication::focusWidget()));
     }
     EXPECT_EQ(page->SelectedSticker(), nullptr);
-    EXPECT_TRUE(add.isChecked());
+    EXPECT_TRUE(add->isChecked());
 
     click({100, 150}); // into the first sticker's body
     EXPECT_EQ(board->stickers().size(), 2u) << "a click on a sticker adds nothing";
     EXPECT_EQ(page->SelectedSticker(), board->stickers()[0]);
 
-    add.trigger();
+    add->trigger();
     click({600, 400});
     EXPECT_EQ(board->stickers().size(), 2u);
 }
@@ -44,13 +44,13 @@ TEST_F(StickerFixture, DesignModeAttachesTheHandleToTheStickerClickedAndEditMode
     TSticker* first = stickerAt({20, 20});
     TSticker* second = stickerAt({300, 20});
 
-    design.trigger();
-    EXPECT_FALSE(remove.isEnabled() || print.isEnabled() || colour.isEnabled()) << "design mode without a selection";
+    design->trigger();
+    EXPECT_FALSE(remove->isEnabled() || print->isEnabled() || colour->isEnabled()) << "design mode without a selection";
     click({40, 30}); // into the first sticker's caption
     EXPECT_EQ(page->SelectedSticker(), first);
     EXPECT_EQ(handle->AttachedCount(), 1);
     EXPECT_EQ(handle->geometry(), QRect(18, 18, 205, 155));
-    EXPECT_TRUE(remove.isEnabled() && print.isEnabled() && colour.isEnabled());
+    EXPECT_TRUE(remove->isEnabled() && print->isEnabled() && colour->isEnabled());
 
     click({320, 30});
     EXPECT_EQ(page->SelectedSticker(), second);
@@ -59,17 +59,17 @@ TEST_F(StickerFixture, DesignModeAttachesTheHandleToTheStickerClickedAndEditMode
     drag({400, 100}, {410, 105});
     EXPECT_EQ(second->pos(), QPoint(308, 23));
 
-    edit.trigger();
-    EXPECT_TRUE(design.isChecked() == false && edit.isChecked());
+    edit->trigger();
+    EXPECT_TRUE(design->isChecked() == false && edit->isChecked());
     EXPECT_EQ(handle->AttachedCount(), 0);
     EXPECT_TRUE(handle->isHidden());
-    edit.trigger();
-    EXPECT_TRUE(edit.isChecked()) << "choosing the checked mode again keeps it";
+    edit->trigger();
+    EXPECT_TRUE(edit->isChecked()) << "choosing the checked mode again keeps it";
 
     click({40, 30});
     EXPECT_EQ(page->SelectedSticker(), first);
     EXPECT_EQ(handle->AttachedCount(), 0) << "no handle in edit mode";
-    design.trigger();
+    design->trigger();
     EXPECT_EQ(handle->geometry(), QRect(18, 18, 205, 155));
 }
 
@@ -78,12 +78,12 @@ TEST_F(StickerFixture, DeleteAsksWithTheSummaryAndOnlyOkDeletes)
     TSticker* sticker = stickerAt({20, 20});
     sticker->setCaption(QStringLiteral("Shop"));
     sticker->appendBodyLine(QStringLiteral("milk"));
-    design.trigger();
+    design->trigger();
     page->SelectSticker(sticker);
     ASSERT_EQ(handle->AttachedCount(), 1);
 
     prompts.messageAnswers = {platform::Prompts::Cancel, platform::Prompts::Ok};
-    remove.trigger();
+    remove->trigger();
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Do you really want to delete sticker - \"Shop : milk\""));
     EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Warning"));
@@ -92,16 +92,16 @@ TEST_F(StickerFixture, DeleteAsksWithTheSummaryAndOnlyOkDeletes)
     EXPECT_EQ(board->stickers().size(), 1u) << "Cancel keeps the sticker";
     EXPECT_EQ(handle->AttachedCount(), 0) << "and the handle stays released";
 
-    remove.trigger();
+    remove->trigger();
     EXPECT_TRUE(board->stickers().empty());
     EXPECT_EQ(page->SelectedSticker(), nullptr);
-    EXPECT_FALSE(remove.isEnabled() || print.isEnabled() || colour.isEnabled());
+    EXPECT_FALSE(remove->isEnabled() || print->isEnabled() || colour->isEnabled());
 }
 
 TEST_F(StickerFixture, CommandsWithoutASelectionSaySo)
 {
     stickerAt({20, 20});
-    for (QAction* command : {&remove, &print, &colour}) {
+    for (QAction* command : {remove, print, colour}) {
         prompts.messages.clear();
         command->trigger();
         ASSERT_EQ(prompts.messages.size(), 1u) << command->objectName().toStdString();
@@ -122,10 +122,10 @@ TEST_F(StickerFixture, TheColourDialogOpensOnTheColourLastChosenInIt)
     second->setColor(platform::Colours::clRed);
     page->SelectSticker(first);
     prompts.colorAnswers = {QColor(0x40, 0x80, 0xC0), std::nullopt};
-    colour.trigger();
+    colour->trigger();
     EXPECT_EQ(first->Color(), platform::Colours::fromQColor(QColor(0x40, 0x80, 0xC0)));
     page->SelectSticker(second);
-    colour.trigger();
+    colour->trigger();
     EXPECT_EQ(second->Color(), platform::Colours::clRed) << "a cancelled dialog changes nothing";
     EXPECT_EQ(prompts.colorInitials, (std::vector<QColor>{QColor(Qt::black), QColor(0x40, 0x80, 0xC0)}));
 }
@@ -163,9 +163,9 @@ TEST_F(StickerPrintTest, PrintsTheBodyWithTheCaptionAsJobTitle)
     page->SelectSticker(sticker);
 
     prompts.printAnswers = {false, true};
-    print.trigger();
+    print->trigger();
     EXPECT_FALSE(QFile::exists(prompts.pdf)) << "a cancelled print dialog prints nothing";
-    print.trigger();
+    print->trigger();
     EXPECT_EQ(prompts.printDialogs, 2);
     const QString text = run(QStringLiteral("pdftotext"), {prompts.pdf, QStringLiteral("-")});
     EXPECT_TRUE(text.contains(QStringLiteral("milk")) && text.contains(QStringLiteral("bread"))) << text.toStdString();
@@ -178,7 +178,7 @@ TEST_F(StickerFixture, AResizedStickerLaysOutItsFields)
 {
     TSticker* sticker = stickerAt({20, 20});
     sticker->CaptionEdit(); // the fields as they are once used
-    design.trigger();
+    design->trigger();
     page->SelectSticker(sticker);
     handle->SetBounds(handle->x(), handle->y(), 305, 205);
     ASSERT_EQ(sticker->size(), QSize(300, 200));
