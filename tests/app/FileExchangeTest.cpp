@@ -54,7 +54,7 @@ bool drop(QWidget& window, const QStringList& files)
 
 TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
 {
-    form->show();
+    showStarted(*form);
     QTemporaryDir files;
     const QString ics = writeFile(files, "in.ics", Calendar);
     const QString vcf = writeFile(files, "in.VCF", Contacts);
@@ -86,7 +86,7 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
 
 TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
 {
-    form->show();
+    showStarted(*form);
     QTemporaryDir files;
     ASSERT_TRUE(drop(*form, {writeFile(files, "in.ics", Calendar), writeFile(files, "in.vcf", Contacts)}));
     QCoreApplication::processEvents();
@@ -122,7 +122,7 @@ TEST_F(FormFixture, BirthdayBalloonAtStartAndNotAgainOnTheTimer)
     ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {vcf}, clock.today(), QString(), out, out), 0);
     std::fclose(out);
 
-    form->show();
+    showStarted(*form);
     const QString expected = QStringLiteral("Birthday|Ann Lee is 46 today.|5");
     EXPECT_EQ(tray().balloons.count(expected), 1) << tray().balloons.join(';').toStdString();
     form->Timer1Timer();

@@ -35,7 +35,7 @@ TEST_F(FormFixture, HintsGoToTheSecondStatusPanelOnceInstalled)
     hover(addButton);
     EXPECT_EQ(form->widgets().StatusPanel2->text(), QString()) << "no hints before the start-up installs them";
 
-    form->show();
+    showStarted(*form);
     const std::vector<std::pair<std::function<void()>, QString>> cases{
         {[&] { hover(addButton); }, "Add appointment"},
         {[&] { hover(bar->widgetForAction(form->action("CopyToAction"))); }, "Copy to another date or time"},
