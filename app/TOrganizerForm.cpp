@@ -170,8 +170,8 @@ void TOrganizerForm::createAddressBook()
     bindAction(QStringLiteral("SendEMailAction"), [this] { m_contactCommands->SendEMailActionExecute(); });
     bindAction(QStringLiteral("NETMessageAction"), [this] { m_contactCommands->NETMessageActionExecute(); });
 
-    TFindComputerForm* finder = m_windows->FindComputerForm;
-    m_windows->EditAddressForm->setFindComputer([this, finder]() -> std::optional<QString> {
+    m_windows->EditAddressForm->setFindComputer([this]() -> std::optional<QString> {
+        TFindComputerForm* finder = m_windows->FindComputerForm();
         if (m_prompts.showModal(*finder) != QDialog::Accepted)
             return std::nullopt;
         return finder->chosenText();
@@ -451,7 +451,7 @@ void TOrganizerForm::acExitExecute()
 
 void TOrganizerForm::AboutActionExecute()
 {
-    m_prompts.showModal(*m_windows->AboutForm);
+    m_prompts.showModal(*m_windows->AboutForm());
 }
 
 void TOrganizerForm::OpenLink(const QString& target)

@@ -86,7 +86,7 @@ TEST_F(FormFixture, TheDotsBesideTheNetworkAddressTakeTheChosenComputer)
     EXPECT_EQ(address->text(), "OLDPC");
     choose("PEER", QDialog::Accepted);
     EXPECT_EQ(address->text(), "PEER");
-    form->windows().FindComputerForm->findChild<QTreeWidget*>("TreeTreeRes")->clear();
+    form->windows().FindComputerForm()->findChild<QTreeWidget*>("TreeTreeRes")->clear();
     choose(QString(), QDialog::Accepted);
     EXPECT_EQ(address->text(), "PEER") << "OK with nothing chosen";
     EXPECT_EQ(prompts.modalWindows, QStringList({"FindComputerForm", "FindComputerForm", "FindComputerForm"}));

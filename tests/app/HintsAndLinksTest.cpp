@@ -82,7 +82,7 @@ TEST_F(FormFixture, AboutCommandShowsTheAboutWindowModally)
 {
     form->action("AboutAction")->trigger();
     EXPECT_EQ(prompts.modalWindows, QStringList{"AboutForm"});
-    TAboutForm& about = *form->windows().AboutForm;
+    TAboutForm& about = *form->windows().AboutForm();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Qov Organizer"));
     EXPECT_EQ(about.findChild<QLabel*>("TitleLabel")->text(), QStringLiteral("Qov Organizer 2.0"));
     const QString text = about.findChild<QTextBrowser*>("AboutText")->toPlainText();

@@ -22,18 +22,33 @@ const QStringList kStartUpSteps{
     "RefreshUncompleted",   "LoadCategories"};
 const QStringList kClosingSteps{"SaveDatabase", "SaveSettings", "SaveCategories", "LeaveStickersPage", "ReleaseLists"};
 
-TEST_F(FormFixture, SecondaryWindowsAreCreatedOnceInOrderAndStayHidden)
+// The windows the pages hold come with the main window, in order; those only their commands
+// reach are made on first use, once, and kept.
+TEST_F(FormFixture, SecondaryWindowsStayHiddenAndTheCommandOnlyOnesAreMadeOnFirstUse)
 {
-    QStringList created;
-    for (QDialog* window : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
-        created << window->objectName() + ':' + window->windowTitle();
-        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
-    }
-    EXPECT_EQ(created, QStringList({"AboutForm:About Qov Organizer", "EditAddressForm:Edit address",
-                                    "EMailToPersonForm:Select e-mail", "FindComputerForm:Find Computer",
-                                    "NETMessageForm:NET Message", "RichEditForm:Untitled - Edit note",
-                                    "EditAppointmentForm:Edit Appointment", "SelectDateTimeForm:Select date time",
-                                    "SelectDateForm:Select Date"}));
+    const auto created = [this] {
+        QStringList names;
+        for (QDialog* window : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+            names << window->objectName() + ':' + window->windowTitle();
+            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+        }
+        return names;
+    };
+    const QStringList withTheWindow{"EditAddressForm:Edit address",
+                                    "EMailToPersonForm:Select e-mail",
+                                    "NETMessageForm:NET Message",
+                                    "RichEditForm:Untitled - Edit note",
+                                    "EditAppointmentForm:Edit Appointment",
+                                    "SelectDateTimeForm:Select date time",
+                                    "SelectDateForm:Select Date"};
+    EXPECT_EQ(created(), withTheWindow);
+
+    form->action("AboutAction")->trigger();
+    form->action("AboutAction")->trigger();
+    EXPECT_EQ(form->windows().FindComputerForm(), form->windows().FindComputerForm());
+    EXPECT_EQ(prompts.modalWindows, QStringList({"AboutForm", "AboutForm"}));
+    EXPECT_EQ(created(),
+              withTheWindow + QStringList({"AboutForm:About Qov Organizer", "FindComputerForm:Find Computer"}));
 }
 
 TEST_F(FormFixture, CreatedWindowHasTitleFirstPageAndRunningTimerButNoStartUpYet)
