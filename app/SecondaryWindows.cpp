@@ -14,15 +14,12 @@
 
 SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
                                    const QDate& today, const QString& sidePicture)
-    : AboutForm(new TAboutForm(mainWindow)), EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
+    : EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
       EMailToPersonForm(new TEMailToPersonForm(sidePicture, mainWindow)),
-      FindComputerForm(new TFindComputerForm(sidePicture, platform::makeSystemNetworkEnumerator,
-                                             PictureTable::networkPictures(), mainWindow)),
       NETMessageForm(new TNETMessageForm(sidePicture, mainWindow)),
-      RichEditForm(new TRichEditForm(prompts, mainWindow)),
-      EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
+      RichEditForm(new TRichEditForm(prompts, mainWindow)), EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
       SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
-      SelectDateForm(new TSelectDateForm(today, mainWindow))
+      SelectDateForm(new TSelectDateForm(today, mainWindow)), m_mainWindow(mainWindow), m_sidePicture(sidePicture)
 {
     EditAppointmentForm->setPicture(PictureTable::themePicture("actions/appointment-new"));
     EditAddressForm->setPagePictures({PictureTable::themePicture("apps/system-users"),
@@ -33,8 +30,17 @@ SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& promp
                                       PictureTable::themePicture("mimetypes/image-x-generic")});
 }
 
-QList<QDialog*> SecondaryWindows::inCreationOrder() const
+TAboutForm* SecondaryWindows::AboutForm()
 {
-    return {AboutForm,    EditAddressForm,     EMailToPersonForm,  FindComputerForm, NETMessageForm,
-            RichEditForm, EditAppointmentForm, SelectDateTimeForm, SelectDateForm};
+    if (!m_aboutForm)
+        m_aboutForm = new TAboutForm(m_mainWindow);
+    return m_aboutForm;
+}
+
+TFindComputerForm* SecondaryWindows::FindComputerForm()
+{
+    if (!m_findComputerForm)
+        m_findComputerForm = new TFindComputerForm(m_sidePicture, platform::makeSystemNetworkEnumerator,
+                                                   PictureTable::networkPictures(), m_mainWindow);
+    return m_findComputerForm;
 }

@@ -3,9 +3,8 @@
 #include "addressbook/ShortDateFormat.h"
 
 #include <QDate>
-#include <QList>
+#include <QString>
 
-class QDialog;
 class QWidget;
 class TAboutForm;
 class TEditAddressForm;
@@ -21,23 +20,30 @@ namespace platform {
 class Prompts;
 }
 
-// The secondary windows, created once after the main window in this order, hidden until a
-// command shows one modally; they keep their contents between showings.
+// The secondary windows, hidden until a command shows one modally; they keep their contents
+// between showings. Those the pages hold from the start are created with the main window, in
+// this order; the about window and the computer finder, which only their commands reach, when
+// first used.
 struct SecondaryWindows
 {
     // today: where the birthday picker's calendar starts; sidePicture: the file of the side picture.
     SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates, const QDate& today,
                      const QString& sidePicture);
 
-    TAboutForm* AboutForm;
+    TAboutForm* AboutForm();
+    TFindComputerForm* FindComputerForm();
+
     TEditAddressForm* EditAddressForm;
     TEMailToPersonForm* EMailToPersonForm;
-    TFindComputerForm* FindComputerForm;
     TNETMessageForm* NETMessageForm;
     TRichEditForm* RichEditForm;
     TEditAppointmentForm* EditAppointmentForm;
     TSelectDateTimeForm* SelectDateTimeForm;
     TSelectDateForm* SelectDateForm;
 
-    QList<QDialog*> inCreationOrder() const;
+private:
+    QWidget* m_mainWindow;
+    QString m_sidePicture;
+    TAboutForm* m_aboutForm = nullptr;
+    TFindComputerForm* m_findComputerForm = nullptr;
 };

@@ -43,12 +43,14 @@
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <utility>
 
 namespace {
 
 constexpr int kTimerInterval = 300000; // five minutes
 constexpr int kStickersPage = 3;
 constexpr int kBalloonSeconds = 5;
+constexpr int kLatestStartUpMs = 1000; // when no paint comes
 
 // Birthdays are shown and read in the user's short date form.
 ShortDateFormat shortDates(const platform::Clock& clock)
@@ -73,7 +75,8 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
                                                      platform::TextEncoding::fromSettings(*m_settings), clock, prompts,
                                                      MakerInfo::homePage())),
       m_actionManager(new ActionManager(this)),
-      m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox),
+      m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox,
+                 [this] { runPendingStartUp(); }),
       m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()), m_timer(new QTimer(this)),
       m_links(std::make_unique<platform::DesktopLinkOpener>())
 {
@@ -154,8 +157,8 @@ void TOrganizerForm::createAddressBook()
                                                           ContactCommands::Services{m_prompts, *m_links, *m_messages},
                                                           *m_windows->EMailToPersonForm, *m_windows->NETMessageForm);
 
-    TFindComputerForm* finder = m_windows->FindComputerForm;
-    m_windows->EditAddressForm->setFindComputer([this, finder]() -> std::optional<QString> {
+    m_windows->EditAddressForm->setFindComputer([this]() -> std::optional<QString> {
+        TFindComputerForm* finder = m_windows->FindComputerForm();
         if (m_prompts.showModal(*finder) != QDialog::Accepted)
             return std::nullopt;
         return finder->chosenText();
@@ -431,7 +434,7 @@ void TOrganizerForm::acExitExecute()
 
 void TOrganizerForm::AboutActionExecute()
 {
-    m_prompts.showModal(*m_windows->AboutForm);
+    m_prompts.showModal(*m_windows->AboutForm());
 }
 
 // The link above the calendar is the "Home page" command.
@@ -452,6 +455,8 @@ void TOrganizerForm::EMailToUsClick()
 
 bool TOrganizerForm::event(QEvent* event)
 {
+    if (event->type() == QEvent::Paint && m_startPending)
+        scheduleStartUp();
     if (event->type() == QEvent::StatusTip) {
         if (m_hintInstalled)
             m_widgets.StatusPanel2->setText(static_cast<QStatusTipEvent*>(event)->tip());
@@ -462,6 +467,8 @@ bool TOrganizerForm::event(QEvent* event)
 
 bool TOrganizerForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (m_startPending && isUserInput(event->type()))
+        runPendingStartUp();
     if (watched == m_widgets.Label1 && event->type() == QEvent::MouseButtonRelease)
         m_errorBox.run([this] { Label1Click(); });
     return QMainWindow::eventFilter(watched, event);
@@ -469,15 +476,58 @@ bool TOrganizerForm::eventFilter(QObject* watched, QEvent* event)
 
 void TOrganizerForm::setVisible(bool visible)
 {
-    if (visible && !m_started)
+    const bool first = visible && !m_started && !m_startPending;
+    if (first)
         m_layoutSettings->placeWindow();
     QMainWindow::setVisible(visible);
-    if (visible)
-        FormShow();
+    if (!first)
+        return;
+    m_startPending = true;
+    qApp->installEventFilter(this);
+    // A window that starts minimised is not painted; one the window manager keeps from the
+    // screen may not be for a while: the data comes all the same.
+    if (isMinimized())
+        scheduleStartUp();
+    else
+        QTimer::singleShot(kLatestStartUpMs, this, &TOrganizerForm::scheduleStartUp);
+}
+
+void TOrganizerForm::scheduleStartUp()
+{
+    if (!m_startPending || std::exchange(m_startScheduled, true))
+        return;
+    // Queued behind the paint that is being drawn, so the frame reaches the screen first.
+    QMetaObject::invokeMethod(this, &TOrganizerForm::runPendingStartUp, Qt::QueuedConnection);
+}
+
+void TOrganizerForm::runPendingStartUp()
+{
+    if (!std::exchange(m_startPending, false))
+        return;
+    qApp->removeEventFilter(this);
+    FormShow();
+}
+
+bool TOrganizerForm::isUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void TOrganizerForm::closeEvent(QCloseEvent* event)
 {
+    runPendingStartUp();
     FormClose();
     event->accept();
 }

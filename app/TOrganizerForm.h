@@ -7,6 +7,7 @@
 #include "platform/DataFolder.h"
 #include "platform/ErrorBox.h"
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QStringList>
 #include <functional>
@@ -65,6 +66,8 @@ public:
 
     // The start-up and closing steps in the order they ran, by name.
     const QStringList& stepLog() const { return m_stepLog; }
+    // The start-up steps have run (or stopped on an error); they follow the first paint.
+    bool isStarted() const { return m_started; }
 
     // Enables the action and runs handler on it through the error box.
     void bindAction(const QString& objectName, std::function<void()> handler);
@@ -102,8 +105,8 @@ protected:
     virtual void SaveCategories();
     void ReleaseStickerHandle();
 
-    // The first showing places the window first and runs the start-up steps once it is on
-    // screen, so that what they tell the user stands over the window.
+    // The first showing places the window; the start-up steps run right after its first paint,
+    // so the window is on screen at once and what the steps tell the user stands over it.
     void setVisible(bool visible) override;
 
     bool event(QEvent* event) override;
@@ -126,6 +129,12 @@ private:
     void LeaveStickersPage();
     void ReleaseLists();
     void SaveCustomization();
+
+    // Input, a command or a close that comes before the start-up steps runs them first, so that
+    // nothing acts on (or saves) the lists before the files are read into them.
+    void scheduleStartUp();
+    void runPendingStartUp();
+    static bool isUserInput(QEvent::Type type);
 
     void createStatusBar();
     void bindOwnActions();
@@ -160,6 +169,8 @@ private:
     QStringList m_stepLog;
     QString m_customizationFile;
     bool m_started = false;
+    bool m_startPending = false;
+    bool m_startScheduled = false;
     bool m_closed = false;
     bool m_hintInstalled = false;
 };

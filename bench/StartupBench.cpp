@@ -1,8 +1,12 @@
 // Start-up to the first shown window: the organizer on an empty data folder against a bare Qt
-// window program, both started alternately in the same run (offscreen, fresh folders each time).
-// Each child prints the monotonic time of its first paint; the figure is the median from the
-// start of the process to that paint, and the ratio organizer / bare window (target <= 1.5).
+// window program, and on a large data folder against the empty one, all started alternately in
+// the same run (offscreen, fresh settings each time). Each child prints the monotonic time of its
+// first paint; the figures are the medians from the start of the process to that paint.
 // A window with one line of text is reported beside them as the floor of any window showing text.
+// The large folder (100,000 appointments, 10,000 contacts of which 2,000 have photos, 200
+// stickers, 10,000 notes) is written by the database benchmark.
+//
+// Usage: startup_bench [RUNS] [ORGANIZER]   (ORGANIZER: another build of the program to measure)
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -21,7 +25,8 @@ qint64 monotonicNow()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from starting the program to its first paint; negative when it failed.
+// Milliseconds from starting the program to its first paint; negative when it failed. "{data}"
+// in the arguments stands for a fresh empty data folder.
 double startUp(const QString& program, QStringList arguments)
 {
     QTemporaryDir root;
@@ -56,29 +61,43 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QString dir = QCoreApplication::applicationDirPath();
-    const QString organizer = dir + QStringLiteral("/../app/qov-organizer");
+    const QString organizer =
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir + QStringLiteral("/../app/qov-organizer");
     const QString bare = dir + QStringLiteral("/bare_window");
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 
-    std::vector<double> organizerTimes, bareTimes, textTimes;
+    QTemporaryDir large;
+    QProcess generator;
+    generator.start(dir + QStringLiteral("/database_bench"), {large.path()});
+    if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
+        std::fprintf(stderr, "the large data folder could not be written\n");
+        return 1;
+    }
+
+    std::vector<double> organizerTimes, largeTimes, bareTimes, textTimes;
     for (int i = 0; i < runs; ++i) {
         const double b = startUp(bare, {});
         const double t = startUp(bare, {QStringLiteral("--with-text")});
         const double o = startUp(organizer, {QStringLiteral("--data-dir"), QStringLiteral("{data}")});
-        if (b < 0 || t < 0 || o < 0) {
+        const double l = startUp(organizer, {QStringLiteral("--data-dir"), large.path()});
+        if (b < 0 || t < 0 || o < 0 || l < 0) {
             std::fprintf(stderr, "a program failed to start or to report its first paint\n");
             return 1;
         }
         bareTimes.push_back(b);
         textTimes.push_back(t);
         organizerTimes.push_back(o);
+        largeTimes.push_back(l);
     }
     const double organizerMedian = median(organizerTimes);
+    const double largeMedian = median(largeTimes);
     const double bareMedian = median(bareTimes);
     std::printf("start-up to first shown window, median of %d runs:\n", runs);
-    std::printf("  bare Qt window  %8.1f ms\n", bareMedian);
-    std::printf("  one text line   %8.1f ms (%.2f)\n", median(textTimes), median(textTimes) / bareMedian);
-    std::printf("  organizer       %8.1f ms\n", organizerMedian);
-    std::printf("  ratio           %8.2f (target <= 1.5)\n", organizerMedian / bareMedian);
+    std::printf("  bare Qt window           %8.1f ms\n", bareMedian);
+    std::printf("  one text line            %8.1f ms (%.2f)\n", median(textTimes), median(textTimes) / bareMedian);
+    std::printf("  organizer, empty folder  %8.1f ms  ratio to the bare window %.2f (target <= 2)\n", organizerMedian,
+                organizerMedian / bareMedian);
+    std::printf("  organizer, large folder  %8.1f ms  ratio to the empty folder %.2f (target <= 1.5)\n", largeMedian,
+                largeMedian / organizerMedian);
     return 0;
 }

@@ -5,8 +5,8 @@
 #include <QAction>
 #include <stdexcept>
 
-PageCommands::PageCommands(Lookup lookup, const platform::ErrorBox& errors)
-    : m_lookup(std::move(lookup)), m_errors(errors)
+PageCommands::PageCommands(Lookup lookup, const platform::ErrorBox& errors, std::function<void()> before)
+    : m_lookup(std::move(lookup)), m_errors(errors), m_before(std::move(before))
 {
 }
 
@@ -23,8 +23,10 @@ QAction* PageCommands::serve(const QString& name, std::function<void()> handler)
     QAction* command = action(name);
     command->setEnabled(true);
     m_served.insert(name);
-    const platform::ErrorBox* errors = &m_errors;
-    QObject::connect(command, &QAction::triggered, command,
-                     [errors, handler = std::move(handler)] { errors->run(handler); });
+    QObject::connect(command, &QAction::triggered, command, [this, handler = std::move(handler)] {
+        if (m_before)
+            m_before();
+        m_errors.run(handler);
+    });
     return command;
 }

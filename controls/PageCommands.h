@@ -16,7 +16,9 @@ class PageCommands
 public:
     using Lookup = std::function<QAction*(const QString& name)>;
 
-    PageCommands(Lookup lookup, const platform::ErrorBox& errors);
+    // before, when given, runs ahead of every handler: the window uses it to have its data
+    // loaded before any command acts on the lists.
+    PageCommands(Lookup lookup, const platform::ErrorBox& errors, std::function<void()> before = {});
 
     // The named action; a name the window does not have is a programming error and throws.
     QAction* action(const QString& name) const;
@@ -29,5 +31,6 @@ public:
 private:
     Lookup m_lookup;
     const platform::ErrorBox& m_errors;
+    std::function<void()> m_before;
     QSet<QString> m_served;
 };

@@ -10,6 +10,39 @@ namespace planner {
 namespace {
 // The item keeps its day as a date, so reading it back never depends on a two-digit year.
 constexpr int DayRole = Qt::UserRole;
+
+// An entry holds the values it was built from (the list shows them until the next rebuild) and
+// makes its texts when they are first read, which for a long list is only for the rows shown.
+class NotCompletedItem : public QTreeWidgetItem
+{
+public:
+    NotCompletedItem(const TDayPlan& plan, const QIcon& icon) : m_icon(icon)
+    {
+        m_plan.StartDate = plan.StartDate;
+        m_plan.StartTime = plan.StartTime;
+        m_plan.EndTime = plan.EndTime;
+        m_plan.Caption = plan.Caption;
+    }
+
+    QVariant data(int column, int role) const override
+    {
+        if (role == Qt::DisplayRole || role == Qt::EditRole) {
+            if (m_texts.isEmpty())
+                m_texts = uncompletedColumns(m_plan);
+            return m_texts.value(column);
+        }
+        if (column == 0 && role == Qt::DecorationRole)
+            return m_icon;
+        if (column == 0 && role == DayRole)
+            return m_plan.StartDate.date();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    TDayPlan m_plan;
+    QIcon m_icon;
+    mutable QStringList m_texts;
+};
 } // namespace
 
 NotCompletedList::NotCompletedList(QTreeWidget* lwNotCompleted, const TDayPlanList& list, const platform::Clock& clock,
@@ -45,11 +78,7 @@ void NotCompletedList::RefreshUncompleted()
     m_lwNotCompleted->clear();
     QList<QTreeWidgetItem*> items;
     for (int index : uncompletedAppointments(m_list, m_clock.today())) {
-        const TDayPlan& plan = m_list.at(index);
-        auto* item = new QTreeWidgetItem(uncompletedColumns(plan));
-        item->setIcon(0, m_itemIcon);
-        item->setData(0, DayRole, plan.StartDate.date());
-        items.append(item);
+        items.append(new NotCompletedItem(m_list.at(index), m_itemIcon));
     }
     m_lwNotCompleted->addTopLevelItems(items);
     m_lwNotCompleted->setUpdatesEnabled(true);

@@ -7,9 +7,10 @@ namespace planner {
 std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& today)
 {
     std::vector<int> indexes;
+    const qint64 todayDay = TDateTime::fromDate(today).day();
     int index = 0;
     for (const auto& plan : list) {
-        if (!plan->Completed && plan->StartDate.date() < today)
+        if (!plan->Completed && plan->StartDate.day() < todayDay)
             indexes.push_back(index);
         ++index;
     }

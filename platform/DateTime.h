@@ -12,7 +12,10 @@ struct TDateTime
 {
     double value = 0.0;
 
-    static QDate epoch() { return QDate(1899, 12, 30); }
+    // The epoch's Julian day: building it from year, month and day on every call cost more
+    // than the rest of a list rebuild.
+    static constexpr qint64 kEpochJulianDay = 2415019;
+    static constexpr QDate epoch() { return QDate::fromJulianDay(kEpochJulianDay); }
 
     static TDateTime fromDate(const QDate& date) { return {double(epoch().daysTo(date))}; }
     static TDateTime fromTime(const QTime& time) { return {time.msecsSinceStartOfDay() / 86400000.0}; }
@@ -23,7 +26,9 @@ struct TDateTime
 
     // The integral part is the day; for days before the epoch the fraction counts forward
     // from that day's start all the same (as the value's sign is the day's sign).
-    QDate date() const { return epoch().addDays(qint64(std::trunc(value))); }
+    QDate date() const { return epoch().addDays(day()); }
+    // The day as days since the epoch, without making a date.
+    qint64 day() const { return qint64(std::trunc(value)); }
     QTime time() const
     {
         const double fraction = std::fabs(value - std::trunc(value));

@@ -267,7 +267,7 @@ TEST_F(FormFixture, ActionsWithoutHandlerAreDisabledAndHowToUseAlways)
     QAction* howTo = form->action("HelpHowUseAction");
     EXPECT_FALSE(howTo->isEnabled());
     EXPECT_FALSE(form->hasHandler("HelpHowUseAction"));
-    form->show();
+    showStarted(*form);
     EXPECT_FALSE(howTo->isEnabled());
 
     int places = 0;

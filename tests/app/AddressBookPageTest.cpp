@@ -17,7 +17,7 @@ namespace {
 
 TEST_F(FormFixture, AddressBookPageIsBuiltAndItsCommandsAreBound)
 {
-    form->show();
+    showStarted(*form);
     EXPECT_EQ(form->widgets().AlphabetTabSet->count(), 27);
     EXPECT_EQ(form->widgets().PersonPageControl->count(), 5);
     EXPECT_EQ(form->widgets().PersonPageControl->currentIndex(), 0);
@@ -40,7 +40,7 @@ TEST_F(FormFixture, AddressBookPageIsBuiltAndItsCommandsAreBound)
 
 TEST_F(FormFixture, ContactCommandsFollowTheShownContactAndOpenItsPages)
 {
-    form->show();
+    showStarted(*form);
     for (const char* name : {"PersonHomePageAction", "PersonWorkPageAction", "SendEMailAction", "NETMessageAction"})
         EXPECT_TRUE(form->action(name)->isEnabled()) << name << " starts enabled";
     prompts.modalAnswers.push_back([](QDialog& window) {
@@ -86,7 +86,7 @@ TEST_F(FormFixture, TheDotsBesideTheNetworkAddressTakeTheChosenComputer)
     EXPECT_EQ(address->text(), "OLDPC");
     choose("PEER", QDialog::Accepted);
     EXPECT_EQ(address->text(), "PEER");
-    form->windows().FindComputerForm->findChild<QTreeWidget*>("TreeTreeRes")->clear();
+    form->windows().FindComputerForm()->findChild<QTreeWidget*>("TreeTreeRes")->clear();
     choose(QString(), QDialog::Accepted);
     EXPECT_EQ(address->text(), "PEER") << "OK with nothing chosen";
     EXPECT_EQ(prompts.modalWindows, QStringList({"FindComputerForm", "FindComputerForm", "FindComputerForm"}));
@@ -96,7 +96,7 @@ TEST_F(FormFixture, TheDotsBesideTheNetworkAddressTakeTheChosenComputer)
 
 TEST_F(FormFixture, EveryContactPageTabShowsWithoutScrollingInA1280PixelWindow)
 {
-    form->show();
+    showStarted(*form);
     form->setWindowState(Qt::WindowNoState);
     form->resize(1280, 800);
     form->widgets().BodyControl->setCurrentIndex(1);

@@ -2,9 +2,12 @@
 #include "stickers/TSticker.h"
 #include "tests/app/FormFixture.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <functional>
 
 namespace {
 
@@ -35,7 +38,7 @@ QByteArray readDatabase(const QString& folder)
 TEST_F(FormFixture, StartUpLoadsTheFilesIntoTheListsAndOntoTheBoard)
 {
     writeDatabase(dir.path(), Database);
-    form->show();
+    showStarted(*form);
     EXPECT_TRUE(prompts.messages.empty());
     ASSERT_EQ(form->data().DayPlanList.count(), 1);
     EXPECT_EQ(form->data().DayPlanList.at(0).Caption, QStringLiteral("Dentist"));
@@ -52,7 +55,7 @@ TEST_F(FormFixture, StickerGeometryAtTheLimitsOfItsNumbersReachesTheBoardWithinR
 {
     writeDatabase(dir.path(), "<STICKER>\r\n<LEFT>2147483647</LEFT>\r\n<TOP>-2147483648</TOP>\r\n"
                               "<WIDTH>2147483647</WIDTH>\r\n<HEIGHT>-2147483648</HEIGHT>\r\n</STICKER>\r\n");
-    form->show();
+    showStarted(*form);
     EXPECT_TRUE(prompts.messages.empty());
     const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
     ASSERT_EQ(stickers.size(), 1u);
@@ -62,7 +65,7 @@ TEST_F(FormFixture, StickerGeometryAtTheLimitsOfItsNumbersReachesTheBoardWithinR
 TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
 {
     writeDatabase(dir.path(), Database);
-    form->show();
+    showStarted(*form);
     form->data().DayPlanList.at(0).Caption = QStringLiteral("Changed by the user");
     form->Timer1Timer();
     // The tick asked for a save written off the window's thread; a change made meanwhile waits for the next.
@@ -81,11 +84,53 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
+// Until the first paint the lists are empty: a close, a command or a key that comes before it
+// waits for the files, so nothing is lost and no empty set is saved over them.
+TEST_F(FormFixture, WhatComesBeforeTheDataWaitsForIt)
+{
+    const QByteArrayList original{"<CAPTION>Dentist</CAPTION>", "<FIRSTNAME>Ann</FIRSTNAME>", "<CAPTION>Milk</CAPTION>",
+                                  "<CAPTION>Recipe</CAPTION>"};
+    struct Case
+    {
+        const char* name;
+        std::function<void(TOrganizerForm&)> act;
+        QByteArrayList saved; // besides the original records
+    };
+    const Case cases[] = {
+        {"close", [](TOrganizerForm& window) { window.close(); }, {}},
+        {"command",
+         [this](TOrganizerForm& window) {
+             prompts.modalAnswers.push_back([](QDialog& dialog) {
+                 dialog.findChild<QLineEdit*>("edCaption")->setText("Added at once");
+                 return int(QDialog::Accepted);
+             });
+             window.action("AddAppointmentAction")->trigger();
+         },
+         {"<CAPTION>Added at once</CAPTION>"}},
+        {"key", [](TOrganizerForm& window) { QTest::keyClick(&window, Qt::Key_Down); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        writeDatabase(folder.path(), Database);
+        TOrganizerForm window(clock, prompts, platform::DataFolder(folder.path()), std::make_unique<FakeTrayIcon>());
+        window.show();
+        ASSERT_FALSE(window.isStarted());
+        c.act(window);
+        EXPECT_EQ(window.stepLog().mid(0, 2), QStringList({"CreateLists", "LoadDatabase"}));
+        window.close();
+        const QByteArray saved = readDatabase(folder.path());
+        for (const QByteArray& record : original + c.saved)
+            EXPECT_TRUE(saved.contains(record)) << record.constData();
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(FormFixture, AFileThatCantBeOpenedIsLeftAsItIsByTheTimerAndTheClose)
 {
     writeDatabase(dir.path(), Database);
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Photo.dat")));
-    form->show();
+    showStarted(*form);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(prompts.messages[0].text.startsWith(
         QStringLiteral("Can't read database file!\n\n\"%1\" is a folder").arg(QDir(dir.path()).filePath("Photo.dat"))));

@@ -56,7 +56,7 @@ bool drop(QWidget& widget, const QStringList& files)
 
 TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
 {
-    form->show();
+    showStarted(*form);
     QTemporaryDir files;
     const QString ics = writeFile(files, "in.ics", Calendar);
     const QString vcf = writeFile(files, "in.VCF", Contacts);
@@ -111,7 +111,7 @@ TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
 
 TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)
 {
-    form->show();
+    showStarted(*form);
     QTemporaryDir files;
     ASSERT_TRUE(drop(*form, {writeFile(files, "in.ics", Calendar), writeFile(files, "in.vcf", Contacts)}));
     QCoreApplication::processEvents();
@@ -148,7 +148,7 @@ TEST_F(FormFixture, BirthdayBalloonAtStartOnceADayOnTheTimerAndAcrossRestarts)
     ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {vcf}, clock.today(), QString(), out, out), 0);
     std::fclose(out);
 
-    form->show();
+    showStarted(*form);
     const QString expected = QStringLiteral("Birthday|Ann Lee is 46 today.|5");
     EXPECT_EQ(tray().balloons.count(expected), 1) << tray().balloons.join(';').toStdString();
     form->Timer1Timer();

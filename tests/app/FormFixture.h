@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -14,6 +15,14 @@
 inline void PrintTo(const QString& text, std::ostream* os)
 {
     *os << '"' << text.toStdString() << '"';
+}
+
+// The start-up steps follow the window's first paint: shows the window and lets them run.
+inline void showStarted(TOrganizerForm& form)
+{
+    form.show();
+    if (!QTest::qWaitFor([&form] { return form.isStarted(); }))
+        ADD_FAILURE() << "the start-up steps did not run after the window was shown";
 }
 
 // A main window on a temporary data folder with a pinned clock, scripted prompts and a tray.

@@ -36,7 +36,7 @@ TEST_F(FormFixture, HintsGoToTheSecondStatusPanelOnceInstalled)
     hover(addButton);
     EXPECT_EQ(form->widgets().StatusPanel2->text(), QString()) << "no hints before the start-up installs them";
 
-    form->show();
+    showStarted(*form);
     const std::vector<std::pair<std::function<void()>, QString>> cases{
         {[&] { hover(addButton); }, "Add appointment"},
         {[&] { hover(bar->widgetForAction(form->action("CopyToAction"))); }, "Copy to another date or time"},
@@ -83,7 +83,7 @@ TEST_F(FormFixture, AboutCommandShowsTheAboutWindowModally)
 {
     form->action("AboutAction")->trigger();
     EXPECT_EQ(prompts.modalWindows, QStringList{"AboutForm"});
-    TAboutForm& about = *form->windows().AboutForm;
+    TAboutForm& about = *form->windows().AboutForm();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Qov Organizer"));
     EXPECT_EQ(about.findChild<QLabel*>("TitleLabel")->text(), QStringLiteral("Qov Organizer 2.0"));
     const QString text = about.findChild<QTextBrowser*>("AboutText")->toPlainText();

@@ -39,7 +39,7 @@ TEST_F(FormFixture, ClockPanelShowsTheAnalogClockInTheDesignSettings)
 
 TEST_F(FormFixture, FirstStartIsMaximisedAndClosingMaximisedStoresOnlyStateAndPanels)
 {
-    form->show();
+    showStarted(*form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     EXPECT_TRUE(form->isMaximized());
     EXPECT_EQ(form->widgets().UncopletedPanel->height(), 150);
@@ -75,7 +75,7 @@ QStringList headerDayNames(const QCalendarWidget& calendar)
 
 TEST_F(FormFixture, ClockPanelContentsFollowItsWidthAndStayReadable)
 {
-    form->show();
+    showStarted(*form);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     QSplitter* splitter = form->widgets().Splitter3;
     QCalendarWidget* calendar = form->widgets().WelcomeMonthCalendar;

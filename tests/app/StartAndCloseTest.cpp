@@ -11,8 +11,8 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
-#include <QWindow>
 #include <QTreeWidget>
+#include <QWindow>
 
 namespace {
 
@@ -22,18 +22,33 @@ const QStringList kStartUpSteps{
     "RefreshUncompleted",   "LoadCategories"};
 const QStringList kClosingSteps{"SaveDatabase", "SaveSettings", "SaveCategories", "LeaveStickersPage", "ReleaseLists"};
 
-TEST_F(FormFixture, SecondaryWindowsAreCreatedOnceInOrderAndStayHidden)
+// The windows the pages hold come with the main window, in order; those only their commands
+// reach are made on first use, once, and kept.
+TEST_F(FormFixture, SecondaryWindowsStayHiddenAndTheCommandOnlyOnesAreMadeOnFirstUse)
 {
-    QStringList created;
-    for (QDialog* window : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
-        created << window->objectName() + ':' + window->windowTitle();
-        EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
-    }
-    EXPECT_EQ(created, QStringList({"AboutForm:About Qov Organizer", "EditAddressForm:Edit address",
-                                    "EMailToPersonForm:Select e-mail", "FindComputerForm:Find Computer",
-                                    "NETMessageForm:NET Message", "RichEditForm:Untitled - Edit note",
-                                    "EditAppointmentForm:Edit Appointment", "SelectDateTimeForm:Select date time",
-                                    "SelectDateForm:Select Date"}));
+    const auto created = [this] {
+        QStringList names;
+        for (QDialog* window : form->findChildren<QDialog*>(Qt::FindDirectChildrenOnly)) {
+            names << window->objectName() + ':' + window->windowTitle();
+            EXPECT_FALSE(window->isVisible()) << window->objectName().toStdString();
+        }
+        return names;
+    };
+    const QStringList withTheWindow{"EditAddressForm:Edit address",
+                                    "EMailToPersonForm:Select e-mail",
+                                    "NETMessageForm:NET Message",
+                                    "RichEditForm:Untitled - Edit note",
+                                    "EditAppointmentForm:Edit Appointment",
+                                    "SelectDateTimeForm:Select date time",
+                                    "SelectDateForm:Select Date"};
+    EXPECT_EQ(created(), withTheWindow);
+
+    form->action("AboutAction")->trigger();
+    form->action("AboutAction")->trigger();
+    EXPECT_EQ(form->windows().FindComputerForm(), form->windows().FindComputerForm());
+    EXPECT_EQ(prompts.modalWindows, QStringList({"AboutForm", "AboutForm"}));
+    EXPECT_EQ(created(),
+              withTheWindow + QStringList({"AboutForm:About Qov Organizer", "FindComputerForm:Find Computer"}));
 }
 
 TEST_F(FormFixture, CreatedWindowHasTitleFirstPageAndRunningTimerButNoStartUpYet)
@@ -48,19 +63,20 @@ TEST_F(FormFixture, CreatedWindowHasTitleFirstPageAndRunningTimerButNoStartUpYet
 TEST_F(FormFixture, StartUpStepsRunInOrderOnceAndSelectToday)
 {
     clock.set(QDateTime(QDate(2031, 2, 14), QTime(9, 30)));
-    form->show();
+    showStarted(*form);
     EXPECT_EQ(form->stepLog(), kStartUpSteps);
     EXPECT_EQ(form->widgets().WelcomeMonthCalendar->selectedDate(), QDate(2031, 2, 14));
 
     form->hide();
     form->show();
+    QCoreApplication::processEvents();
     EXPECT_EQ(form->stepLog(), kStartUpSteps);
     EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(FormFixture, ClosingStepsRunInOrderOnceAndLeaveTheStickersPage)
 {
-    form->show();
+    showStarted(*form);
     form->widgets().BodyControl->setCurrentIndex(3);
     QSignalSpy closed(form.get(), &TOrganizerForm::closed);
     form->close();
@@ -73,7 +89,7 @@ TEST_F(FormFixture, ClosingStepsRunInOrderOnceAndLeaveTheStickersPage)
 
 TEST_F(FormFixture, ExitActionClosesThroughTheClosingSteps)
 {
-    form->show();
+    showStarted(*form);
     form->action("acExit")->trigger();
     EXPECT_EQ(form->stepLog().mid(kStartUpSteps.size()), kClosingSteps);
     EXPECT_FALSE(form->isVisible());
@@ -86,15 +102,23 @@ public:
     using TOrganizerForm::TOrganizerForm;
     QString failIn;
     int saves = 0;
+    int paints = 0;
+    int paintsAtLoad = 0;
     bool shownAtLoad = false;
     QRect boundsAtLoad;
 
 protected:
+    bool event(QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return TOrganizerForm::event(event);
+    }
     void LoadDatabase() override
     {
         // Where the window stands when the load has something to tell: on screen, at its place.
         shownAtLoad = windowHandle() && windowHandle()->isVisible();
         boundsAtLoad = frameGeometry();
+        paintsAtLoad = paints;
         failIf("LoadDatabase");
     }
     void SaveDatabase() override
@@ -114,10 +138,21 @@ private:
 
 using FailingFormFixture = FormFixtureT<FailingForm>;
 
+// The window reaches the screen with its frame, menus and pages before the files are read.
+TEST_F(FailingFormFixture, TheWindowIsPaintedBeforeTheStartUpStepsRun)
+{
+    form->show();
+    EXPECT_TRUE(form->stepLog().isEmpty());
+    EXPECT_FALSE(form->isStarted());
+    showStarted(*form);
+    EXPECT_EQ(form->stepLog(), kStartUpSteps);
+    EXPECT_GE(form->paintsAtLoad, 1);
+}
+
 TEST_F(FailingFormFixture, ErrorInStartUpIsShownAndSkipsTheRemainingSteps)
 {
     form->failIn = "LoadDatabase";
-    form->show();
+    showStarted(*form);
     EXPECT_EQ(form->stepLog(), kStartUpSteps.mid(0, 2));
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_EQ(prompts.messages[0].text, QStringLiteral("LoadDatabase went wrong"));
@@ -140,7 +175,7 @@ TEST_F(FailingFormFixture, StartUpMessagesFindTheWindowOnScreenInItsPlace)
     settings.sync();
 
     form->failIn = "LoadDatabase";
-    form->show();
+    showStarted(*form);
     ASSERT_EQ(prompts.messages.size(), 1u);
     EXPECT_TRUE(form->shownAtLoad);
     EXPECT_EQ(form->boundsAtLoad, QRect(120, 90, 640, 520));
@@ -148,7 +183,7 @@ TEST_F(FailingFormFixture, StartUpMessagesFindTheWindowOnScreenInItsPlace)
 
 TEST_F(FailingFormFixture, FailedSaveOnCloseIsShownAndTheLaterStepsStillRun)
 {
-    form->show();
+    showStarted(*form);
     form->failIn = "SaveDatabase";
     form->close();
     EXPECT_EQ(form->stepLog().mid(kStartUpSteps.size()), kClosingSteps);
@@ -171,14 +206,14 @@ TEST_F(FailingFormFixture, CategoryFileIsWrittenAtTheCloseOnlyWhenTheStartReadIt
     file.close();
 
     form->failIn = "LoadDatabase";
-    form->show();
+    showStarted(*form);
     EXPECT_EQ(form->widgets().twNotesCategory->topLevelItemCount(), 0);
     form->close();
     EXPECT_EQ(bytes(), QByteArray("Home\n\tGarden\n"));
 
     auto second = std::make_unique<FailingForm>(clock, prompts, platform::DataFolder(dir.path()),
                                                 std::make_unique<FakeTrayIcon>());
-    second->show();
+    showStarted(*second);
     ASSERT_EQ(second->widgets().twNotesCategory->topLevelItemCount(), 1);
     EXPECT_EQ(second->widgets().twNotesCategory->topLevelItem(0)->child(0)->text(0), QStringLiteral("Garden"));
     second->close();
@@ -187,7 +222,7 @@ TEST_F(FailingFormFixture, CategoryFileIsWrittenAtTheCloseOnlyWhenTheStartReadIt
 
 TEST_F(FormFixture, NormalCloseWithoutACategoryFileLeavesAnEmptyOne)
 {
-    form->show();
+    showStarted(*form);
     form->close();
     const QFileInfo categories(QDir(dir.path()).filePath(QStringLiteral("categories.dat")));
     EXPECT_TRUE(categories.exists());
@@ -199,7 +234,7 @@ TEST_F(FailingFormFixture, TimerRefreshesThenSavesOnlyWhileStartedAndShowsItsErr
     form->Timer1Timer();
     EXPECT_EQ(form->saves, 0) << "nothing is saved before the data was loaded";
 
-    form->show();
+    showStarted(*form);
     form->Timer1Timer();
     EXPECT_EQ(form->saves, 1);
 
@@ -218,7 +253,7 @@ TEST_F(FailingFormFixture, TimerRefreshesThenSavesOnlyWhileStartedAndShowsItsErr
 
 TEST_F(FormFixture, MinimiseHidesToTrayAndDoubleClickRestoresWithTheSameData)
 {
-    form->show();
+    showStarted(*form);
     TSticker* sticker = form->widgets().stickerBoard->createSticker();
     form->data().DayPlanList.append(TDayPlan{});
 

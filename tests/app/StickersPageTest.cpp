@@ -21,7 +21,7 @@ TEST_F(FormFixture, TheHandleWaitsHiddenOnTheBoardAndAPageSwitchReleasesIt)
     EXPECT_EQ(handle->GridX() * 100 + handle->GridY(), 101);
     EXPECT_TRUE(!handle->isEnabled() && handle->isHidden());
 
-    form->show();
+    showStarted(*form);
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
     w.BodyControl->setCurrentIndex(kStickersPage);
     TSticker* sticker = w.stickerBoard->createSticker();

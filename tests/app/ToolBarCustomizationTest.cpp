@@ -72,7 +72,7 @@ TEST_F(FormFixture, CustomisationIsReadFromTheDataFolderAtStartAndWrittenAtExit)
         file.write(
             "# Qov Organizer toolbars 1\n[AddressToolBar]\nVisible=0\nItems=SendEMailAction,-,AddAddressAction\n");
     }
-    form->show();
+    showStarted(*form);
     const QToolBar* bar = form->widgets().AddressToolBar;
     EXPECT_EQ(ActionManager::toolBarEntries(*bar), QStringList({"SendEMailAction", "-", "AddAddressAction"}));
     EXPECT_TRUE(bar->isHidden());
@@ -97,7 +97,7 @@ TEST_F(FormFixture, DamagedCustomisationLeavesTheDesignedToolbarsAndIsKeptAside)
         file.write(damaged);
     }
     const ToolBarLayout designed = ActionManager::defaultToolBarLayout();
-    form->show();
+    showStarted(*form);
     EXPECT_EQ(form->actionManager().toolBarLayout(), designed);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(form->stepLog().size(), 10);
