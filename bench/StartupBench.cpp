@@ -68,7 +68,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir large;
     QProcess generator;
-    generator.start(dir + QStringLiteral("/database_bench"), {large.path()});
+    generator.start(dir + QStringLiteral("/large_folder"), {large.path()});
     if (!generator.waitForFinished(-1) || generator.exitCode() != 0) {
         std::fprintf(stderr, "the large data folder could not be written\n");
         return 1;
