@@ -72,6 +72,7 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(form->data().DayPlanList.at(0).Caption, "Review");
     EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
     // Saved at once, as any other change.
+    form->finishSaving();
     const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(dir.path(), clock.today());
     EXPECT_EQ(saved.contents.data.DayPlanList.count(), 1);
     EXPECT_EQ(saved.contents.data.AddressList.count(), 1);
@@ -88,7 +89,7 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
 
 TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
 {
-    form->show();
+    showStarted(*form);
     QTemporaryDir files;
     // Drag events go to the innermost widget that takes drops; the note preview takes files itself.
     const std::pair<QString, QWidget*> targets[] = {
@@ -160,7 +161,7 @@ TEST_F(FormFixture, BirthdayBalloonAtStartOnceADayOnTheTimerAndAcrossRestarts)
     auto again = std::make_unique<FakeTrayIcon>();
     FakeTrayIcon& secondTray = *again;
     form = std::make_unique<TOrganizerForm>(clock, prompts, platform::DataFolder(dir.path()), std::move(again));
-    form->show();
+    showStarted(*form);
     form->Timer1Timer();
     EXPECT_TRUE(secondTray.balloons.filter(QStringLiteral("Birthday|")).isEmpty())
         << secondTray.balloons.join(';').toStdString();
