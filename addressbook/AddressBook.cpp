@@ -18,8 +18,8 @@
 using platform::Prompts;
 
 AddressBook::AddressBook(const AddressBookWidgets& widgets, PageCommands& commands, TAddressList& addressList,
-                         Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
-                         const ShortDateFormat& dates, QObject* parent)
+                         Prompts& prompts, OnFirstUse<TEditAddressForm> editForm,
+                         OnFirstUse<TSelectDateForm> selectDateForm, const ShortDateFormat& dates, QObject* parent)
     : QObject(parent), m_widgets(widgets),
       m_errors(commands.errors()), m_actions{commands.serve(QStringLiteral("EditAddressAction"),
                                                             [this] { EditAddressActionExecute(); }),
@@ -29,11 +29,11 @@ AddressBook::AddressBook(const AddressBookWidgets& widgets, PageCommands& comman
                                              commands.action(QStringLiteral("PersonWorkPageAction")),
                                              commands.action(QStringLiteral("SendEMailAction")),
                                              commands.action(QStringLiteral("NETMessageAction"))},
-      m_addressList(addressList), m_prompts(prompts), m_editForm(editForm), m_dates(dates),
+      m_addressList(addressList), m_prompts(prompts), m_editForm(std::move(editForm)), m_dates(dates),
       m_pages(new PersonPages(*widgets.PersonPageControl, dates))
 {
     commands.serve(QStringLiteral("AddAddressAction"), [this] { AddAddressActionExecute(); });
-    m_editForm.setSelectDateForm(selectDateForm);
+    m_editForm.whenFirstUsed([selectDateForm](TEditAddressForm& form) { form.setSelectDateForm(selectDateForm); });
     setUpList();
     setUpAlphabet();
 }
@@ -201,8 +201,8 @@ int AddressBook::requireSelection()
 
 void AddressBook::AddAddressActionExecute()
 {
-    m_editForm.clear();
-    if (m_prompts.showModal(m_editForm) != QDialog::Accepted)
+    m_editForm->clear();
+    if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
     TAddress rec;
     ReadAddressForm(rec);
@@ -215,8 +215,8 @@ void AddressBook::EditAddressActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
-    m_editForm.fill(m_addressList.at(index));
-    if (m_prompts.showModal(m_editForm) != QDialog::Accepted)
+    m_editForm->fill(m_addressList.at(index));
+    if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
     ReadAddressForm(m_addressList.at(index));
     RefreshAddressList();
@@ -241,9 +241,9 @@ void AddressBook::ReadAddressForm(TAddress& rec)
     // Filled aside and put in place at the end: the warning's message loop may run a timed
     // save, which must not find the record half read.
     TAddress read = rec;
-    m_editForm.readTextFields(read);
+    m_editForm->readTextFields(read);
     // An emptied input clears the birthday, as an empty one is shown for none.
-    const QString birthday = m_editForm.birthdayText().trimmed();
+    const QString birthday = m_editForm->birthdayText().trimmed();
     if (birthday.isEmpty()) {
         read.Birthday = {};
     } else if (const std::optional<platform::TDateTime> date = m_dates.parse(birthday)) {
@@ -252,8 +252,8 @@ void AddressBook::ReadAddressForm(TAddress& rec)
         m_prompts.messageBox(QStringLiteral("Birthday date have wrong format"), QStringLiteral("Warning!!!"),
                              Prompts::Icon::Information);
     }
-    read.Notes = m_editForm.notesLines();
-    read.Remind = m_editForm.remind();
-    read.Photo = m_editForm.photo();
+    read.Notes = m_editForm->notesLines();
+    read.Remind = m_editForm->remind();
+    read.Photo = m_editForm->photo();
     rec = std::move(read);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/ShortDateFormat.h"
+#include "controls/OnFirstUse.h"
 #include "model/RecordList.h"
 
 #include <QIcon>
@@ -41,8 +42,8 @@ public:
     static constexpr int StoredIndexColumn = 6;
 
     AddressBook(const AddressBookWidgets& widgets, PageCommands& commands, TAddressList& addressList,
-                platform::Prompts& prompts, TEditAddressForm& editForm, TSelectDateForm& selectDateForm,
-                const ShortDateFormat& dates, QObject* parent = nullptr);
+                platform::Prompts& prompts, OnFirstUse<TEditAddressForm> editForm,
+                OnFirstUse<TSelectDateForm> selectDateForm, const ShortDateFormat& dates, QObject* parent = nullptr);
 
     // Whether a contact with this first name is listed under the tab with this text.
     static bool passesFilter(const QString& tabText, const QString& firstName);
@@ -88,7 +89,7 @@ private:
     ContactActions m_actions;
     TAddressList& m_addressList;
     platform::Prompts& m_prompts;
-    TEditAddressForm& m_editForm;
+    OnFirstUse<TEditAddressForm> m_editForm;
     ShortDateFormat m_dates;
     PersonPages* m_pages;
 };

@@ -15,8 +15,10 @@
 using platform::Prompts;
 
 ContactCommands::ContactCommands(AddressBook& book, PageCommands& commands, const TAddressList& addressList,
-                                 Services services, TEMailToPersonForm& emailForm, TNETMessageForm& messageForm)
-    : m_book(book), m_addressList(addressList), m_services(services), m_emailForm(emailForm), m_messageForm(messageForm)
+                                 Services services, OnFirstUse<TEMailToPersonForm> emailForm,
+                                 OnFirstUse<TNETMessageForm> messageForm)
+    : m_book(book), m_addressList(addressList), m_services(services), m_emailForm(std::move(emailForm)),
+      m_messageForm(std::move(messageForm))
 {
     commands.serve(QStringLiteral("PersonHomePageAction"), [this] { PersonHomePageActionExecute(); });
     commands.serve(QStringLiteral("PersonWorkPageAction"), [this] { PersonWorkPageActionExecute(); });
@@ -82,7 +84,7 @@ void ContactCommands::SendEMailActionExecute()
     const QString addresses[TEMailToPersonForm::BoxCount] = {rec.EMail1, rec.EMail2, rec.EMail3, rec.EMail4,
                                                              rec.WorkEMail};
     for (int box = 1; box <= TEMailToPersonForm::BoxCount; ++box) {
-        auto* check = m_emailForm.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(box));
+        auto* check = m_emailForm->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(box));
         const QString& address = addresses[box - 1];
         check->setText(TEMailToPersonForm::baseCaption(box));
         check->setEnabled(!address.isEmpty());
@@ -92,11 +94,11 @@ void ContactCommands::SendEMailActionExecute()
         if (box == 1)
             check->setChecked(true);
     }
-    if (m_services.prompts.showModal(m_emailForm) != QDialog::Accepted)
+    if (m_services.prompts.showModal(*m_emailForm) != QDialog::Accepted)
         return;
     QStringList chosen;
     for (int box = 1; box <= TEMailToPersonForm::BoxCount; ++box) {
-        const auto* check = m_emailForm.findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(box));
+        const auto* check = m_emailForm->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(box));
         if (check->isEnabled() && check->isChecked())
             chosen << addresses[box - 1];
     }
@@ -114,8 +116,8 @@ void ContactCommands::NETMessageActionExecute()
                                       Prompts::Icon::Error);
         return;
     }
-    m_messageForm.WarningLabel()->setText(QStringLiteral("Send message to: ") + computer);
-    if (m_services.prompts.showModal(m_messageForm) != QDialog::Accepted)
+    m_messageForm->WarningLabel()->setText(QStringLiteral("Send message to: ") + computer);
+    if (m_services.prompts.showModal(*m_messageForm) != QDialog::Accepted)
         return;
-    m_services.messages.send(computer, m_messageForm.MessageTextEdit()->text());
+    m_services.messages.send(computer, m_messageForm->MessageTextEdit()->text());
 }

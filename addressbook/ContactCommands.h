@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/OnFirstUse.h"
 #include "model/RecordList.h"
 
 #include <QStringList>
@@ -29,7 +30,7 @@ public:
 
     // Serves the four contact commands; the address book sets their enabled state.
     ContactCommands(AddressBook& book, PageCommands& commands, const TAddressList& addressList, Services services,
-                    TEMailToPersonForm& emailForm, TNETMessageForm& messageForm);
+                    OnFirstUse<TEMailToPersonForm> emailForm, OnFirstUse<TNETMessageForm> messageForm);
 
     // The link that opens a web address; empty when the address names no page.
     static QString webLink(const QString& address);
@@ -48,6 +49,6 @@ private:
     AddressBook& m_book;
     const TAddressList& m_addressList;
     Services m_services;
-    TEMailToPersonForm& m_emailForm;
-    TNETMessageForm& m_messageForm;
+    OnFirstUse<TEMailToPersonForm> m_emailForm;
+    OnFirstUse<TNETMessageForm> m_messageForm;
 };

@@ -309,8 +309,8 @@ void TEditAddressForm::FormShow()
 
 void TEditAddressForm::SelectDateButtonClick()
 {
-    if (m_selectDateForm && m_prompts.showModal(*m_selectDateForm) == QDialog::Accepted)
-        m_birthday->setText(m_dates.format(platform::TDateTime::fromDate(m_selectDateForm->date())));
+    if (m_selectDateForm && m_prompts.showModal(**m_selectDateForm) == QDialog::Accepted)
+        m_birthday->setText(m_dates.format(platform::TDateTime::fromDate((*m_selectDateForm)->date())));
 }
 
 void TEditAddressForm::FindCompButtonClick()

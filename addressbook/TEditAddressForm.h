@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/ShortDateFormat.h"
+#include "controls/OnFirstUse.h"
 #include "model/Records.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ class TEditAddressForm : public QDialog
 public:
     TEditAddressForm(platform::Prompts& prompts, ShortDateFormat dates, QWidget* parent = nullptr);
 
-    void setSelectDateForm(TSelectDateForm& form) { m_selectDateForm = &form; }
+    void setSelectDateForm(OnFirstUse<TSelectDateForm> form) { m_selectDateForm = std::move(form); }
     // The pictures beside the six pages' headings, in page order.
     void setPagePictures(const QList<QIcon>& pictures);
     // Picks a computer name from the network; nullopt when the user cancels. Without one the
@@ -80,7 +81,7 @@ private:
 
     platform::Prompts& m_prompts;
     ShortDateFormat m_dates;
-    TSelectDateForm* m_selectDateForm = nullptr;
+    std::optional<OnFirstUse<TSelectDateForm>> m_selectDateForm;
     std::function<std::optional<QString>()> m_findComputer;
 
     QTabWidget* m_pages = nullptr;

@@ -10,37 +10,89 @@
 #include "notes/TRichEditForm.h"
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
+#include "platform/Prompts.h"
 #include "platform/SmbNetwork.h"
+
+namespace {
+
+template <class T, class Make> T* madeOnce(T*& window, Make make)
+{
+    if (!window)
+        window = make();
+    return window;
+}
+
+} // namespace
 
 SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
                                    const QDate& today, const QString& sidePicture)
-    : EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
-      EMailToPersonForm(new TEMailToPersonForm(sidePicture, mainWindow)),
-      NETMessageForm(new TNETMessageForm(sidePicture, mainWindow)),
-      RichEditForm(new TRichEditForm(prompts, mainWindow)), EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
-      SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
-      SelectDateForm(new TSelectDateForm(today, mainWindow)), m_mainWindow(mainWindow), m_sidePicture(sidePicture)
+    : m_mainWindow(mainWindow), m_prompts(prompts), m_dates(dates), m_today(today), m_sidePicture(sidePicture)
 {
-    EditAppointmentForm->setPicture(PictureTable::themePicture("actions/appointment-new"));
-    EditAddressForm->setPagePictures({PictureTable::themePicture("apps/system-users"),
-                                      PictureTable::themePicture("places/user-home"),
-                                      PictureTable::themePicture("apps/internet-web-browser"),
-                                      PictureTable::themePicture("categories/applications-office"),
-                                      PictureTable::themePicture("apps/accessories-text-editor"),
-                                      PictureTable::themePicture("mimetypes/image-x-generic")});
 }
 
 TAboutForm* SecondaryWindows::AboutForm()
 {
-    if (!m_aboutForm)
-        m_aboutForm = new TAboutForm(m_mainWindow);
-    return m_aboutForm;
+    return madeOnce(m_aboutForm, [this] { return new TAboutForm(m_mainWindow); });
 }
 
 TFindComputerForm* SecondaryWindows::FindComputerForm()
 {
-    if (!m_findComputerForm)
-        m_findComputerForm = new TFindComputerForm(m_sidePicture, platform::makeSystemNetworkEnumerator,
-                                                   PictureTable::networkPictures(), m_mainWindow);
-    return m_findComputerForm;
+    return madeOnce(m_findComputerForm, [this] {
+        return new TFindComputerForm(m_sidePicture, platform::makeSystemNetworkEnumerator,
+                                     PictureTable::networkPictures(), m_mainWindow);
+    });
+}
+
+TEditAddressForm* SecondaryWindows::EditAddressForm()
+{
+    return madeOnce(m_editAddressForm, [this] {
+        auto* form = new TEditAddressForm(m_prompts, m_dates, m_mainWindow);
+        form->setPagePictures({PictureTable::themePicture("apps/system-users"),
+                               PictureTable::themePicture("places/user-home"),
+                               PictureTable::themePicture("apps/internet-web-browser"),
+                               PictureTable::themePicture("categories/applications-office"),
+                               PictureTable::themePicture("apps/accessories-text-editor"),
+                               PictureTable::themePicture("mimetypes/image-x-generic")});
+        form->setFindComputer([this]() -> std::optional<QString> {
+            TFindComputerForm* finder = FindComputerForm();
+            if (m_prompts.showModal(*finder) != QDialog::Accepted)
+                return std::nullopt;
+            return finder->chosenText();
+        });
+        return form;
+    });
+}
+
+TEMailToPersonForm* SecondaryWindows::EMailToPersonForm()
+{
+    return madeOnce(m_emailToPersonForm, [this] { return new TEMailToPersonForm(m_sidePicture, m_mainWindow); });
+}
+
+TNETMessageForm* SecondaryWindows::NETMessageForm()
+{
+    return madeOnce(m_netMessageForm, [this] { return new TNETMessageForm(m_sidePicture, m_mainWindow); });
+}
+
+TRichEditForm* SecondaryWindows::RichEditForm()
+{
+    return madeOnce(m_richEditForm, [this] { return new TRichEditForm(m_prompts, m_mainWindow); });
+}
+
+TEditAppointmentForm* SecondaryWindows::EditAppointmentForm()
+{
+    return madeOnce(m_editAppointmentForm, [this] {
+        auto* form = new TEditAppointmentForm(m_mainWindow);
+        form->setPicture(PictureTable::themePicture("actions/appointment-new"));
+        return form;
+    });
+}
+
+TSelectDateTimeForm* SecondaryWindows::SelectDateTimeForm()
+{
+    return madeOnce(m_selectDateTimeForm, [this] { return new TSelectDateTimeForm(m_sidePicture, m_mainWindow); });
+}
+
+TSelectDateForm* SecondaryWindows::SelectDateForm()
+{
+    return madeOnce(m_selectDateForm, [this] { return new TSelectDateForm(m_today, m_mainWindow); });
 }

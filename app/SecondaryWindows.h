@@ -1,6 +1,7 @@
 #pragma once
 
 #include "addressbook/ShortDateFormat.h"
+#include "controls/OnFirstUse.h"
 
 #include <QDate>
 #include <QString>
@@ -20,10 +21,8 @@ namespace platform {
 class Prompts;
 }
 
-// The secondary windows, hidden until a command shows one modally; they keep their contents
-// between showings. Those the pages hold from the start are created with the main window, in
-// this order; the about window and the computer finder, which only their commands reach, when
-// first used.
+// The secondary windows, hidden until a command shows one modally; each is made the first time
+// it is needed and keeps its contents between showings.
 struct SecondaryWindows
 {
     // today: where the birthday picker's calendar starts; sidePicture: the file of the side picture.
@@ -32,18 +31,33 @@ struct SecondaryWindows
 
     TAboutForm* AboutForm();
     TFindComputerForm* FindComputerForm();
+    TEditAddressForm* EditAddressForm();
+    TEMailToPersonForm* EMailToPersonForm();
+    TNETMessageForm* NETMessageForm();
+    TRichEditForm* RichEditForm();
+    TEditAppointmentForm* EditAppointmentForm();
+    TSelectDateTimeForm* SelectDateTimeForm();
+    TSelectDateForm* SelectDateForm();
 
-    TEditAddressForm* EditAddressForm;
-    TEMailToPersonForm* EMailToPersonForm;
-    TNETMessageForm* NETMessageForm;
-    TRichEditForm* RichEditForm;
-    TEditAppointmentForm* EditAppointmentForm;
-    TSelectDateTimeForm* SelectDateTimeForm;
-    TSelectDateForm* SelectDateForm;
+    // What a page holds instead of the window itself, e.g. onFirstUse(&SecondaryWindows::RichEditForm).
+    template <class T> OnFirstUse<T> onFirstUse(T* (SecondaryWindows::*window)())
+    {
+        return OnFirstUse<T>([this, window]() -> T& { return *(this->*window)(); });
+    }
 
 private:
     QWidget* m_mainWindow;
+    platform::Prompts& m_prompts;
+    ShortDateFormat m_dates;
+    QDate m_today;
     QString m_sidePicture;
     TAboutForm* m_aboutForm = nullptr;
     TFindComputerForm* m_findComputerForm = nullptr;
+    TEditAddressForm* m_editAddressForm = nullptr;
+    TEMailToPersonForm* m_emailToPersonForm = nullptr;
+    TNETMessageForm* m_netMessageForm = nullptr;
+    TRichEditForm* m_richEditForm = nullptr;
+    TEditAppointmentForm* m_editAppointmentForm = nullptr;
+    TSelectDateTimeForm* m_selectDateTimeForm = nullptr;
+    TSelectDateForm* m_selectDateForm = nullptr;
 };

@@ -145,8 +145,8 @@ void TOrganizerForm::createAddressBook()
     m_addressBook = std::make_unique<AddressBook>(
         AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl, m_widgets.AlphabetTabSet,
                            PictureTable::picture(PictureTable::kContactItem)},
-        m_commands, m_data.AddressList, m_prompts, *m_windows->EditAddressForm, *m_windows->SelectDateForm,
-        shortDates(m_clock));
+        m_commands, m_data.AddressList, m_prompts, m_windows->onFirstUse(&SecondaryWindows::EditAddressForm),
+        m_windows->onFirstUse(&SecondaryWindows::SelectDateForm), shortDates(m_clock));
     m_birthdays = std::make_unique<BirthdayReminder>(
         m_data.AddressList, m_clock, std::make_unique<QSettings>(), [this](const QString& title, const QString& text) {
             m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
@@ -155,14 +155,8 @@ void TOrganizerForm::createAddressBook()
     m_messages = std::make_unique<platform::SmbclientMessageSender>(m_prompts);
     m_contactCommands = std::make_unique<ContactCommands>(*m_addressBook, m_commands, m_data.AddressList,
                                                           ContactCommands::Services{m_prompts, *m_links, *m_messages},
-                                                          *m_windows->EMailToPersonForm, *m_windows->NETMessageForm);
-
-    m_windows->EditAddressForm->setFindComputer([this]() -> std::optional<QString> {
-        TFindComputerForm* finder = m_windows->FindComputerForm();
-        if (m_prompts.showModal(*finder) != QDialog::Accepted)
-            return std::nullopt;
-        return finder->chosenText();
-    });
+                                                          m_windows->onFirstUse(&SecondaryWindows::EMailToPersonForm),
+                                                          m_windows->onFirstUse(&SecondaryWindows::NETMessageForm));
 }
 
 void TOrganizerForm::createDayPlanner()
@@ -170,7 +164,8 @@ void TOrganizerForm::createDayPlanner()
     m_dayPlanner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
         m_commands, m_data.DayPlanList,
-        planner::DayPlannerServices{m_clock, m_prompts, *m_windows->EditAppointmentForm, *m_windows->SelectDateTimeForm,
+        planner::DayPlannerServices{m_clock, m_prompts, m_windows->onFirstUse(&SecondaryWindows::EditAppointmentForm),
+                                    m_windows->onFirstUse(&SecondaryWindows::SelectDateTimeForm),
                                     PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
                                     [this](const QString& title, const QString& text) {
                                         m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
@@ -187,7 +182,7 @@ void TOrganizerForm::createNotesPage()
 {
     m_notesPage = std::make_unique<NotesPage>(
         NotesPageWidgets{m_widgets.twNotesCategory, m_widgets.lwNotes, m_widgets.NoteRichView}, m_commands,
-        m_data.NoteList, *m_windows->RichEditForm,
+        m_data.NoteList, m_windows->onFirstUse(&SecondaryWindows::RichEditForm),
         CategoryTree::Services{m_prompts, m_clock, platform::TextEncoding::fromSettings(*m_settings),
                                m_dataFolder.path(), PictureTable::picture(CategoryTree::Image),
                                PictureTable::picture(CategoryTree::SelectedImage)});

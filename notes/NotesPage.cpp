@@ -22,8 +22,8 @@ using platform::OrganizerError;
 using platform::Prompts;
 
 NotesPage::NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList,
-                     TRichEditForm& richEditForm, CategoryTree::Services services)
-    : m_widgets(widgets), m_errors(commands.errors()), m_noteList(noteList), m_editor(richEditForm),
+                     OnFirstUse<TRichEditForm> richEditForm, CategoryTree::Services services)
+    : m_widgets(widgets), m_errors(commands.errors()), m_noteList(noteList), m_editor(std::move(richEditForm)),
       m_prompts(services.prompts), m_dataFolder(services.dataFolder),
       m_categories(widgets.twNotesCategory, std::move(services))
 {
@@ -31,7 +31,7 @@ NotesPage::NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TN
         m_icons << QIcon(picture);
     m_widgets.NoteRichView->setReadOnly(true);
     m_widgets.NoteRichView->setAccessibleName(QStringLiteral("Note text"));
-    m_editor.setCategoryTree(m_widgets.twNotesCategory);
+    m_editor.whenFirstUsed([tree = m_widgets.twNotesCategory](TRichEditForm& editor) { editor.setCategoryTree(tree); });
     setUpList();
     serveCommands(commands);
     connect(&m_categories, &CategoryTree::selectionChanged, this,
@@ -212,22 +212,22 @@ void NotesPage::lwNotesDblClick()
 void NotesPage::ReadNoteForm(TNote& note)
 {
     // The text first: when the scratch file fails, the note stays as it was.
-    m_editor.Editor()->saveToFile(noteFileName());
+    m_editor->Editor()->saveToFile(noteFileName());
     QByteArray content = readNoteFile();
-    note.ImageIndex = m_editor.imageIndex();
-    note.Caption = m_editor.caption();
-    note.Category = m_editor.category();
+    note.ImageIndex = m_editor->imageIndex();
+    note.Caption = m_editor->caption();
+    note.Category = m_editor->category();
     note.Content = std::move(content);
 }
 
 void NotesPage::AddNoteActionExecute()
 {
-    m_editor.setImageIndex(0);
-    m_editor.setCaption(QString());
-    m_editor.FillCategoryList();
-    m_editor.cbCategory()->setCurrentIndex(m_editor.cbCategory()->count() > 0 ? 0 : -1);
-    m_editor.Editor()->loadFromBytes(QByteArray());
-    if (m_prompts.showModal(m_editor) != QDialog::Accepted)
+    m_editor->setImageIndex(0);
+    m_editor->setCaption(QString());
+    m_editor->FillCategoryList();
+    m_editor->cbCategory()->setCurrentIndex(m_editor->cbCategory()->count() > 0 ? 0 : -1);
+    m_editor->Editor()->loadFromBytes(QByteArray());
+    if (m_prompts.showModal(*m_editor) != QDialog::Accepted)
         return;
     auto note = std::make_unique<TNote>();
     ReadNoteForm(*note);
@@ -241,13 +241,13 @@ void NotesPage::EditNoteActionExecute()
     if (index < 0)
         return;
     TNote& note = m_noteList.at(index);
-    m_editor.setImageIndex(note.ImageIndex);
-    m_editor.setCaption(note.Caption);
-    m_editor.FillCategoryList();
-    m_editor.selectCategory(note.Category);
+    m_editor->setImageIndex(note.ImageIndex);
+    m_editor->setCaption(note.Caption);
+    m_editor->FillCategoryList();
+    m_editor->selectCategory(note.Category);
     writeNoteFile(note.Content);
-    m_editor.Editor()->loadFromFile(noteFileName());
-    if (m_prompts.showModal(m_editor) == QDialog::Accepted) {
+    m_editor->Editor()->loadFromFile(noteFileName());
+    if (m_prompts.showModal(*m_editor) == QDialog::Accepted) {
         ReadNoteForm(note);
         if (QTreeWidgetItem* item = selectedItem()) {
             item->setText(0, note.Caption);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/OnFirstUse.h"
 #include "model/RecordList.h"
 #include "notes/CategoryTree.h"
 
@@ -36,8 +37,8 @@ public:
     static constexpr int StoredIndexColumn = 1;
 
     // Serves the note and category commands.
-    NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList, TRichEditForm& richEditForm,
-              CategoryTree::Services services);
+    NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList,
+              OnFirstUse<TRichEditForm> richEditForm, CategoryTree::Services services);
 
     CategoryTree& categories() { return m_categories; }
     QString noteFileName() const;
@@ -83,7 +84,7 @@ private:
     QAction* m_EditNoteAction = nullptr;
     QAction* m_DeleteNoteAction = nullptr;
     TNoteList& m_noteList;
-    TRichEditForm& m_editor;
+    OnFirstUse<TRichEditForm> m_editor;
     platform::Prompts& m_prompts;
     QString m_dataFolder;
     CategoryTree m_categories;

@@ -19,10 +19,10 @@ QTime toSecond(const QTime& time)
 } // namespace
 
 AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock,
-                                         platform::Prompts& prompts, TEditAppointmentForm& editForm,
-                                         TSelectDateTimeForm& dateTimeForm, Steps steps)
-    : m_grid(grid), m_list(list), m_clock(clock), m_prompts(prompts), m_editForm(editForm),
-      m_dateTimeForm(dateTimeForm), m_steps(std::move(steps))
+                                         platform::Prompts& prompts, OnFirstUse<TEditAppointmentForm> editForm,
+                                         OnFirstUse<TSelectDateTimeForm> dateTimeForm, Steps steps)
+    : m_grid(grid), m_list(list), m_clock(clock), m_prompts(prompts), m_editForm(std::move(editForm)),
+      m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
 {
 }
 
@@ -49,17 +49,17 @@ void AppointmentCommands::AddAppointmentActionExecute()
         return;
     }
     // The end time is left as the window last held it.
-    TEditAppointmentForm::Values shown = m_editForm.values();
+    TEditAppointmentForm::Values shown = m_editForm->values();
     shown.caption.clear();
     shown.start = rowStart(row);
     shown.date = m_grid.selectedDate();
     shown.note.clear();
-    m_editForm.fill(shown);
-    if (m_prompts.showModal(m_editForm) != QDialog::Accepted)
+    m_editForm->fill(shown);
+    if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
 
     TDayPlan plan;
-    takeValues(m_editForm.values(), plan);
+    takeValues(m_editForm->values(), plan);
     m_list.append(std::move(plan));
     showDayAndSave();
 }
@@ -72,10 +72,10 @@ void AppointmentCommands::EditAppointmentActionExecute()
         return;
     }
     TDayPlan& plan = m_list.at(index);
-    m_editForm.fill(
+    m_editForm->fill(
         {plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(), plan.Description});
-    if (m_prompts.showModal(m_editForm) == QDialog::Accepted)
-        takeValues(m_editForm.values(), plan);
+    if (m_prompts.showModal(*m_editForm) == QDialog::Accepted)
+        takeValues(m_editForm->values(), plan);
     showDayAndSave();
 }
 
@@ -106,10 +106,10 @@ std::optional<int> AppointmentCommands::takenRowOrComplain()
 std::optional<AppointmentCommands::Target> AppointmentCommands::askTarget()
 {
     const QTime now = toSecond(m_clock.timeOfDay());
-    m_dateTimeForm.fill({m_grid.selectedDate(), now, now});
-    if (m_prompts.showModal(m_dateTimeForm) != QDialog::Accepted)
+    m_dateTimeForm->fill({m_grid.selectedDate(), now, now});
+    if (m_prompts.showModal(*m_dateTimeForm) != QDialog::Accepted)
         return std::nullopt;
-    return m_dateTimeForm.values();
+    return m_dateTimeForm->values();
 }
 
 void AppointmentCommands::placeTakenAppointment(const std::function<void(int, const Target&)>& place)

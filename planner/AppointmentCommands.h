@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/OnFirstUse.h"
 #include "model/RecordList.h"
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
@@ -28,7 +29,8 @@ public:
     };
 
     AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock, platform::Prompts& prompts,
-                        TEditAppointmentForm& editForm, TSelectDateTimeForm& dateTimeForm, Steps steps);
+                        OnFirstUse<TEditAppointmentForm> editForm, OnFirstUse<TSelectDateTimeForm> dateTimeForm,
+                        Steps steps);
 
     void AddAppointmentActionExecute();
     void EditAppointmentActionExecute();
@@ -59,8 +61,8 @@ private:
     TDayPlanList& m_list;
     const platform::Clock& m_clock;
     platform::Prompts& m_prompts;
-    TEditAppointmentForm& m_editForm;
-    TSelectDateTimeForm& m_dateTimeForm;
+    OnFirstUse<TEditAppointmentForm> m_editForm;
+    OnFirstUse<TSelectDateTimeForm> m_dateTimeForm;
     Steps m_steps;
 };
 

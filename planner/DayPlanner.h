@@ -33,8 +33,8 @@ struct DayPlannerServices
 {
     const platform::Clock& clock;
     platform::Prompts& prompts;
-    TEditAppointmentForm& editForm;
-    TSelectDateTimeForm& dateTimeForm;
+    OnFirstUse<TEditAppointmentForm> editForm;
+    OnFirstUse<TSelectDateTimeForm> dateTimeForm;
     QIcon uncompletedIcon;
     std::function<void()> saveDatabase;
     NotCompletedList::ShowBalloon showBalloon;

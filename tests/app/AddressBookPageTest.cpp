@@ -68,7 +68,7 @@ TEST_F(FormFixture, ContactCommandsFollowTheShownContactAndOpenItsPages)
 
 TEST_F(FormFixture, TheDotsBesideTheNetworkAddressTakeTheChosenComputer)
 {
-    TEditAddressForm& edit = *form->windows().EditAddressForm;
+    TEditAddressForm& edit = *form->windows().EditAddressForm();
     auto* address = edit.findChild<QLineEdit*>("edNetworkAddress");
     address->setText("OLDPC");
     const auto choose = [&](const QString& text, int result) {

@@ -1,7 +1,10 @@
 #include "app/PictureTable.h"
 
+#include "addressbook/TEditAddressForm.h"
 #include "app/ActionTable.h"
+#include "app/SecondaryWindows.h"
 #include "notes/CategoryTree.h"
+#include "planner/TEditAppointmentForm.h"
 #include "tests/app/FormFixture.h"
 
 #include <QDialog>
@@ -73,7 +76,7 @@ TEST(PictureTable, NetworkBrowserHasNinePicturesAndTellsItsFourNodeKindsApart)
 // The pictures of the windows that are not commands: the appointment window's heading.
 TEST_F(FormFixture, AppointmentWindowShowsItsPicture)
 {
-    auto* window = form->findChild<QDialog*>(QStringLiteral("EditAppointmentForm"));
+    QDialog* window = form->windows().EditAppointmentForm();
     ASSERT_NE(window, nullptr);
     auto* picture = window->findChild<QLabel*>(QStringLiteral("Image1"));
     ASSERT_NE(picture, nullptr);
@@ -85,7 +88,7 @@ TEST_F(FormFixture, AppointmentWindowShowsItsPicture)
 // And the contact window's six pages, each with its picture beside the heading.
 TEST_F(FormFixture, ContactWindowPagesShowTheirPictures)
 {
-    auto* window = form->findChild<QDialog*>(QStringLiteral("EditAddressForm"));
+    QDialog* window = form->windows().EditAddressForm();
     ASSERT_NE(window, nullptr);
     const QList<QLabel*> pictures = window->findChildren<QLabel*>(QStringLiteral("PageIcon"));
     ASSERT_EQ(pictures.size(), 6);

@@ -7,10 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -22,8 +24,8 @@ const QStringList kStartUpSteps{
     "RefreshUncompleted",   "LoadCategories"};
 const QStringList kClosingSteps{"SaveDatabase", "SaveSettings", "SaveCategories", "LeaveStickersPage", "ReleaseLists"};
 
-// The windows the pages hold come with the main window, in order; those only their commands
-// reach are made on first use, once, and kept.
+// No secondary window exists after start-up; each is made the first time a command needs it,
+// once, kept hidden between showings, and the next showing uses the same window.
 TEST_F(FormFixture, SecondaryWindowsStayHiddenAndTheCommandOnlyOnesAreMadeOnFirstUse)
 {
     const auto created = [this] {
@@ -34,21 +36,56 @@ TEST_F(FormFixture, SecondaryWindowsStayHiddenAndTheCommandOnlyOnesAreMadeOnFirs
         }
         return names;
     };
-    const QStringList withTheWindow{"EditAddressForm:Edit address",
-                                    "EMailToPersonForm:Select e-mail",
-                                    "NETMessageForm:NET Message",
-                                    "RichEditForm:Untitled - Edit note",
-                                    "EditAppointmentForm:Edit Appointment",
-                                    "SelectDateTimeForm:Select date time",
-                                    "SelectDateForm:Select Date"};
-    EXPECT_EQ(created(), withTheWindow);
+    showStarted(*form);
+    EXPECT_EQ(created(), QStringList());
 
-    form->action("AboutAction")->trigger();
-    form->action("AboutAction")->trigger();
+    const auto accept = [this](std::function<void(QDialog&)> fill) {
+        prompts.modalAnswers.push_back([fill](QDialog& window) {
+            fill(window);
+            return int(QDialog::Accepted);
+        });
+    };
+    // The birthday picker opens from inside the contact window.
+    accept([](QDialog& window) {
+        window.findChild<QLineEdit*>("edFirstName")->setText("Zoe");
+        window.findChild<QLineEdit*>("edNetworkAddress")->setText("ZPC");
+        window.findChild<QToolButton*>("SelectDateButton")->click();
+    });
+    form->action("AddAddressAction")->trigger();
+    EXPECT_EQ(created(), QStringList({"EditAddressForm:Edit address", "SelectDateForm:Select Date"}));
+    ASSERT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+    form->widgets().lwAddresses->setCurrentItem(form->widgets().lwAddresses->topLevelItem(0));
+
+    const struct
+    {
+        const char* command;
+        QString window;
+    } firstUses[] = {{"SendEMailAction", "EMailToPersonForm:Select e-mail"},
+                     {"NETMessageAction", "NETMessageForm:NET Message"},
+                     {"AddNoteAction", "RichEditForm:Untitled - Edit note"},
+                     {"AddAppointmentAction", "EditAppointmentForm:Edit Appointment"},
+                     {"CopyToAction", "SelectDateTimeForm:Select date time"},
+                     {"AboutAction", "AboutForm:About Qov Organizer"}};
+    QStringList expected = created();
+    for (const auto& use : firstUses) {
+        SCOPED_TRACE(use.command);
+        if (QString::fromLatin1(use.command) == "AddAppointmentAction")
+            accept([](QDialog& window) { window.findChild<QLineEdit*>("edCaption")->setText("Lunch"); });
+        form->action(use.command)->trigger();
+        expected << use.window;
+        EXPECT_EQ(created(), expected);
+        EXPECT_EQ(prompts.modalWindows.last(), use.window.section(':', 0, 0));
+    }
     EXPECT_EQ(form->windows().FindComputerForm(), form->windows().FindComputerForm());
-    EXPECT_EQ(prompts.modalWindows, QStringList({"AboutForm", "AboutForm"}));
-    EXPECT_EQ(created(),
-              withTheWindow + QStringList({"AboutForm:About Qov Organizer", "FindComputerForm:Find Computer"}));
+    expected << "FindComputerForm:Find Computer";
+
+    // Shown again, each is the window made before.
+    prompts.modalWindows.clear();
+    for (const auto& use : firstUses)
+        form->action(use.command)->trigger();
+    EXPECT_EQ(prompts.modalWindows, QStringList({"EMailToPersonForm", "NETMessageForm", "RichEditForm",
+                                                 "EditAppointmentForm", "SelectDateTimeForm", "AboutForm"}));
+    EXPECT_EQ(created(), expected);
 }
 
 TEST_F(FormFixture, CreatedWindowHasTitleFirstPageAndRunningTimerButNoStartUpYet)
