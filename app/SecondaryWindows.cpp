@@ -12,12 +12,13 @@
 #include "planner/TSelectDateTimeForm.h"
 #include "platform/SmbNetwork.h"
 
-SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
-                                   const QDate& today, const QString& sidePicture)
-    : EditAddressForm(new TEditAddressForm(prompts, dates, mainWindow)),
+SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const platform::ErrorBox& errors,
+                                   const ShortDateFormat& dates, const QDate& today, const QString& sidePicture)
+    : EditAddressForm(new TEditAddressForm(prompts, errors, dates, mainWindow)),
       EMailToPersonForm(new TEMailToPersonForm(sidePicture, mainWindow)),
       NETMessageForm(new TNETMessageForm(sidePicture, mainWindow)),
-      RichEditForm(new TRichEditForm(prompts, mainWindow)), EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
+      RichEditForm(new TRichEditForm(prompts, errors, mainWindow)),
+      EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
       SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow)), m_mainWindow(mainWindow), m_sidePicture(sidePicture)
 {

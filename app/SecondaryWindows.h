@@ -17,8 +17,9 @@ class TRichEditForm;
 class TSelectDateTimeForm;
 
 namespace platform {
+class ErrorBox;
 class Prompts;
-}
+} // namespace platform
 
 // The secondary windows, hidden until a command shows one modally; they keep their contents
 // between showings. Those the pages hold from the start are created with the main window, in
@@ -27,8 +28,8 @@ class Prompts;
 struct SecondaryWindows
 {
     // today: where the birthday picker's calendar starts; sidePicture: the file of the side picture.
-    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates, const QDate& today,
-                     const QString& sidePicture);
+    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const platform::ErrorBox& errors,
+                     const ShortDateFormat& dates, const QDate& today, const QString& sidePicture);
 
     TAboutForm* AboutForm();
     TFindComputerForm* FindComputerForm();

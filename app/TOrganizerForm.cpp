@@ -106,7 +106,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_timer->start();
 
     FormCreate();
-    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today(),
+    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, m_errorBox, shortDates(m_clock), m_clock.today(),
                                                    m_dataFolder.file(QStringLiteral("org_logo.bmp")));
     createAddressBook();
     createDayPlanner();
@@ -196,7 +196,7 @@ void TOrganizerForm::createNotesPage()
 void TOrganizerForm::createFileExchange()
 {
     auto* exchange = new FileExchange(*this, m_data,
-                                      {m_clock, m_prompts,
+                                      {m_clock, m_prompts, m_errorBox,
                                        [this] {
                                            RefreshAddressList();
                                            RefreshUncompleted();
