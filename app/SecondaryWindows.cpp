@@ -13,13 +13,14 @@
 #include "platform/SmbNetwork.h"
 
 SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const platform::ErrorBox& errors,
-                                   const ShortDateFormat& dates, const QDate& today, const QString& sidePicture)
+                                   const ShortDateFormat& dates, const platform::RegionalFormats& formats,
+                                   const QDate& today, const QString& sidePicture)
     : EditAddressForm(new TEditAddressForm(prompts, errors, dates, mainWindow)),
       EMailToPersonForm(new TEMailToPersonForm(sidePicture, mainWindow)),
       NETMessageForm(new TNETMessageForm(sidePicture, mainWindow)),
       RichEditForm(new TRichEditForm(prompts, errors, mainWindow)),
-      EditAppointmentForm(new TEditAppointmentForm(mainWindow)),
-      SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, mainWindow)),
+      EditAppointmentForm(new TEditAppointmentForm(formats, mainWindow)),
+      SelectDateTimeForm(new TSelectDateTimeForm(sidePicture, formats, mainWindow)),
       SelectDateForm(new TSelectDateForm(today, mainWindow)), m_mainWindow(mainWindow), m_sidePicture(sidePicture)
 {
     EditAppointmentForm->setPicture(PictureTable::themePicture("actions/appointment-new"));

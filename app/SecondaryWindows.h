@@ -19,6 +19,7 @@ class TSelectDateTimeForm;
 namespace platform {
 class ErrorBox;
 class Prompts;
+class RegionalFormats;
 } // namespace platform
 
 // The secondary windows, hidden until a command shows one modally; they keep their contents
@@ -29,7 +30,8 @@ struct SecondaryWindows
 {
     // today: where the birthday picker's calendar starts; sidePicture: the file of the side picture.
     SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const platform::ErrorBox& errors,
-                     const ShortDateFormat& dates, const QDate& today, const QString& sidePicture);
+                     const ShortDateFormat& dates, const platform::RegionalFormats& formats, const QDate& today,
+                     const QString& sidePicture);
 
     TAboutForm* AboutForm();
     TFindComputerForm* FindComputerForm();

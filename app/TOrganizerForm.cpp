@@ -105,8 +105,9 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_timer->start();
 
     FormCreate();
-    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, m_errorBox, shortDates(m_formats, m_clock),
-                                                   m_clock.today(), m_dataFolder.file(QStringLiteral("org_logo.bmp")));
+    m_windows =
+        std::make_unique<SecondaryWindows>(this, m_prompts, m_errorBox, shortDates(m_formats, m_clock), m_formats,
+                                           m_clock.today(), m_dataFolder.file(QStringLiteral("org_logo.bmp")));
     createAddressBook();
     createDayPlanner();
     createNotesPage();
@@ -169,7 +170,8 @@ void TOrganizerForm::createDayPlanner()
     m_dayPlanner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
         m_commands, m_data.DayPlanList,
-        planner::DayPlannerServices{m_clock, m_prompts, *m_windows->EditAppointmentForm, *m_windows->SelectDateTimeForm,
+        planner::DayPlannerServices{m_clock, m_formats, m_prompts, *m_windows->EditAppointmentForm,
+                                    *m_windows->SelectDateTimeForm,
                                     PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
                                     [this](const QString& title, const QString& text) {
                                         m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);

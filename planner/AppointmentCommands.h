@@ -4,6 +4,7 @@
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
 #include "platform/Clock.h"
+#include "platform/RegionalFormats.h"
 
 #include <QTime>
 #include <functional>
@@ -27,7 +28,8 @@ public:
         std::function<void()> refreshUncompleted;
     };
 
-    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock, platform::Prompts& prompts,
+    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock,
+                        const platform::RegionalFormats& formats, platform::Prompts& prompts,
                         TEditAppointmentForm& editForm, TSelectDateTimeForm& dateTimeForm, Steps steps);
 
     void AddAppointmentActionExecute();
@@ -58,6 +60,7 @@ private:
     PlannerGrid& m_grid;
     TDayPlanList& m_list;
     const platform::Clock& m_clock;
+    const platform::RegionalFormats& m_formats;
     platform::Prompts& m_prompts;
     TEditAppointmentForm& m_editForm;
     TSelectDateTimeForm& m_dateTimeForm;
