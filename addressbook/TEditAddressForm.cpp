@@ -75,8 +75,9 @@ QPushButton* photoButton(QWidget* parent, const QString& caption, const char* na
 
 } // namespace
 
-TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, ShortDateFormat dates, QWidget* parent)
-    : QDialog(parent), m_prompts(prompts), m_dates(std::move(dates))
+TEditAddressForm::TEditAddressForm(platform::Prompts& prompts, const platform::ErrorBox& errors, ShortDateFormat dates,
+                                   QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_errors(errors), m_dates(std::move(dates))
 {
     setObjectName(QStringLiteral("EditAddressForm"));
     setWindowTitle(QStringLiteral("Edit address"));
@@ -235,7 +236,7 @@ QWidget* TEditAddressForm::buildPhotoPage()
 
 void TEditAddressForm::runHandler(const std::function<void()>& handler)
 {
-    platform::ErrorBox(m_prompts).run(handler);
+    m_errors.run(handler);
 }
 
 void TEditAddressForm::setFindComputer(std::function<std::optional<QString>()> findComputer)

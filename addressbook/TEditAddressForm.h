@@ -20,8 +20,9 @@ class QToolButton;
 class TSelectDateForm;
 
 namespace platform {
+class ErrorBox;
 class Prompts;
-}
+} // namespace platform
 
 // The contact editor, created once and refilled by every add and edit. It holds the photo
 // as a decoded bitmap, so what it shows, exports and hands back is always the same picture.
@@ -29,7 +30,8 @@ class TEditAddressForm : public QDialog
 {
     Q_OBJECT
 public:
-    TEditAddressForm(platform::Prompts& prompts, ShortDateFormat dates, QWidget* parent = nullptr);
+    TEditAddressForm(platform::Prompts& prompts, const platform::ErrorBox& errors, ShortDateFormat dates,
+                     QWidget* parent = nullptr);
 
     void setSelectDateForm(OnFirstUse<TSelectDateForm> form) { m_selectDateForm = std::move(form); }
     // The pictures beside the six pages' headings, in page order.
@@ -80,6 +82,7 @@ private:
     void runHandler(const std::function<void()>& handler);
 
     platform::Prompts& m_prompts;
+    const platform::ErrorBox& m_errors;
     ShortDateFormat m_dates;
     std::optional<OnFirstUse<TSelectDateForm>> m_selectDateForm;
     std::function<std::optional<QString>()> m_findComputer;

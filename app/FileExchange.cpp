@@ -72,8 +72,7 @@ bool FileExchange::eventFilter(QObject* watched, QEvent* event)
             // After the drop is finished: the summary is modal, and the program the files came
             // from waits for the end of the drop.
             QMetaObject::invokeMethod(
-                this, [this, files] { platform::ErrorBox(m_services.prompts).run([&] { importFiles(files); }); },
-                Qt::QueuedConnection);
+                this, [this, files] { m_services.errors.run([&] { importFiles(files); }); }, Qt::QueuedConnection);
             return true;
         }
     }

@@ -10,6 +10,7 @@ class QWidget;
 
 namespace platform {
 class Clock;
+class ErrorBox;
 class Prompts;
 } // namespace platform
 
@@ -22,6 +23,7 @@ public:
     {
         const platform::Clock& clock;
         platform::Prompts& prompts;
+        const platform::ErrorBox& errors;
         std::function<void()> refresh;
         std::function<void()> save;
     };

@@ -111,7 +111,8 @@ private:
     QString m_address;
 };
 
-QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const platform::Clock& clock)
+QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const platform::Clock& clock,
+                          const platform::RegionalFormats& formats)
 {
     auto* page = named(new QWidget, "TabSheet1");
     w.Splitter3 = named(new QSplitter(Qt::Horizontal), "Splitter3");
@@ -133,7 +134,7 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     w.WelcomeMonthCalendar = named(new QCalendarWidget(w.ClockPanel), "WelcomeMonthCalendar");
     w.WelcomeMonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     new ClockPanelLayout(w.ClockPanel, w.Label1, w.WelcomeMonthCalendar);
-    w.QovGraphicClock1 = named(new controls::TQovGraphicClock(clock, w.ClockPanel), "QovGraphicClock1");
+    w.QovGraphicClock1 = named(new controls::TQovGraphicClock(clock, formats, w.ClockPanel), "QovGraphicClock1");
     w.QovGraphicClock1->setGeometry(8, 200, 161, 137);
     w.QovGraphicClock1->setClockFaceColor(platform::Colours::clWhite);
     QFont clockFont(QStringLiteral("MS Sans Serif"));
@@ -237,12 +238,13 @@ QWidget* buildStickerPage(MainWidgets& w, const ActionManager& actions)
 
 } // namespace
 
-MainWidgets buildMainPages(QWidget& panel, const ActionManager& actions, const platform::Clock& clock)
+MainWidgets buildMainPages(QWidget& panel, const ActionManager& actions, const platform::Clock& clock,
+                           const platform::RegionalFormats& formats)
 {
     MainWidgets w;
     w.BodyControl = named(new QTabWidget(&panel), "BodyControl");
     pageLayout(&panel)->addWidget(w.BodyControl);
-    w.BodyControl->addTab(buildPlannerPage(w, actions, clock), QStringLiteral("Day planner"));
+    w.BodyControl->addTab(buildPlannerPage(w, actions, clock, formats), QStringLiteral("Day planner"));
     w.BodyControl->addTab(buildAddressPage(w, actions), QStringLiteral("Address book"));
     w.BodyControl->addTab(buildNotesPage(w, actions), QStringLiteral("Notes"));
     w.BodyControl->addTab(buildStickerPage(w, actions), QStringLiteral("Stickers"));

@@ -24,9 +24,11 @@ template <class T, class Make> T* madeOnce(T*& window, Make make)
 
 } // namespace
 
-SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates,
+SecondaryWindows::SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const platform::ErrorBox& errors,
+                                   const ShortDateFormat& dates, const platform::RegionalFormats& formats,
                                    const QDate& today, const QString& sidePicture)
-    : m_mainWindow(mainWindow), m_prompts(prompts), m_dates(dates), m_today(today), m_sidePicture(sidePicture)
+    : m_mainWindow(mainWindow), m_prompts(prompts), m_errors(errors), m_dates(dates), m_formats(formats),
+      m_today(today), m_sidePicture(sidePicture)
 {
 }
 
@@ -46,7 +48,7 @@ TFindComputerForm* SecondaryWindows::FindComputerForm()
 TEditAddressForm* SecondaryWindows::EditAddressForm()
 {
     return madeOnce(m_editAddressForm, [this] {
-        auto* form = new TEditAddressForm(m_prompts, m_dates, m_mainWindow);
+        auto* form = new TEditAddressForm(m_prompts, m_errors, m_dates, m_mainWindow);
         form->setPagePictures({PictureTable::themePicture("apps/system-users"),
                                PictureTable::themePicture("places/user-home"),
                                PictureTable::themePicture("apps/internet-web-browser"),
@@ -75,13 +77,13 @@ TNETMessageForm* SecondaryWindows::NETMessageForm()
 
 TRichEditForm* SecondaryWindows::RichEditForm()
 {
-    return madeOnce(m_richEditForm, [this] { return new TRichEditForm(m_prompts, m_mainWindow); });
+    return madeOnce(m_richEditForm, [this] { return new TRichEditForm(m_prompts, m_errors, m_mainWindow); });
 }
 
 TEditAppointmentForm* SecondaryWindows::EditAppointmentForm()
 {
     return madeOnce(m_editAppointmentForm, [this] {
-        auto* form = new TEditAppointmentForm(m_mainWindow);
+        auto* form = new TEditAppointmentForm(m_formats, m_mainWindow);
         form->setPicture(PictureTable::themePicture("actions/appointment-new"));
         return form;
     });
@@ -89,7 +91,8 @@ TEditAppointmentForm* SecondaryWindows::EditAppointmentForm()
 
 TSelectDateTimeForm* SecondaryWindows::SelectDateTimeForm()
 {
-    return madeOnce(m_selectDateTimeForm, [this] { return new TSelectDateTimeForm(m_sidePicture, m_mainWindow); });
+    return madeOnce(m_selectDateTimeForm,
+                    [this] { return new TSelectDateTimeForm(m_sidePicture, m_formats, m_mainWindow); });
 }
 
 TSelectDateForm* SecondaryWindows::SelectDateForm()

@@ -18,15 +18,18 @@ class TRichEditForm;
 class TSelectDateTimeForm;
 
 namespace platform {
+class ErrorBox;
 class Prompts;
-}
+class RegionalFormats;
+} // namespace platform
 
 // The secondary windows, hidden until a command shows one modally; each is made the first time
 // it is needed and keeps its contents between showings.
 struct SecondaryWindows
 {
     // today: where the birthday picker's calendar starts; sidePicture: the file of the side picture.
-    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const ShortDateFormat& dates, const QDate& today,
+    SecondaryWindows(QWidget* mainWindow, platform::Prompts& prompts, const platform::ErrorBox& errors,
+                     const ShortDateFormat& dates, const platform::RegionalFormats& formats, const QDate& today,
                      const QString& sidePicture);
 
     TAboutForm* AboutForm();
@@ -48,7 +51,9 @@ struct SecondaryWindows
 private:
     QWidget* m_mainWindow;
     platform::Prompts& m_prompts;
+    const platform::ErrorBox& m_errors;
     ShortDateFormat m_dates;
+    const platform::RegionalFormats& m_formats;
     QDate m_today;
     QString m_sidePicture;
     TAboutForm* m_aboutForm = nullptr;

@@ -53,9 +53,8 @@ constexpr int kBalloonSeconds = 5;
 constexpr int kLatestStartUpMs = 1000; // when no paint comes
 
 // Birthdays are shown and read in the user's short date form.
-ShortDateFormat shortDates(const platform::Clock& clock)
+ShortDateFormat shortDates(const platform::RegionalFormats& formats, const platform::Clock& clock)
 {
-    const platform::RegionalFormats formats = platform::RegionalFormats::fromSystem();
     return {[formats](platform::TDateTime value) { return formats.formatShortDate(value.date()); },
             [formats, &clock](const QString& text) -> std::optional<platform::TDateTime> {
                 const std::optional<QDate> date = formats.parseShortDate(text, clock.today().year());
@@ -70,8 +69,8 @@ ShortDateFormat shortDates(const platform::Clock& clock)
 TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompts,
                                const platform::DataFolder& dataFolder, std::unique_ptr<TrayIcon> tray, QWidget* parent)
     : QMainWindow(parent), m_clock(clock), m_prompts(prompts), m_dataFolder(dataFolder), m_errorBox(prompts),
-      m_settings(std::make_unique<platform::StoredSettings>()),
-      m_database(std::make_unique<OrganizerDatabase>(dataFolder.path(), platform::RegionalFormats::fromSystem(),
+      m_formats(platform::RegionalFormats::fromSystem()), m_settings(std::make_unique<platform::StoredSettings>()),
+      m_database(std::make_unique<OrganizerDatabase>(dataFolder.path(), m_formats,
                                                      platform::TextEncoding::fromSettings(*m_settings), clock, prompts,
                                                      MakerInfo::homePage())),
       m_actionManager(new ActionManager(this)),
@@ -90,7 +89,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(panel);
-    m_widgets = buildMainPages(*panel, *m_actionManager, m_clock);
+    m_widgets = buildMainPages(*panel, *m_actionManager, m_clock, m_formats);
     m_layoutSettings = std::make_unique<WindowLayoutSettings>(*m_settings, *this, *m_widgets.NoteRichView,
                                                               *m_widgets.UncopletedPanel, *m_widgets.ClockPanel);
     createStatusBar();
@@ -106,8 +105,9 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_timer->start();
 
     FormCreate();
-    m_windows = std::make_unique<SecondaryWindows>(this, m_prompts, shortDates(m_clock), m_clock.today(),
-                                                   m_dataFolder.file(QStringLiteral("org_logo.bmp")));
+    m_windows =
+        std::make_unique<SecondaryWindows>(this, m_prompts, m_errorBox, shortDates(m_formats, m_clock), m_formats,
+                                           m_clock.today(), m_dataFolder.file(QStringLiteral("org_logo.bmp")));
     createAddressBook();
     createDayPlanner();
     createNotesPage();
@@ -146,7 +146,7 @@ void TOrganizerForm::createAddressBook()
         AddressBookWidgets{m_widgets.lwAddresses, m_widgets.PersonPageControl, m_widgets.AlphabetTabSet,
                            PictureTable::picture(PictureTable::kContactItem)},
         m_commands, m_data.AddressList, m_prompts, m_windows->onFirstUse(&SecondaryWindows::EditAddressForm),
-        m_windows->onFirstUse(&SecondaryWindows::SelectDateForm), shortDates(m_clock));
+        m_windows->onFirstUse(&SecondaryWindows::SelectDateForm), shortDates(m_formats, m_clock));
     m_birthdays = std::make_unique<BirthdayReminder>(
         m_data.AddressList, m_clock, std::make_unique<QSettings>(), [this](const QString& title, const QString& text) {
             m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
@@ -164,7 +164,8 @@ void TOrganizerForm::createDayPlanner()
     m_dayPlanner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
         m_commands, m_data.DayPlanList,
-        planner::DayPlannerServices{m_clock, m_prompts, m_windows->onFirstUse(&SecondaryWindows::EditAppointmentForm),
+        planner::DayPlannerServices{m_clock, m_formats, m_prompts,
+                                    m_windows->onFirstUse(&SecondaryWindows::EditAppointmentForm),
                                     m_windows->onFirstUse(&SecondaryWindows::SelectDateTimeForm),
                                     PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
                                     [this](const QString& title, const QString& text) {
@@ -191,7 +192,7 @@ void TOrganizerForm::createNotesPage()
 void TOrganizerForm::createFileExchange()
 {
     auto* exchange = new FileExchange(*this, m_data,
-                                      {m_clock, m_prompts,
+                                      {m_clock, m_prompts, m_errorBox,
                                        [this] {
                                            RefreshAddressList();
                                            RefreshUncompleted();

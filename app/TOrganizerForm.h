@@ -6,6 +6,7 @@
 #include "model/RecordList.h"
 #include "platform/DataFolder.h"
 #include "platform/ErrorBox.h"
+#include "platform/RegionalFormats.h"
 
 #include <QEvent>
 #include <QMainWindow>
@@ -148,6 +149,8 @@ private:
     platform::Prompts& m_prompts;
     platform::DataFolder m_dataFolder;
     platform::ErrorBox m_errorBox;
+    // Read from the system once; every page shows dates and times in these.
+    const platform::RegionalFormats m_formats;
     std::unique_ptr<platform::Settings> m_settings;
     OrganizerData m_data;
     std::unique_ptr<OrganizerDatabase> m_database;

@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     const ShortDateFormat dates{[](platform::TDateTime) { return QString(); },
                                 [](const QString&) { return std::optional<platform::TDateTime>(); }};
     TSelectDateForm selectDate(QDate(2026, 12, 13));
-    TEditAddressForm editForm(prompts, dates);
+    TEditAddressForm editForm(prompts, errors, dates);
     AddressBook book({view, pages, tabs, QIcon()}, actions.commands, list, prompts, editForm, selectDate, dates);
     window.resize(800, 600);
     window.show();

@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5000;
 
     SteppingClock clock;
-    controls::TQovGraphicClock graphicClock(clock);
+    controls::TQovGraphicClock graphicClock(clock, platform::RegionalFormats());
     graphicClock.clockTimer().stop();
     graphicClock.resize(161, 137);
     graphicClock.setClockFaceColor(platform::Colours::clWhite);

@@ -52,7 +52,7 @@ int main(int argc, char** argv)
     layout->addWidget(view);
     const platform::ErrorBox errors(prompts);
     testsupport::PageActions actions(errors);
-    TRichEditForm editor(prompts);
+    TRichEditForm editor(prompts, errors);
     NotesPage page({tree, list, view}, actions.commands, notes, editor,
                    CategoryTree::Services{prompts, clock, platform::TextEncoding(), dir.path(), QIcon(), QIcon()});
     window.resize(800, 600);

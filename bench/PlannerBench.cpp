@@ -66,8 +66,9 @@ int main(int argc, char** argv)
 
     QTreeWidget view;
     int balloons = 0;
+    const platform::RegionalFormats formats;
     planner::NotCompletedList notCompleted(
-        &view, list, clock, QIcon(), [&](const QString&, const QString&) { ++balloons; }, [](const QDate&) {});
+        &view, list, clock, formats, QIcon(), [&](const QString&, const QString&) { ++balloons; }, [](const QDate&) {});
     const double rebuild = bench::nanosecondsPer(5, [&] { notCompleted.RefreshUncompleted(); });
 
     std::printf("appointments: %d (listed as not completed: %d)\n", count, view.topLevelItemCount());

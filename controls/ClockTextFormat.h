@@ -13,10 +13,7 @@ class ClockTextFormat
 {
 public:
     // The regional forms give "tt" (long time), "t" (short time) and "ddddd" (short date).
-    explicit ClockTextFormat(platform::RegionalFormats regional = platform::RegionalFormats::fromSystem())
-        : m_regional(std::move(regional))
-    {
-    }
+    explicit ClockTextFormat(platform::RegionalFormats regional) : m_regional(std::move(regional)) {}
 
     QString format(const QString& pattern, const QDateTime& value) const;
 

@@ -15,7 +15,9 @@ constexpr platform::TColor clBtnShadow = platform::Colours::clSystem | 16;
 constexpr platform::TColor clBtnHighlight = platform::Colours::clSystem | 20;
 } // namespace
 
-TQovGraphicClock::TQovGraphicClock(const platform::Clock& clock, QWidget* parent) : QWidget(parent), m_clock(clock)
+TQovGraphicClock::TQovGraphicClock(const platform::Clock& clock, const platform::RegionalFormats& regional,
+                                   QWidget* parent)
+    : QWidget(parent), m_clock(clock), m_textFormat(regional)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
     resize(50, 50);

@@ -39,7 +39,9 @@ class TQovGraphicClock : public QWidget
     Q_PROPERTY(bool SecArrow READ SecArrow WRITE setSecArrow)
 
 public:
-    TQovGraphicClock(const platform::Clock& clock, QWidget* parent = nullptr);
+    // regional: the forms "tt", "t" and "ddddd" of the date format show.
+    TQovGraphicClock(const platform::Clock& clock, const platform::RegionalFormats& regional,
+                     QWidget* parent = nullptr);
 
     QImage BGBitmap() const { return m_bgBitmap; }
     void setBGBitmap(const QImage& bitmap);

@@ -57,7 +57,8 @@ QLabel* rowLabel(const QString& text, QWidget* buddy, QWidget* parent)
 
 } // namespace
 
-TRichEditForm::TRichEditForm(platform::Prompts& prompts, QWidget* parent) : QDialog(parent), m_prompts(prompts)
+TRichEditForm::TRichEditForm(platform::Prompts& prompts, const platform::ErrorBox& errors, QWidget* parent)
+    : QDialog(parent), m_prompts(prompts), m_errors(errors)
 {
     setObjectName(QStringLiteral("RichEditForm"));
     setWindowTitle(QStringLiteral("Edit note"));
@@ -329,7 +330,7 @@ void TRichEditForm::buildStatusBar()
 
 void TRichEditForm::run(const std::function<void()>& handler)
 {
-    platform::ErrorBox(m_prompts).run(handler);
+    m_errors.run(handler);
 }
 
 QString TRichEditForm::statusPanel(int index) const

@@ -18,8 +18,9 @@ class QTreeWidget;
 class RulerMarker;
 
 namespace platform {
+class ErrorBox;
 class Prompts;
-}
+} // namespace platform
 
 // The note editor: a note's picture, caption, category and rich text. Created once and refilled
 // by every add and edit; it only decides whether it closes with OK, and the command that showed
@@ -28,7 +29,7 @@ class TRichEditForm : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TRichEditForm(platform::Prompts& prompts, QWidget* parent = nullptr);
+    TRichEditForm(platform::Prompts& prompts, const platform::ErrorBox& errors, QWidget* parent = nullptr);
 
     // The tree whose node texts FillCategoryList takes; none leaves the list empty.
     void setCategoryTree(const QTreeWidget* tree) { m_categoryTree = tree; }
@@ -123,6 +124,7 @@ private:
     void run(const std::function<void()>& handler);
 
     platform::Prompts& m_prompts;
+    const platform::ErrorBox& m_errors;
     const QTreeWidget* m_categoryTree = nullptr;
     QHash<QString, QAction*> m_actions;
     QActionGroup* m_alignments = nullptr;

@@ -17,11 +17,11 @@ QString agendaText(const TDayPlanList& list, const QDate& day)
     return text;
 }
 
-QString uncompletedText(const TDayPlanList& list, const QDate& today)
+QString uncompletedText(const TDayPlanList& list, const QDate& today, const platform::RegionalFormats& formats)
 {
     QString text;
     for (int index : uncompletedAppointments(list, today))
-        text += uncompletedColumns(list.at(index)).join(QLatin1Char('\t')) + QLatin1Char('\n');
+        text += uncompletedColumns(list.at(index), formats).join(QLatin1Char('\t')) + QLatin1Char('\n');
     return text;
 }
 
@@ -30,8 +30,9 @@ int printReport(const QString& dataFolder, Report report, const QDate& day, cons
 {
     const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
     const TDayPlanList& list = load.contents.data.DayPlanList;
-    const QString text =
-        report == Report::Agenda ? agendaText(list, day.isValid() ? day : today) : uncompletedText(list, today);
+    const QString text = report == Report::Agenda
+                             ? agendaText(list, day.isValid() ? day : today)
+                             : uncompletedText(list, today, platform::RegionalFormats::fromSystem());
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out);
     std::fflush(out);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "platform/RegionalFormats.h"
 
 #include <QDate>
 #include <QString>
@@ -12,7 +13,7 @@ namespace planner {
 QString agendaText(const TDayPlanList& list, const QDate& day);
 
 // The not-completed list: one line per entry, date, start, end and caption separated by tabs.
-QString uncompletedText(const TDayPlanList& list, const QDate& today);
+QString uncompletedText(const TDayPlanList& list, const QDate& today, const platform::RegionalFormats& formats);
 
 enum class Report
 {

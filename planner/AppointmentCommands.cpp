@@ -19,10 +19,11 @@ QTime toSecond(const QTime& time)
 } // namespace
 
 AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock,
-                                         platform::Prompts& prompts, OnFirstUse<TEditAppointmentForm> editForm,
+                                         const platform::RegionalFormats& formats, platform::Prompts& prompts,
+                                         OnFirstUse<TEditAppointmentForm> editForm,
                                          OnFirstUse<TSelectDateTimeForm> dateTimeForm, Steps steps)
-    : m_grid(grid), m_list(list), m_clock(clock), m_prompts(prompts), m_editForm(std::move(editForm)),
-      m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
+    : m_grid(grid), m_list(list), m_clock(clock), m_formats(formats), m_prompts(prompts),
+      m_editForm(std::move(editForm)), m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
 {
 }
 
@@ -85,7 +86,8 @@ void AppointmentCommands::DeleteAppointmentActionExecute()
     if (index < 0)
         return;
     const QString question = QStringLiteral("Do you really want to delete appointent at ") +
-                             texts::longTime(m_list.at(index).StartTime.time()) + QStringLiteral(" o'clock?");
+                             texts::longTime(m_formats, m_list.at(index).StartTime.time()) +
+                             QStringLiteral(" o'clock?");
     if (m_prompts.messageBox(question, QStringLiteral("Warning!"), platform::Prompts::Icon::Information,
                              platform::Prompts::Ok | platform::Prompts::Cancel) != platform::Prompts::Ok)
         return;

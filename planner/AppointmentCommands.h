@@ -5,6 +5,7 @@
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
 #include "platform/Clock.h"
+#include "platform/RegionalFormats.h"
 
 #include <QTime>
 #include <functional>
@@ -28,7 +29,8 @@ public:
         std::function<void()> refreshUncompleted;
     };
 
-    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock, platform::Prompts& prompts,
+    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock,
+                        const platform::RegionalFormats& formats, platform::Prompts& prompts,
                         OnFirstUse<TEditAppointmentForm> editForm, OnFirstUse<TSelectDateTimeForm> dateTimeForm,
                         Steps steps);
 
@@ -60,6 +62,7 @@ private:
     PlannerGrid& m_grid;
     TDayPlanList& m_list;
     const platform::Clock& m_clock;
+    const platform::RegionalFormats& m_formats;
     platform::Prompts& m_prompts;
     OnFirstUse<TEditAppointmentForm> m_editForm;
     OnFirstUse<TSelectDateTimeForm> m_dateTimeForm;

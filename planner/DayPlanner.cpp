@@ -19,10 +19,10 @@ DayPlanner::DayPlanner(const DayPlannerWidgets& widgets, PageCommands& commands,
                        DayPlannerServices services)
     : m_widgets(widgets), m_errors(commands.errors()), m_services(std::move(services)),
       m_grid(widgets.PlannerEditor, widgets.WelcomeMonthCalendar, list, m_services.clock),
-      m_notCompleted(widgets.lwNotCompleted, list, m_services.clock, m_services.uncompletedIcon, m_services.showBalloon,
-                     [this](const QDate& day) { showDay(day); }),
-      m_commands(m_grid, list, m_services.clock, m_services.prompts, m_services.editForm, m_services.dateTimeForm,
-                 {m_services.saveDatabase, [this] { RefreshUncompleted(); }})
+      m_notCompleted(widgets.lwNotCompleted, list, m_services.clock, m_services.formats, m_services.uncompletedIcon,
+                     m_services.showBalloon, [this](const QDate& day) { showDay(day); }),
+      m_commands(m_grid, list, m_services.clock, m_services.formats, m_services.prompts, m_services.editForm,
+                 m_services.dateTimeForm, {m_services.saveDatabase, [this] { RefreshUncompleted(); }})
 {
     serveCommands(commands);
     connectWidgets(widgets);
@@ -105,7 +105,8 @@ void DayPlanner::PrintDayPlanActionExecute()
     std::vector<PrintedRow> rows;
     for (int row = 0; row < RowCount; ++row)
         rows.emplace_back(m_grid.keyText(row), m_grid.valueText(row));
-    printDayPlan(printer, QStringLiteral("Plan for ") + texts::longDate(m_grid.selectedDate()), rows);
+    printDayPlan(printer, QStringLiteral("Plan for ") + texts::longDate(m_services.formats, m_grid.selectedDate()),
+                 rows);
 }
 
 } // namespace planner

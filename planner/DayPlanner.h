@@ -32,6 +32,7 @@ struct DayPlannerWidgets
 struct DayPlannerServices
 {
     const platform::Clock& clock;
+    const platform::RegionalFormats& formats;
     platform::Prompts& prompts;
     OnFirstUse<TEditAppointmentForm> editForm;
     OnFirstUse<TSelectDateTimeForm> dateTimeForm;

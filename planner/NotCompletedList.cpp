@@ -16,7 +16,8 @@ constexpr int DayRole = Qt::UserRole;
 class NotCompletedItem : public QTreeWidgetItem
 {
 public:
-    NotCompletedItem(const TDayPlan& plan, const QIcon& icon) : m_icon(icon)
+    NotCompletedItem(const TDayPlan& plan, const QIcon& icon, const platform::RegionalFormats& formats)
+        : m_icon(icon), m_formats(formats)
     {
         m_plan.StartDate = plan.StartDate;
         m_plan.StartTime = plan.StartTime;
@@ -28,7 +29,7 @@ public:
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
             if (m_texts.isEmpty())
-                m_texts = uncompletedColumns(m_plan);
+                m_texts = uncompletedColumns(m_plan, m_formats);
             return m_texts.value(column);
         }
         if (column == 0 && role == Qt::DecorationRole)
@@ -41,13 +42,15 @@ public:
 private:
     TDayPlan m_plan;
     QIcon m_icon;
+    const platform::RegionalFormats& m_formats;
     mutable QStringList m_texts;
 };
 } // namespace
 
 NotCompletedList::NotCompletedList(QTreeWidget* lwNotCompleted, const TDayPlanList& list, const platform::Clock& clock,
-                                   const QIcon& itemIcon, ShowBalloon showBalloon, ShowDay showDay)
-    : m_lwNotCompleted(lwNotCompleted), m_list(list), m_clock(clock), m_itemIcon(itemIcon),
+                                   const platform::RegionalFormats& formats, const QIcon& itemIcon,
+                                   ShowBalloon showBalloon, ShowDay showDay)
+    : m_lwNotCompleted(lwNotCompleted), m_list(list), m_clock(clock), m_formats(formats), m_itemIcon(itemIcon),
       m_showBalloon(std::move(showBalloon)), m_showDay(std::move(showDay))
 {
     configure();
@@ -78,7 +81,7 @@ void NotCompletedList::RefreshUncompleted()
     m_lwNotCompleted->clear();
     QList<QTreeWidgetItem*> items;
     for (int index : uncompletedAppointments(m_list, m_clock.today())) {
-        items.append(new NotCompletedItem(m_list.at(index), m_itemIcon));
+        items.append(new NotCompletedItem(m_list.at(index), m_itemIcon, m_formats));
     }
     m_lwNotCompleted->addTopLevelItems(items);
     m_lwNotCompleted->setUpdatesEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "model/RecordList.h"
 #include "platform/Clock.h"
+#include "platform/RegionalFormats.h"
 
 #include <QIcon>
 #include <QObject>
@@ -21,7 +22,8 @@ public:
     using ShowDay = std::function<void(const QDate& day)>;
 
     NotCompletedList(QTreeWidget* lwNotCompleted, const TDayPlanList& list, const platform::Clock& clock,
-                     const QIcon& itemIcon, ShowBalloon showBalloon, ShowDay showDay);
+                     const platform::RegionalFormats& formats, const QIcon& itemIcon, ShowBalloon showBalloon,
+                     ShowDay showDay);
 
     void RefreshUncompleted();
     // Shows the day of the selected entry in the planner grid.
@@ -33,6 +35,7 @@ private:
     QTreeWidget* m_lwNotCompleted;
     const TDayPlanList& m_list;
     const platform::Clock& m_clock;
+    const platform::RegionalFormats& m_formats;
     QIcon m_itemIcon;
     ShowBalloon m_showBalloon;
     ShowDay m_showDay;

@@ -12,20 +12,20 @@
 
 namespace planner::pickers {
 
-QTimeEdit* newTimePicker(const QString& name, int width, QWidget* parent)
+QTimeEdit* newTimePicker(const QString& name, int width, const platform::RegionalFormats& formats, QWidget* parent)
 {
-    auto* picker = new TimeField(parent);
+    auto* picker = new TimeField(formats, parent);
     picker->setObjectName(name);
-    picker->setDisplayFormat(texts::longTimeFormat());
+    picker->setDisplayFormat(texts::longTimeFormat(formats));
     picker->setMinimumWidth(width);
     return picker;
 }
 
-QDateEdit* newDatePicker(const QString& name, int width, QWidget* parent)
+QDateEdit* newDatePicker(const QString& name, int width, const platform::RegionalFormats& formats, QWidget* parent)
 {
     auto* picker = new DateField(parent);
     picker->setObjectName(name);
-    picker->setDisplayFormat(texts::shortDateFormat());
+    picker->setDisplayFormat(texts::shortDateFormat(formats));
     picker->setCalendarPopup(true);
     picker->setMinimumWidth(width);
     return picker;

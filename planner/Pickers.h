@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegionalFormats.h"
+
 #include <QTime>
 
 class QDateEdit;
@@ -12,8 +14,8 @@ class QWidget;
 // Pieces the two appointment windows share.
 namespace planner::pickers {
 
-QTimeEdit* newTimePicker(const QString& name, int width, QWidget* parent);
-QDateEdit* newDatePicker(const QString& name, int width, QWidget* parent);
+QTimeEdit* newTimePicker(const QString& name, int width, const platform::RegionalFormats& formats, QWidget* parent);
+QDateEdit* newDatePicker(const QString& name, int width, const platform::RegionalFormats& formats, QWidget* parent);
 // Setting a time from code must not count as the user's change (which moves the end time).
 void setTimeQuietly(QTimeEdit* picker, const QTime& time);
 // A bold heading in the active-caption colour.

@@ -1,23 +1,11 @@
 #include "planner/PlannerTexts.h"
 
-#include "platform/RegionalFormats.h"
-
 namespace planner::texts {
 
-namespace {
-
-const platform::RegionalFormats& formats()
-{
-    static const platform::RegionalFormats regional = platform::RegionalFormats::fromSystem();
-    return regional;
-}
-
-} // namespace
-
-QString shortDateFormat()
+QString shortDateFormat(const platform::RegionalFormats& formats)
 {
     using Order = platform::RegionalFormats::DateOrder;
-    const auto& format = formats().format();
+    const auto& format = formats.format();
     const QString day = format.leadingZeros ? QStringLiteral("dd") : QStringLiteral("d");
     const QString month = format.leadingZeros ? QStringLiteral("MM") : QStringLiteral("M");
     const QString year = QStringLiteral("yyyy");
@@ -27,33 +15,33 @@ QString shortDateFormat()
     return parts.join(format.dateSeparator);
 }
 
-QString longTimeFormat()
+QString longTimeFormat(const platform::RegionalFormats& formats)
 {
-    const auto& format = formats().format();
+    const auto& format = formats.format();
     const QString separator = format.timeSeparator;
     if (format.twelveHour)
         return QStringLiteral("h") + separator + QStringLiteral("mm") + separator + QStringLiteral("ss AP");
     return QStringLiteral("HH") + separator + QStringLiteral("mm") + separator + QStringLiteral("ss");
 }
 
-QString shortDate(const QDate& date)
+QString shortDate(const platform::RegionalFormats& formats, const QDate& date)
 {
-    return formats().formatShortDate(date);
+    return formats.formatShortDate(date);
 }
 
-QString longTime(const QTime& time)
+QString longTime(const platform::RegionalFormats& formats, const QTime& time)
 {
-    return formats().formatLongTime(time);
+    return formats.formatLongTime(time);
 }
 
-QString longDate(const QDate& date)
+QString longDate(const platform::RegionalFormats& formats, const QDate& date)
 {
-    return formats().formatLongDate(date);
+    return formats.formatLongDate(date);
 }
 
-std::optional<QTime> parseTime(const QString& text)
+std::optional<QTime> parseTime(const platform::RegionalFormats& formats, const QString& text)
 {
-    return formats().parseLongTime(text);
+    return formats.parseLongTime(text);
 }
 
 } // namespace planner::texts

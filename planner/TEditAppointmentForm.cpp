@@ -13,14 +13,14 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-TEditAppointmentForm::TEditAppointmentForm(QWidget* parent) : QDialog(parent)
+TEditAppointmentForm::TEditAppointmentForm(const platform::RegionalFormats& formats, QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("EditAppointmentForm"));
     setWindowTitle(QStringLiteral("Edit Appointment"));
 
     auto* pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
-    pages->addTab(newGeneralPage(), QStringLiteral("General"));
+    pages->addTab(newGeneralPage(formats), QStringLiteral("General"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
@@ -31,7 +31,7 @@ TEditAppointmentForm::TEditAppointmentForm(QWidget* parent) : QDialog(parent)
     planner::pickers::fixDialogSize(this, 323, 342);
 }
 
-QWidget* TEditAppointmentForm::newGeneralPage()
+QWidget* TEditAppointmentForm::newGeneralPage(const platform::RegionalFormats& formats)
 {
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
@@ -47,9 +47,9 @@ QWidget* TEditAppointmentForm::newGeneralPage()
     m_edCaption = new QLineEdit(page);
     m_edCaption->setObjectName(QStringLiteral("edCaption"));
     m_edCaption->setMinimumWidth(241);
-    m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 90, page);
-    m_EndTimeEdit = planner::pickers::newTimePicker(QStringLiteral("EndTimeEdit"), 90, page);
-    m_dtpDate = planner::pickers::newDatePicker(QStringLiteral("dtpDate"), 241, page);
+    m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 90, formats, page);
+    m_EndTimeEdit = planner::pickers::newTimePicker(QStringLiteral("EndTimeEdit"), 90, formats, page);
+    m_dtpDate = planner::pickers::newDatePicker(QStringLiteral("dtpDate"), 241, formats, page);
     m_mmNote = new QPlainTextEdit(page);
     m_mmNote->setObjectName(QStringLiteral("mmNote"));
     m_mmNote->setMinimumSize(297, 97);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegionalFormats.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QIcon>
@@ -28,7 +30,8 @@ public:
         QStringList note; // one entry a line
     };
 
-    explicit TEditAppointmentForm(QWidget* parent = nullptr);
+    // formats: the forms its date and time pickers show.
+    explicit TEditAppointmentForm(const platform::RegionalFormats& formats, QWidget* parent = nullptr);
 
     // Shows the values; the end time does not follow the start time set here.
     void fill(const Values& values);
@@ -50,7 +53,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* newGeneralPage();
+    QWidget* newGeneralPage(const platform::RegionalFormats& formats);
 
     QLabel* m_Image1 = nullptr;
     QLineEdit* m_edCaption = nullptr;

@@ -13,21 +13,22 @@
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
-TSelectDateTimeForm::TSelectDateTimeForm(const QString& picturePath, QWidget* parent)
+TSelectDateTimeForm::TSelectDateTimeForm(const QString& picturePath, const platform::RegionalFormats& formats,
+                                         QWidget* parent)
     : QDialog(parent), m_picturePath(picturePath)
 {
     setObjectName(QStringLiteral("SelectDateTimeForm"));
     setWindowTitle(QStringLiteral("Select date time"));
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(newTopPanel());
+    layout->addWidget(newTopPanel(formats));
     layout->addLayout(newOkCancelRow(*this));
 
     connect(m_StartTimeEdit, &QTimeEdit::timeChanged, this, &TSelectDateTimeForm::StartTimeEditChange);
     planner::pickers::fixDialogSize(this, 373, 239);
 }
 
-QWidget* TSelectDateTimeForm::newTopPanel()
+QWidget* TSelectDateTimeForm::newTopPanel(const platform::RegionalFormats& formats)
 {
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -45,9 +46,9 @@ QWidget* TSelectDateTimeForm::newTopPanel()
     palette.setColor(QPalette::Window, Qt::white);
     white->setPalette(palette);
 
-    m_DateTimePicker1 = planner::pickers::newDatePicker(QStringLiteral("DateTimePicker1"), 161, white);
-    m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 161, white);
-    m_EndTimeEdit = planner::pickers::newTimePicker(QStringLiteral("EndTimeEdit"), 161, white);
+    m_DateTimePicker1 = planner::pickers::newDatePicker(QStringLiteral("DateTimePicker1"), 161, formats, white);
+    m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 161, formats, white);
+    m_EndTimeEdit = planner::pickers::newTimePicker(QStringLiteral("EndTimeEdit"), 161, formats, white);
 
     auto* fields = new QFormLayout(white);
     fields->addRow(planner::pickers::newHeading(QStringLiteral("Select Date and time"), true, white));

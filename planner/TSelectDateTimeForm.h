@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegionalFormats.h"
+
 #include <QDate>
 #include <QDialog>
 #include <QTime>
@@ -15,7 +17,8 @@ class TSelectDateTimeForm : public QDialog
     Q_OBJECT
 public:
     // The side picture is read from the file each time the window is shown.
-    explicit TSelectDateTimeForm(const QString& picturePath, QWidget* parent = nullptr);
+    TSelectDateTimeForm(const QString& picturePath, const platform::RegionalFormats& formats,
+                        QWidget* parent = nullptr);
 
     // What the window shows and what the user chose in it.
     struct Values
@@ -40,7 +43,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QWidget* newTopPanel();
+    QWidget* newTopPanel(const platform::RegionalFormats& formats);
     void loadSidePicture();
 
     QString m_picturePath;

@@ -24,7 +24,10 @@ bool isModifierKey(int key)
 
 } // namespace
 
-TimeField::TimeField(QWidget* parent) : QTimeEdit(parent) {}
+TimeField::TimeField(platform::RegionalFormats formats, QWidget* parent)
+    : QTimeEdit(parent), m_formats(std::move(formats))
+{
+}
 
 bool TimeField::focusNextPrevChild(bool next)
 {
@@ -89,7 +92,7 @@ void TimeField::finishTyping()
     if (!m_typing)
         return;
     m_typing = false;
-    const std::optional<QTime> typed = texts::parseTime(m_typed);
+    const std::optional<QTime> typed = texts::parseTime(m_formats, m_typed);
     m_typed.clear();
     if (typed)
         setTime(*typed);

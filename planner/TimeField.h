@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegionalFormats.h"
+
 #include <QDateEdit>
 #include <QTimeEdit>
 
@@ -11,7 +13,7 @@ namespace planner {
 class TimeField : public QTimeEdit
 {
 public:
-    explicit TimeField(QWidget* parent = nullptr);
+    explicit TimeField(platform::RegionalFormats formats, QWidget* parent = nullptr);
 
     void stepBy(int steps) override;
 
@@ -25,6 +27,7 @@ private:
     void finishTyping();
     void showTyped();
 
+    platform::RegionalFormats m_formats;
     QString m_typed;
     bool m_typing = false;
 };

@@ -17,10 +17,10 @@ std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& 
     return indexes;
 }
 
-QStringList uncompletedColumns(const TDayPlan& plan)
+QStringList uncompletedColumns(const TDayPlan& plan, const platform::RegionalFormats& formats)
 {
-    return {texts::shortDate(plan.StartDate.date()), texts::longTime(plan.StartTime.time()),
-            texts::longTime(plan.EndTime.time()), plan.Caption};
+    return {texts::shortDate(formats, plan.StartDate.date()), texts::longTime(formats, plan.StartTime.time()),
+            texts::longTime(formats, plan.EndTime.time()), plan.Caption};
 }
 
 } // namespace planner

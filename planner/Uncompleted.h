@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "platform/RegionalFormats.h"
 
 #include <QDate>
 #include <QStringList>
@@ -12,6 +13,6 @@ namespace planner {
 std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& today);
 
 // The texts of a not-completed entry: date, start time, end time, caption.
-QStringList uncompletedColumns(const TDayPlan& plan);
+QStringList uncompletedColumns(const TDayPlan& plan, const platform::RegionalFormats& formats);
 
 } // namespace planner

@@ -22,7 +22,7 @@ ShortDateFormat usShortDate()
 
 AddressBookFixture::AddressBookFixture()
     : list(new QTreeWidget(&window)), pages(new QTabWidget(&window)), tabs(new QTabBar(&window)),
-      selectDateForm(QDate(2026, 12, 13)), editForm(prompts, usShortDate())
+      selectDateForm(QDate(2026, 12, 13)), editForm(prompts, errors, usShortDate())
 {
     list->setObjectName(QStringLiteral("lwAddresses"));
     book = std::make_unique<AddressBook>(AddressBookWidgets{list, pages, tabs, QIcon()}, actions.commands, addressList,

@@ -21,7 +21,7 @@ QDateTime at(int hour, int minute, int second = 0)
 struct ClockFixture : testing::Test
 {
     testsupport::FakeClock time{at(15, 0)};
-    TQovGraphicClock clock{time};
+    TQovGraphicClock clock{time, platform::RegionalFormats()}; // the United States forms
 
     ClockFixture()
     {
@@ -46,7 +46,7 @@ struct ClockFixture : testing::Test
 TEST(TQovGraphicClockDefaults, AsCreated)
 {
     testsupport::FakeClock time;
-    TQovGraphicClock clock(time);
+    TQovGraphicClock clock(time, platform::RegionalFormats());
     EXPECT_EQ(clock.size(), QSize(50, 50));
     EXPECT_EQ(clock.DateFormat(), QStringLiteral("tt"));
     EXPECT_EQ(clock.ColorHourArrow(), Colours::clActiveCaption);

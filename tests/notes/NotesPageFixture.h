@@ -45,8 +45,8 @@ protected:
     QTreeWidget* tree = nullptr;
     QTreeWidget* list = nullptr;
     RichEdit* view = nullptr;
-    TRichEditForm editor{prompts};
     platform::ErrorBox errors{prompts};
+    TRichEditForm editor{prompts, errors};
     std::unique_ptr<testsupport::PageActions> actions;
     TNoteList notes;
     std::unique_ptr<NotesPage> page;

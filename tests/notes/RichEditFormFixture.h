@@ -1,6 +1,7 @@
 #pragma once
 
 #include "notes/TRichEditForm.h"
+#include "platform/ErrorBox.h"
 #include "tests/support/PdfPrompts.h"
 
 #include <QTemporaryDir>
@@ -24,5 +25,6 @@ protected:
 
     QTemporaryDir folder;
     testsupport::PdfPrompts prompts;
-    TRichEditForm form{prompts};
+    platform::ErrorBox errors{prompts};
+    TRichEditForm form{prompts, errors};
 };

@@ -42,8 +42,9 @@ TEST(AgendaText, UncompletedLinesAreTabSeparated)
     add(list, "Done", QDate(2026, 12, 1), QTime(14, 0), true);
     add(list, "Today", QDate(2026, 12, 13), QTime(6, 0));
 
-    EXPECT_EQ(planner::uncompletedText(list, QDate(2026, 12, 13)), "12/1/2026\t1:00:00 PM\t1:30:00 PM\tOpen\n");
-    EXPECT_EQ(planner::uncompletedText(TDayPlanList{}, QDate(2026, 12, 13)), "");
+    EXPECT_EQ(planner::uncompletedText(list, QDate(2026, 12, 13), platform::RegionalFormats()),
+              "12/1/2026\t1:00:00 PM\t1:30:00 PM\tOpen\n");
+    EXPECT_EQ(planner::uncompletedText(TDayPlanList{}, QDate(2026, 12, 13), platform::RegionalFormats()), "");
 }
 
 TEST(AgendaText, ReportOfAFolderWithoutDataIsTheEmptyDayAndWritesNothing)

@@ -29,7 +29,7 @@ protected:
         pdfPrompts.pdf = folder.filePath(QStringLiteral("plan.pdf"));
         printing = std::make_unique<planner::DayPlanner>(
             planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, printActions.commands, list,
-            planner::DayPlannerServices{clock, pdfPrompts, editForm, dateTimeForm, QIcon(), [] {},
+            planner::DayPlannerServices{clock, formats, pdfPrompts, editForm, dateTimeForm, QIcon(), [] {},
                                         [](const QString&, const QString&) {}});
     }
     testsupport::PdfPrompts pdfPrompts;
@@ -49,7 +49,7 @@ TEST_F(DayPlanPrintTest, PrintsTheTitleAndEveryRowWithTheDaysCaptions)
 
     const QString text = pdfText(pdfPrompts.pdf);
     ASSERT_FALSE(text.isEmpty()) << "pdftotext read nothing";
-    const QString title = QStringLiteral("Plan for ") + planner::texts::longDate(today());
+    const QString title = QStringLiteral("Plan for ") + planner::texts::longDate(formats, today());
     EXPECT_TRUE(title.contains(QStringLiteral("2026")));
     EXPECT_TRUE(text.simplified().contains(title)) << qPrintable(text);
     const QStringList lines = text.split(QLatin1Char('\n'));

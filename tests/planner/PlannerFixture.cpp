@@ -6,7 +6,7 @@ PlannerFixture::PlannerFixture()
     planner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, actions.commands, list,
         planner::DayPlannerServices{
-            clock, prompts, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
+            clock, formats, prompts, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
             [this](const QString& title, const QString& text) { balloons << title + QLatin1Char('|') + text; }});
     planner->WelcomeMonthCalendarClick();
 }

@@ -48,8 +48,9 @@ protected:
     QTableWidget grid;
     QCalendarWidget calendar;
     QTreeWidget notCompleted;
-    TEditAppointmentForm editForm;
-    TSelectDateTimeForm dateTimeForm{folder.filePath(QStringLiteral("org_logo.bmp"))};
+    const platform::RegionalFormats formats; // the United States forms
+    TEditAppointmentForm editForm{formats};
+    TSelectDateTimeForm dateTimeForm{folder.filePath(QStringLiteral("org_logo.bmp")), formats};
     TDayPlanList list;
     int saves = 0;
     QStringList balloons;
