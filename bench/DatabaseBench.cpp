@@ -8,6 +8,7 @@
 //
 // Usage: database_bench [FOLDER]   (a temporary folder when none is given)
 #include "LargeFolder.h"
+#include "Timing.h"
 #include "model/DatabaseFileSet.h"
 #include "model/OrganizerDatabase.h"
 
@@ -27,21 +28,12 @@
 #include <optional>
 #include <string>
 #include <sys/mman.h>
-#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
 constexpr int Rounds = 5;
-
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 long statusKb(const char* field)
 {
@@ -68,9 +60,9 @@ int measure(const std::function<bool()>& step)
     const long before = statusKb("VmRSS:");
     QElapsedTimer timer;
     timer.start();
-    const double cpuStart = cpuSeconds();
+    const double cpuStart = bench::cpuSeconds();
     const bool done = step();
-    const double cpu = cpuSeconds() - cpuStart;
+    const double cpu = bench::cpuSeconds() - cpuStart;
     const double wall = double(timer.nsecsElapsed()) / 1e9;
     std::printf("%.6f %.6f %ld\n", cpu, wall, statusKb("VmHWM:") - before);
     return done ? 0 : 2;

@@ -6,6 +6,7 @@
 //
 // Usage: save_bench [FOLDER]   (a temporary folder when none is given)
 #include "LargeFolder.h"
+#include "Timing.h"
 #include "model/DatabaseFileSet.h"
 #include "model/DatabaseSaver.h"
 #include "model/DatabaseWriter.h"
@@ -20,7 +21,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -36,14 +36,6 @@ StoredPhoto changedPixel(const StoredPhoto& photo)
     return image;
 }
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 struct Timing
 {
     double wall;
@@ -57,9 +49,9 @@ Timing secondsOf(const std::function<void()>& step)
     for (int round = 0; round < 5; ++round) {
         QElapsedTimer timer;
         timer.start();
-        const double cpuStart = cpuSeconds();
+        const double cpuStart = bench::cpuSeconds();
         step();
-        rounds.push_back({double(timer.nsecsElapsed()) / 1e9, cpuSeconds() - cpuStart});
+        rounds.push_back({double(timer.nsecsElapsed()) / 1e9, bench::cpuSeconds() - cpuStart});
     }
     std::sort(rounds.begin(), rounds.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
     return rounds[rounds.size() / 2];

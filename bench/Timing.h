@@ -7,9 +7,24 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <vector>
 
 namespace bench {
+
+// User and system time of every thread of the process so far, in seconds: what a step costs on a
+// busy machine, where wall time also counts the other programs.
+inline double cpuSeconds()
+{
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+#else
+    return double(std::clock()) / CLOCKS_PER_SEC;
+#endif
+}
 
 // Nanoseconds per run of the step, the median of several rounds.
 inline double nanosecondsPer(int runs, const std::function<void()>& step)
