@@ -11,6 +11,7 @@
 #include "Timing.h"
 #include "model/DatabaseFileSet.h"
 #include "model/OrganizerDatabase.h"
+#include "platform/HugePages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,7 +28,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
 
@@ -86,13 +86,8 @@ bool load(const QString& folder)
 std::unique_ptr<char[]> bufferFor(std::size_t size, bool hugePages)
 {
     auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    if (!hugePages)
-        return buffer;
-    const std::uintptr_t huge = 2u << 20;
-    const std::uintptr_t start = (reinterpret_cast<std::uintptr_t>(buffer.get()) + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(buffer.get()) + size) & ~(huge - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    if (hugePages)
+        platform::adviseHugePages(buffer.get(), size);
     return buffer;
 }
 

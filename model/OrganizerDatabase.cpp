@@ -5,6 +5,7 @@
 #include "model/StickerHost.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/HugePages.h"
 #include "platform/Prompts.h"
 #include "platform/RegularFile.h"
 
@@ -73,6 +74,8 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
         problem = openBinary(notes, noNotes, notesDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
+    // The records take about half as much again as their text.
+    const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 3 / 2);
     error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers);
     return {Outcome::Kind::Read, {}};
 }

@@ -1,10 +1,8 @@
 #include "model/StoredBytes.h"
 
-#include <QIODevice>
+#include "platform/HugePages.h"
 
-#ifdef Q_OS_LINUX
-#include <sys/mman.h>
-#endif
+#include <QIODevice>
 
 qint64 StoredBytes::left() const
 {
@@ -32,14 +30,7 @@ void StoredBytes::readWhole()
     }
     const qint64 size = m_device.bytesAvailable();
     m_all = QByteArray(size, Qt::Uninitialized);
-#ifdef Q_OS_LINUX
-    // A large file in huge pages, rather than faulted in four kilobytes at a time.
-    const quintptr huge = quintptr(2) << 20;
-    const quintptr start = (quintptr(m_all.data()) + huge - 1) & ~(huge - 1);
-    const quintptr end = (quintptr(m_all.data()) + quintptr(size)) & ~(huge - 1);
-    if (end > start)
-        ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#endif
+    platform::adviseHugePages(m_all.data(), std::size_t(size));
     qint64 done = 0;
     while (done < size) {
         const qint64 got = m_device.read(m_all.data() + done, size - done);
