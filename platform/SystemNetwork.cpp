@@ -1,6 +1,7 @@
 #include "platform/SmbNetwork.h"
 
 #include <QDeadlineTimer>
+#include <QLibrary>
 #include <QSet>
 #include <avahi-client/client.h>
 #include <avahi-client/lookup.h>
@@ -25,6 +26,58 @@ std::mutex& smbLock()
     return lock;
 }
 
+template <typename Function> bool resolve(QLibrary& library, const char* name, Function& function)
+{
+    function = reinterpret_cast<Function>(library.resolve(name));
+    return function != nullptr;
+}
+
+// libsmbclient is opened the first time the network is browsed rather than linked: it brings
+// a hundred libraries of its own, which would otherwise slow every start of the program.
+struct SmbClient
+{
+    decltype(&smbc_new_context) newContext = nullptr;
+    decltype(&smbc_free_context) freeContext = nullptr;
+    decltype(&smbc_init_context) initContext = nullptr;
+    decltype(&smbc_setDebug) setDebug = nullptr;
+    decltype(&smbc_setOptionDebugToStderr) setOptionDebugToStderr = nullptr;
+    decltype(&smbc_setFunctionAuthDataWithContext) setFunctionAuthDataWithContext = nullptr;
+    decltype(&smbc_setOptionUseKerberos) setOptionUseKerberos = nullptr;
+    decltype(&smbc_setOptionFallbackAfterKerberos) setOptionFallbackAfterKerberos = nullptr;
+    decltype(&smbc_setOptionUseCCache) setOptionUseCCache = nullptr;
+    decltype(&smbc_setTimeout) setTimeout = nullptr;
+    decltype(&smbc_setOptionProtocols) setOptionProtocols = nullptr;
+    decltype(&smbc_getFunctionOpendir) getFunctionOpendir = nullptr;
+    decltype(&smbc_getFunctionReaddir) getFunctionReaddir = nullptr;
+    decltype(&smbc_getFunctionClosedir) getFunctionClosedir = nullptr;
+
+    // nullptr when the library or one of its functions is missing: the network then can't be listed.
+    static const SmbClient* get()
+    {
+        static const std::optional<SmbClient> loaded = []() -> std::optional<SmbClient> {
+            QLibrary library(QStringLiteral("smbclient"), 0);
+            SmbClient calls;
+            if (resolve(library, "smbc_new_context", calls.newContext) &&
+                resolve(library, "smbc_free_context", calls.freeContext) &&
+                resolve(library, "smbc_init_context", calls.initContext) &&
+                resolve(library, "smbc_setDebug", calls.setDebug) &&
+                resolve(library, "smbc_setOptionDebugToStderr", calls.setOptionDebugToStderr) &&
+                resolve(library, "smbc_setFunctionAuthDataWithContext", calls.setFunctionAuthDataWithContext) &&
+                resolve(library, "smbc_setOptionUseKerberos", calls.setOptionUseKerberos) &&
+                resolve(library, "smbc_setOptionFallbackAfterKerberos", calls.setOptionFallbackAfterKerberos) &&
+                resolve(library, "smbc_setOptionUseCCache", calls.setOptionUseCCache) &&
+                resolve(library, "smbc_setTimeout", calls.setTimeout) &&
+                resolve(library, "smbc_setOptionProtocols", calls.setOptionProtocols) &&
+                resolve(library, "smbc_getFunctionOpendir", calls.getFunctionOpendir) &&
+                resolve(library, "smbc_getFunctionReaddir", calls.getFunctionReaddir) &&
+                resolve(library, "smbc_getFunctionClosedir", calls.getFunctionClosedir))
+                return calls; // the library stays loaded: QLibrary does not unload on destruction
+            return std::nullopt;
+        }();
+        return loaded ? &*loaded : nullptr;
+    }
+};
+
 void anonymous(SMBCCTX*, const char*, const char*, char*, int, char* user, int userLength, char* password,
                int passwordLength)
 {
@@ -36,26 +89,26 @@ void anonymous(SMBCCTX*, const char*, const char*, char*, int, char* user, int u
 
 struct ContextDeleter
 {
-    void operator()(SMBCCTX* context) const { smbc_free_context(context, 1); }
+    void operator()(SMBCCTX* context) const { SmbClient::get()->freeContext(context, 1); }
 };
 using Context = std::unique_ptr<SMBCCTX, ContextDeleter>;
 
 // browseProtocol: the lists of workgroups and computers exist in the first protocol version only.
-Context newContext(bool browseProtocol)
+Context newContext(const SmbClient& smb, bool browseProtocol)
 {
-    Context context(smbc_new_context());
+    Context context(smb.newContext());
     if (!context)
         return nullptr;
-    smbc_setDebug(context.get(), 0);
-    smbc_setOptionDebugToStderr(context.get(), true);
-    smbc_setFunctionAuthDataWithContext(context.get(), anonymous);
-    smbc_setOptionUseKerberos(context.get(), false);
-    smbc_setOptionFallbackAfterKerberos(context.get(), true);
-    smbc_setOptionUseCCache(context.get(), false);
-    smbc_setTimeout(context.get(), kSmbTimeoutMs);
+    smb.setDebug(context.get(), 0);
+    smb.setOptionDebugToStderr(context.get(), true);
+    smb.setFunctionAuthDataWithContext(context.get(), anonymous);
+    smb.setOptionUseKerberos(context.get(), false);
+    smb.setOptionFallbackAfterKerberos(context.get(), true);
+    smb.setOptionUseCCache(context.get(), false);
+    smb.setTimeout(context.get(), kSmbTimeoutMs);
     if (browseProtocol)
-        smbc_setOptionProtocols(context.get(), "NT1", "NT1");
-    if (!smbc_init_context(context.get()))
+        smb.setOptionProtocols(context.get(), "NT1", "NT1");
+    if (!smb.initContext(context.get()))
         return nullptr;
     return context;
 }
@@ -65,21 +118,24 @@ class LibSmbDirectory : public SmbDirectory
 public:
     std::optional<std::vector<SmbEntry>> list(const QString& url, Level level) override
     {
+        const SmbClient* smb = SmbClient::get();
+        if (!smb)
+            return std::nullopt;
         const std::lock_guard<std::mutex> locked(smbLock());
         Context& context = level == Level::Server ? m_shares : m_browse;
         if (!context)
-            context = newContext(level != Level::Server);
+            context = newContext(*smb, level != Level::Server);
         if (!context)
             return std::nullopt;
         SMBCCTX* ctx = context.get();
-        SMBCFILE* dir = smbc_getFunctionOpendir(ctx)(ctx, url.toUtf8().constData());
+        SMBCFILE* dir = smb->getFunctionOpendir(ctx)(ctx, url.toUtf8().constData());
         if (!dir)
             return std::nullopt;
         std::vector<SmbEntry> entries;
-        while (const smbc_dirent* entry = smbc_getFunctionReaddir(ctx)(ctx, dir))
+        while (const smbc_dirent* entry = smb->getFunctionReaddir(ctx)(ctx, dir))
             // name is a flexible array: read it up to its end, not as one character
             entries.push_back({QString::fromUtf8(static_cast<const char*>(entry->name)), entry->smbc_type});
-        smbc_getFunctionClosedir(ctx)(ctx, dir);
+        smb->getFunctionClosedir(ctx)(ctx, dir);
         return entries;
     }
 
