@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleModes.h"
 #include "app/FirstShowProbe.h"
+#include "app/LazyIconStyle.h"
 #include "app/QuitSignals.h"
 #include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
@@ -51,7 +52,7 @@ int runWindow(QApplication& app, const CommandLine& commandLine)
     QuitSignals quitSignals(form);
     WindowCall calls;
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
-    calls.listen(dataFolder.path());
+    QObject::connect(&form, &TOrganizerForm::started, &calls, [&] { calls.listen(dataFolder.path()); });
     FirstShowProbe::installOn(form);
     form.show();
     return app.exec();
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
+    QApplication::setStyle(new LazyIconStyle(QApplication::style()));
     setApplicationNames();
     return runWindow(app, early);
 }
