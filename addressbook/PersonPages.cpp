@@ -3,6 +3,7 @@
 #include "addressbook/PictureBox.h"
 #include "platform/ErrorBox.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -33,37 +34,14 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
 } // namespace
 
 PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
-    : QObject(&pageControl), m_dates(std::move(dates))
+    : QObject(&pageControl), m_pageControl(pageControl), m_dates(std::move(dates))
 {
-    const auto birthday = [this](const TAddress& rec) {
-        return rec.Birthday.isZero() ? QString() : m_dates.format(rec.Birthday);
-    };
-    pageControl.addTab(textPage({{"Firs name", "lbFirstName", field(&TAddress::FirstName)},
-                                 {"Last Name", "lbLastName", field(&TAddress::LastName)},
-                                 {"Nickname", "lbNickName", field(&TAddress::NickName)},
-                                 {"Birthday", "lbBirthday", birthday},
-                                 {"Address", "lbAddress", field(&TAddress::Address)},
-                                 {"City", "lbCity", field(&TAddress::City)},
-                                 {"State", "lbState", field(&TAddress::State)},
-                                 {"ZIP", "lbZip", field(&TAddress::Zip)},
-                                 {"Home Phone", "lbHomePhone", field(&TAddress::HomePhone)},
-                                 {"Mobile Phone", "lbMobilePhone", field(&TAddress::MobilePhone)}}),
-                       QStringLiteral("General"));
-    pageControl.addTab(textPage({{"E-mail 1", "lbEMail1", field(&TAddress::EMail1)},
-                                 {"E-mail 2", "lbEMail2", field(&TAddress::EMail2)},
-                                 {"E-mail 3", "lbEMail3", field(&TAddress::EMail3)},
-                                 {"E-mail 4", "lbEMail4", field(&TAddress::EMail4)},
-                                 {"WEB address", "lbWEB", field(&TAddress::WEB)},
-                                 {"Network", "lbNetAddr", field(&TAddress::NetAddr)}}),
-                       QStringLiteral("WEB"));
-    pageControl.addTab(textPage({{"Company", "lbCompany", field(&TAddress::Company)},
-                                 {"Profession", "lbProfession", field(&TAddress::Profession)},
-                                 {"Work Phone", "lbWorkPhone", field(&TAddress::WorkPhone)},
-                                 {"Work Fax", "lbWorkFax", field(&TAddress::WorkFax)},
-                                 {"Address", "lbWorkAddress", field(&TAddress::WorkAddress)},
-                                 {"WEB address", "lbWorkSite", field(&TAddress::WorkSite)},
-                                 {"E-mail", "lbWorkEMail", field(&TAddress::WorkEMail)}}),
-                       QStringLiteral("Work"));
+    for (const char* title : {"General", "WEB", "Work"}) {
+        auto* page = new QScrollArea;
+        page->setWidgetResizable(true);
+        pageControl.addTab(page, QLatin1String(title));
+        m_textPages.push_back(page);
+    }
 
     m_notes = new QPlainTextEdit;
     m_notes->setObjectName(QStringLiteral("mmNotes"));
@@ -73,11 +51,51 @@ PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
     m_photo = new PictureBox;
     m_photo->setObjectName(QStringLiteral("imPhoto"));
     pageControl.addTab(m_photo, QStringLiteral("Photo"));
+    pageControl.installEventFilter(this);
 }
 
-QWidget* PersonPages::textPage(const std::vector<Row>& rows)
+bool PersonPages::eventFilter(QObject* watched, QEvent* event)
 {
-    auto* scroll = new QScrollArea;
+    if (event->type() == QEvent::Show)
+        fillTextPages();
+    return QObject::eventFilter(watched, event);
+}
+
+void PersonPages::fillTextPages()
+{
+    if (!m_rows.empty())
+        return;
+    m_pageControl.removeEventFilter(this);
+    const auto birthday = [this](const TAddress& rec) {
+        return rec.Birthday.isZero() ? QString() : m_dates.format(rec.Birthday);
+    };
+    fillTextPage(*m_textPages[0], {{"Firs name", "lbFirstName", field(&TAddress::FirstName)},
+                                   {"Last Name", "lbLastName", field(&TAddress::LastName)},
+                                   {"Nickname", "lbNickName", field(&TAddress::NickName)},
+                                   {"Birthday", "lbBirthday", birthday},
+                                   {"Address", "lbAddress", field(&TAddress::Address)},
+                                   {"City", "lbCity", field(&TAddress::City)},
+                                   {"State", "lbState", field(&TAddress::State)},
+                                   {"ZIP", "lbZip", field(&TAddress::Zip)},
+                                   {"Home Phone", "lbHomePhone", field(&TAddress::HomePhone)},
+                                   {"Mobile Phone", "lbMobilePhone", field(&TAddress::MobilePhone)}});
+    fillTextPage(*m_textPages[1], {{"E-mail 1", "lbEMail1", field(&TAddress::EMail1)},
+                                   {"E-mail 2", "lbEMail2", field(&TAddress::EMail2)},
+                                   {"E-mail 3", "lbEMail3", field(&TAddress::EMail3)},
+                                   {"E-mail 4", "lbEMail4", field(&TAddress::EMail4)},
+                                   {"WEB address", "lbWEB", field(&TAddress::WEB)},
+                                   {"Network", "lbNetAddr", field(&TAddress::NetAddr)}});
+    fillTextPage(*m_textPages[2], {{"Company", "lbCompany", field(&TAddress::Company)},
+                                   {"Profession", "lbProfession", field(&TAddress::Profession)},
+                                   {"Work Phone", "lbWorkPhone", field(&TAddress::WorkPhone)},
+                                   {"Work Fax", "lbWorkFax", field(&TAddress::WorkFax)},
+                                   {"Address", "lbWorkAddress", field(&TAddress::WorkAddress)},
+                                   {"WEB address", "lbWorkSite", field(&TAddress::WorkSite)},
+                                   {"E-mail", "lbWorkEMail", field(&TAddress::WorkEMail)}});
+}
+
+void PersonPages::fillTextPage(QScrollArea& page, const std::vector<Row>& rows)
+{
     auto* inner = new QWidget;
     inner->setAutoFillBackground(true);
     QPalette white = inner->palette();
@@ -98,13 +116,12 @@ QWidget* PersonPages::textPage(const std::vector<Row>& rows)
     }
     grid->setRowStretch(grid->rowCount(), 1);
     grid->setColumnStretch(1, 1);
-    scroll->setWidget(inner);
-    scroll->setWidgetResizable(true);
-    return scroll;
+    page.setWidget(inner);
 }
 
 void PersonPages::show(const TAddress& rec)
 {
+    fillTextPages();
     for (const ValueRow& row : m_rows)
         row.label->setText(row.value(rec));
     m_notes->setPlainText(rec.Notes.join(QLatin1Char('\n')));

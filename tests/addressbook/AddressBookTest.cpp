@@ -65,6 +65,7 @@ TEST_F(AddressBookTest, ListHasItsColumnsTabsAndStartState)
     for (int i = 0; i < pages->count(); ++i)
         pageCaptions << pages->tabText(i);
     EXPECT_EQ(pageCaptions, (QStringList{"General", "WEB", "Work", "Notes", "Photo"}));
+    window.show(); // the detail rows are made when the pages are first shown
     EXPECT_EQ(shown("lbFirstName"), " ");
     book->RefreshAddressList();
     EXPECT_EQ(list->topLevelItemCount(), 0);
