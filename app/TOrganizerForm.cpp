@@ -502,6 +502,7 @@ void TOrganizerForm::runPendingStartUp()
         return;
     qApp->removeEventFilter(this);
     FormShow();
+    Q_EMIT started();
 }
 
 bool TOrganizerForm::isUserInput(QEvent::Type type)

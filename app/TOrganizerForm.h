@@ -90,6 +90,8 @@ public:
 Q_SIGNALS:
     // The closing steps have run; the application may end.
     void closed();
+    // The start-up steps have run: the data is in the window.
+    void started();
 
 protected:
     // The steps that hand over to a page, the database or the layout settings. Virtual so that a

@@ -1,64 +1,38 @@
 #include "app/WindowCall.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QCoreApplication>
+#include <QLibrary>
+#include <functional>
 
 namespace {
 
-constexpr int WaitMs = 2000;
-const QByteArray Request = "forward\n";
-const QByteArray Answer = "ok\n";
+using Listen = bool (*)(const QString&, QObject&, const std::function<void()>&);
+using Call = bool (*)(const QString&);
+
+// Beside the program, or where the build put it (for the tests, which run elsewhere).
+QFunctionPointer resolved(const char* function)
+{
+    for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(QOV_MODULE_DIR)}) {
+        QLibrary module(folder + QStringLiteral("/qov-window-call"));
+        if (const QFunctionPointer found = module.resolve(function))
+            return found; // the module stays loaded: QLibrary does not unload on destruction
+    }
+    qWarning("The module \"qov-window-call\" is missing, so a second start can't call this window.");
+    return nullptr;
+}
 
 } // namespace
 
-WindowCall::WindowCall(QObject* parent) : QObject(parent), m_server(new QLocalServer(this))
-{
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                if (!socket->canReadLine())
-                    return;
-                if (socket->readLine() == Request) {
-                    Q_EMIT called();
-                    socket->write(Answer);
-                }
-                socket->disconnectFromServer();
-            });
-        }
-    });
-}
-
-QString WindowCall::socketName(const QString& folder)
-{
-    // Named after the folder, so windows on other folders never answer.
-    const QByteArray path = QDir(folder).canonicalPath().toUtf8();
-    return QStringLiteral("qov-organizer-") +
-           QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32));
-}
+WindowCall::WindowCall(QObject* parent) : QObject(parent) {}
 
 bool WindowCall::listen(const QString& folder)
 {
-    const QString name = socketName(folder);
-    QLocalServer::removeServer(name);
-    return m_server->listen(name);
+    const auto listen = reinterpret_cast<Listen>(resolved("qovWindowCallListen"));
+    return listen && listen(folder, *this, [this] { Q_EMIT called(); });
 }
 
 bool WindowCall::call(const QString& folder)
 {
-    QLocalSocket socket;
-    socket.connectToServer(socketName(folder));
-    if (!socket.waitForConnected(WaitMs))
-        return false;
-    socket.write(Request);
-    if (!socket.waitForBytesWritten(WaitMs))
-        return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(WaitMs))
-            return false;
-    }
-    return socket.readLine() == Answer;
+    const auto call = reinterpret_cast<Call>(resolved("qovWindowCallCall"));
+    return call && call(folder);
 }

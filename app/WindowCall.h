@@ -3,11 +3,13 @@
 #include <QObject>
 #include <QString>
 
-class QLocalServer;
-
 // How a second start reaches the window that holds the data folder: the window listens on a
 // local socket named after its folder, and a start refused by the folder's lock asks it to come
 // forward, so the user finds the open window rather than only a message.
+//
+// The socket lives in a module beside the program ("qov-window-call"), loaded when first
+// needed: Qt's network library, which it takes, brings ten more libraries that would otherwise
+// slow every start. The window listens once it has been painted.
 class WindowCall : public QObject
 {
     Q_OBJECT
@@ -22,11 +24,6 @@ public:
     // Asks the window on the folder to come forward; true once it answered.
     static bool call(const QString& folder);
 
-    static QString socketName(const QString& folder);
-
 Q_SIGNALS:
     void called();
-
-private:
-    QLocalServer* m_server;
 };
