@@ -138,13 +138,19 @@ QPixmap placeholder()
 }
 
 // The theme's files are found directly by their known place: a general theme lookup costs
-// milliseconds per icon, which the start-up cannot spare.
+// milliseconds per icon, which the start-up cannot spare. Only the folders holding the theme
+// are searched.
 QStringList iconRoots()
 {
     QStringList roots = QIcon::themeSearchPaths();
     for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
         roots << data + QStringLiteral("/icons");
-    return roots;
+    QStringList holdingTheme;
+    for (const QString& root : roots) {
+        if (QFileInfo::exists(root + QStringLiteral("/Tango")))
+            holdingTheme << root;
+    }
+    return holdingTheme;
 }
 
 // Reads a size's file only when that size is first drawn: reading every size of every command's
