@@ -8,6 +8,7 @@
 #include "app/WindowCall.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
+#include "platform/FontConfigWarmUp.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtPrompts.h"
 
@@ -71,7 +72,9 @@ int main(int argc, char** argv)
                                  stderr);
     }
 
+    platform::FontConfigWarmUp fonts;
     QApplication app(argc, argv);
+    fonts.wait();
     QApplication::setStyle(new LazyIconStyle(QApplication::style()));
     setApplicationNames();
     return runWindow(app, early);
