@@ -61,9 +61,12 @@ QIcon LazyIconStyle::standardIcon(StandardPixmap standardIcon, const QStyleOptio
         return PictureTable::themePicture("actions/go-previous");
     if (standardIcon == SP_ArrowRight)
         return PictureTable::themePicture("actions/go-next");
-    if (option)
-        return QProxyStyle::standardIcon(standardIcon, option, widget); // the option is the caller's
-    const QPointer<QWidget> asking(const_cast<QWidget*>(widget));       // only read, if still there
-    return QIcon(new LookedUpWhenDrawn(
-        [this, standardIcon, asking] { return baseStyle()->standardIcon(standardIcon, nullptr, asking.data()); }));
+    // Kept for later: the option's common part (styles read no more for a standard icon), and
+    // the style and the widget only while they exist.
+    const std::optional<QStyleOption> kept = option ? std::optional<QStyleOption>(*option) : std::nullopt;
+    const QPointer<QStyle> base(baseStyle());
+    const QPointer<QWidget> asking(const_cast<QWidget*>(widget));
+    return QIcon(new LookedUpWhenDrawn([base, standardIcon, kept, asking] {
+        return base ? base->standardIcon(standardIcon, kept ? &*kept : nullptr, asking.data()) : QIcon();
+    }));
 }
