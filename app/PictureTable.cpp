@@ -1,5 +1,6 @@
 #include "app/PictureTable.h"
 
+#include "app/LazyIcon.h"
 #include "platform/Colours.h"
 
 #include <QFileInfo>
@@ -262,7 +263,8 @@ QIcon picture(int index)
     static QHash<int, QIcon> cache;
     if (auto cached = cache.constFind(index); cached != cache.constEnd())
         return *cached;
-    const QIcon icon = makePicture(index);
+    // Made when first drawn: most commands' pictures show only in menus and later pages.
+    const QIcon icon = iconMadeWhenDrawn([index] { return makePicture(index); });
     cache.insert(index, icon);
     return icon;
 }
