@@ -72,9 +72,8 @@ int main(int argc, char** argv)
                                  stderr);
     }
 
-    platform::FontConfigWarmUp fonts;
+    platform::FontConfigWarmUp::start();
     QApplication app(argc, argv);
-    fonts.wait();
     QApplication::setStyle(new LazyIconStyle(QApplication::style()));
     setApplicationNames();
     return runWindow(app, early);
