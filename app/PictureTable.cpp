@@ -284,26 +284,29 @@ QList<QIcon> networkPictures()
 
 QIcon programIcon()
 {
-    QIcon icon;
-    for (int size : {16, 32, 48, 64}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const qreal s = size;
-        // A calendar leaf with a red header and a clock hand: the organizer's pages in one sign.
-        painter.setPen(QPen(QColor(0x2E, 0x34, 0x36), s / 32));
-        painter.setBrush(Qt::white);
-        painter.drawRoundedRect(QRectF(s * 0.08, s * 0.12, s * 0.84, s * 0.8), s * 0.1, s * 0.1);
-        painter.setBrush(QColor(0xCC, 0x00, 0x00));
-        painter.drawRoundedRect(QRectF(s * 0.08, s * 0.12, s * 0.84, s * 0.24), s * 0.1, s * 0.1);
-        painter.setPen(QPen(QColor(0x20, 0x4A, 0x87), s / 12, Qt::SolidLine, Qt::RoundCap));
-        const QPointF centre(s * 0.5, s * 0.64);
-        painter.drawLine(centre, QPointF(s * 0.5, s * 0.45));
-        painter.drawLine(centre, QPointF(s * 0.66, s * 0.72));
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    // Drawn when first shown: the window asks for it while it starts, and only some systems show it.
+    return iconMadeWhenDrawn([] {
+        QIcon icon;
+        for (int size : {16, 32, 48, 64}) {
+            QPixmap pixmap(size, size);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            painter.setRenderHint(QPainter::Antialiasing);
+            const qreal s = size;
+            // A calendar leaf with a red header and a clock hand: the organizer's pages in one sign.
+            painter.setPen(QPen(QColor(0x2E, 0x34, 0x36), s / 32));
+            painter.setBrush(Qt::white);
+            painter.drawRoundedRect(QRectF(s * 0.08, s * 0.12, s * 0.84, s * 0.8), s * 0.1, s * 0.1);
+            painter.setBrush(QColor(0xCC, 0x00, 0x00));
+            painter.drawRoundedRect(QRectF(s * 0.08, s * 0.12, s * 0.84, s * 0.24), s * 0.1, s * 0.1);
+            painter.setPen(QPen(QColor(0x20, 0x4A, 0x87), s / 12, Qt::SolidLine, Qt::RoundCap));
+            const QPointF centre(s * 0.5, s * 0.64);
+            painter.drawLine(centre, QPointF(s * 0.5, s * 0.45));
+            painter.drawLine(centre, QPointF(s * 0.66, s * 0.72));
+            icon.addPixmap(pixmap);
+        }
+        return icon;
+    });
 }
 
 } // namespace PictureTable
