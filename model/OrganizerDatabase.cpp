@@ -74,8 +74,10 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
         problem = openBinary(notes, noNotes, notesDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
-    // The records take about half as much again as their text.
-    const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 3 / 2);
+    // The records take about half as much again as their text; the note bodies' file may be
+    // read into the same heap.
+    const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 3 / 2 +
+                                     std::size_t(QFileInfo(paths.notes).size()));
     error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers);
     return {Outcome::Kind::Read, {}};
 }
