@@ -2,6 +2,7 @@
 
 #include "platform/ErrorBox.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QObject>
 
@@ -97,10 +98,43 @@ QString DatabaseSaver::refusal() const
     return m_refusal;
 }
 
-void DatabaseSaver::markLoaded(const OrganizerData& data)
+void DatabaseSaver::markLoaded(const OrganizerData& data, RecordLines lines,
+                               std::optional<UnchangedFiles::Stamp> database)
 {
+    // The copy is taken here, on the thread that owns data; no save runs while a load does.
+    std::optional<DatabaseContents> loaded;
+    if (database && lines.anyKnown())
+        loaded = snapshot(data, {});
     const std::lock_guard lock(m_mutex);
     m_unchanged.mark(data, m_files.paths());
+    if (!loaded) {
+        m_loadedFile.reset();
+        return;
+    }
+    m_written = std::move(loaded);
+    m_writtenText = {{}, std::move(lines)};
+    m_loadedFile = database;
+}
+
+bool DatabaseSaver::readLoadedText(const UnchangedFiles::Stamp& stamp)
+{
+    const QString path = m_files.paths().database;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || UnchangedFiles::stampOf(file) != stamp)
+        return false;
+    QByteArray bytes(stamp.size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    // Changed while it was read: its lines may no longer stand where the load found them.
+    if (UnchangedFiles::stampOf(path) != stamp)
+        return false;
+    m_writtenText.bytes = std::move(bytes);
+    return true;
 }
 
 void DatabaseSaver::tellWaiting()
@@ -162,6 +196,11 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         text.bytes = std::move(m_spareText);
         if (text.bytes.capacity() == 0) // sized once, rather than grown and copied piece by piece
             text.bytes.reserve(QFileInfo(m_files.paths().database).size() + (1 << 16));
+        if (const std::optional<UnchangedFiles::Stamp> loaded = std::exchange(m_loadedFile, std::nullopt);
+            loaded && !readLoadedText(*loaded)) {
+            m_written.reset(); // formatted afresh
+            m_writtenText = {};
+        }
         std::optional<DatabaseWriter::Previous> previous;
         if (m_written)
             previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenText});

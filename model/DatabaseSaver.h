@@ -44,8 +44,10 @@ public:
     QString refusal() const;
 
     // The set in place holds data as it was read: a save that changes no photo or note body
-    // carries those files over.
-    void markLoaded(const OrganizerData& data);
+    // carries those files over. When "Database.dat" still is the file stamped before it was read,
+    // the first save copies the lines of the records that lines knows and that did not change.
+    void markLoaded(const OrganizerData& data, RecordLines lines = {},
+                    std::optional<UnchangedFiles::Stamp> database = std::nullopt);
 
 private:
     struct Outcome
@@ -56,6 +58,8 @@ private:
 
     void run();
     Outcome write(DatabaseContents contents);
+    // Reads the loaded "Database.dat" for the first save; false when it is not the file read.
+    bool readLoadedText(const UnchangedFiles::Stamp& stamp);
     void tellWaiting();
 
     DatabaseFileSet m_files;
@@ -73,10 +77,12 @@ private:
     QStringList m_untold;
     QString m_refusal;
     UnchangedFiles m_unchanged;
-    // The last save's records and text, used by the saving thread alone: records that did not
-    // change since are copied from it.
+    // The last save's records and text, or the load's, used by the saving thread alone once
+    // saving started: records that did not change since are copied from it.
     std::optional<DatabaseContents> m_written;
     DatabaseWriter::Text m_writtenText;
+    // The loaded "Database.dat", whose text the first save reads when it is still this file.
+    std::optional<UnchangedFiles::Stamp> m_loadedFile;
     QByteArray m_spareText;
     std::thread m_thread; // started with the first save
 };

@@ -237,34 +237,37 @@ bool sameLines(const TNote& a, const TNote& b)
 
 template <typename Record, typename Write>
 void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const Previous* previous,
-                                  RecordList<Record> OrganizerData::*list, std::vector<qint64> Text::*bounds,
-                                  std::vector<qint64>& written, const Write& write)
+                                  RecordList<Record> OrganizerData::*list,
+                                  std::vector<RecordLines::Range> RecordLines::*ranges, RecordLines& written,
+                                  const Write& write)
 {
     const RecordList<Record>& records = data.*list;
     const RecordList<Record>* before = previous ? &(previous->data.*list) : nullptr;
-    const std::vector<qint64>* oldBounds = previous ? &(previous->text.*bounds) : nullptr;
-    if (before && oldBounds->size() != std::size_t(before->count()) + 1)
+    const std::vector<RecordLines::Range>* oldRanges = previous ? &(previous->text.lines.*ranges) : nullptr;
+    if (before && oldRanges->size() != std::size_t(before->count()))
         before = nullptr;
-    written.reserve(std::size_t(records.count()) + 1);
-    int j = 0; // the record written last time at this place
+    std::vector<RecordLines::Range>& newRanges = written.*ranges;
+    newRanges.reserve(std::size_t(records.count()));
+    const qint64 oldSize = previous ? previous->text.bytes.size() : 0;
+    int j = 0; // the record written or read last time at this place
     for (const auto& record : records) {
-        written.push_back(out.position());
+        const qint64 begin = out.position();
         if (before) {
             // A record removed since is stepped over, so the ones after it still match.
             if (j + 1 < before->count() && !sameLines(*record, before->at(j)) && sameLines(*record, before->at(j + 1)))
                 ++j;
-            if (j < before->count() && sameLines(*record, before->at(j))) {
-                const qint64 begin = (*oldBounds)[std::size_t(j)];
-                const qint64 end = (*oldBounds)[std::size_t(j) + 1];
-                out.append(QByteArrayView(previous->text.bytes).sliced(begin, end - begin));
+            const RecordLines::Range* old = j < before->count() ? &(*oldRanges)[std::size_t(j)] : nullptr;
+            if (old && old->known() && old->end <= oldSize && sameLines(*record, before->at(j))) {
+                out.append(QByteArrayView(previous->text.bytes).sliced(old->begin, old->end - old->begin));
+                newRanges.push_back({begin, out.position()});
                 ++j;
                 continue;
             }
         }
         write(*record);
+        newRanges.push_back({begin, out.position()});
         ++j;
     }
-    written.push_back(out.position());
 }
 
 DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)
@@ -314,7 +317,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan.Color));
         out.line(QLatin1StringView("</DAYPLAN>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &Text::plans, text.plans, writePlan);
+    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &RecordLines::plans, text.lines, writePlan);
 
     const auto writeContact = [&](const TAddress& c) {
         out.line(QLatin1StringView("<CONTACT>"));
@@ -339,7 +342,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         }
         out.line(QLatin1StringView("</CONTACT>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::AddressList, &Text::contacts, text.contacts, writeContact);
+    writeRecords(out, data, previous, &OrganizerData::AddressList, &RecordLines::contacts, text.lines, writeContact);
     for (const auto& contact : data.AddressList) {
         if (contact->Photo && photoOut)
             photoOut->photo(*contact->Photo); // the bytes as they were read or imported
@@ -365,7 +368,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note.Content.size())));
         out.line(QLatin1StringView("</NOTE>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::NoteList, &Text::notes, text.notes, writeNote);
+    writeRecords(out, data, previous, &OrganizerData::NoteList, &RecordLines::notes, text.lines, writeNote);
     for (const auto& note : data.NoteList) {
         if (notesOut)
             notesOut->append(note->Content);
