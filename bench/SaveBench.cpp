@@ -12,7 +12,7 @@
 #include "model/DatabaseWriter.h"
 #include "model/OrganizerDatabase.h"
 #include "platform/Clock.h"
-#include "platform/QtPrompts.h"
+#include "platform/Prompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,8 +46,8 @@ struct Timing
     double cpu; // user and system time of every thread: what the step costs on a busy machine
 };
 
-// What a save has to tell goes to stderr: the benchmark has no window to show it in.
-class PrintedPrompts : public platform::QtPrompts
+// What a save has to tell goes to stderr: the benchmark has no window; nothing else is asked.
+class PrintedPrompts : public platform::Prompts
 {
 public:
     int messageBox(const QString& text, const QString&, Icon, int) override
@@ -55,6 +55,13 @@ public:
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
         return Ok;
     }
+    std::optional<QString> inputQuery(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
+    bool printDialog(QPrinter&) override { return false; }
+    std::optional<QColor> colorDialog(const QColor&) override { return {}; }
+    std::optional<QFont> fontDialog(const QFont&) override { return {}; }
+    int showModal(QDialog&) override { return 0; }
 };
 
 // The median of five rounds, each after prepare(), which is not counted.

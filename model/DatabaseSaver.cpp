@@ -1,6 +1,7 @@
 #include "model/DatabaseSaver.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/HugePages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -123,6 +124,7 @@ bool DatabaseSaver::readLoadedText(const UnchangedFiles::Stamp& stamp)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || UnchangedFiles::stampOf(file) != stamp)
         return false;
     QByteArray bytes(stamp.size, Qt::Uninitialized);
+    platform::adviseHugePages(bytes.data(), std::size_t(bytes.size()));
     qint64 done = 0;
     while (done < bytes.size()) {
         const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
@@ -194,8 +196,10 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         // The text before last is written over: its memory is in use already, which spares
         // the system handing out and clearing fresh pages at every save.
         text.bytes = std::move(m_spareText);
-        if (text.bytes.capacity() == 0) // sized once, rather than grown and copied piece by piece
+        if (text.bytes.capacity() == 0) { // sized once, rather than grown and copied piece by piece
             text.bytes.reserve(QFileInfo(m_files.paths().database).size() + (1 << 16));
+            platform::adviseHugePages(text.bytes.data(), std::size_t(text.bytes.capacity()));
+        }
         if (const std::optional<UnchangedFiles::Stamp> loaded = std::exchange(m_loadedFile, std::nullopt);
             loaded && !readLoadedText(*loaded)) {
             m_written.reset(); // formatted afresh
