@@ -20,6 +20,7 @@ const QString CantSave = QStringLiteral("Can't save project");
 
 template <typename Record> void copyInto(RecordList<Record>& copy, const RecordList<Record>& records)
 {
+    copy.reserve(records.count());
     for (const auto& record : records)
         copy.append(std::make_unique<Record>(*record));
 }
@@ -167,7 +168,7 @@ void DatabaseSaver::run()
         m_writing = true;
         lock.unlock();
         // The copy is kept or freed here rather than on the window's thread.
-        const Outcome outcome = write(std::move(contents));
+        Outcome outcome = write(std::move(contents));
         lock.lock();
         m_writing = false;
         m_lastSaved = outcome.saved;
@@ -177,6 +178,9 @@ void DatabaseSaver::run()
                 m_home.get(), [this] { tellWaiting(); }, Qt::QueuedConnection);
         }
         m_changed.notify_all();
+        lock.unlock();
+        outcome.replaced.reset();
+        lock.lock();
     }
 }
 
@@ -220,15 +224,16 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         }
         m_spareText = std::exchange(m_writtenText.bytes, {});
         m_writtenText = std::move(text);
-        m_written = std::move(contents);
-        return {true, {}};
+        return {true, {}, std::exchange(m_written, std::move(contents))};
     } catch (const IncompleteCommit& error) {
         const std::lock_guard lock(m_mutex);
         m_refusal = error.text();
         m_unchanged.forget();
-        return {false, CantSave + QStringLiteral("\n\n") + error.text() +
-                           QStringLiteral("\n\nThe new files are complete and are put in place at the next start. "
-                                          "Saving is off until then.")};
+        return {false,
+                CantSave + QStringLiteral("\n\n") + error.text() +
+                    QStringLiteral("\n\nThe new files are complete and are put in place at the next start. "
+                                   "Saving is off until then."),
+                std::nullopt};
     } catch (const OrganizerError& error) {
         problem = error.text();
     } catch (const std::exception& error) {
@@ -237,5 +242,6 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
     const std::lock_guard lock(m_mutex);
     m_unchanged.forget();
     return {false,
-            CantSave + QStringLiteral("\n\n") + problem + QStringLiteral("\n\nThe files saved before are unchanged.")};
+            CantSave + QStringLiteral("\n\n") + problem + QStringLiteral("\n\nThe files saved before are unchanged."),
+            std::nullopt};
 }

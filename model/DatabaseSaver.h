@@ -54,6 +54,8 @@ private:
     {
         bool saved = false;
         QString message;
+        // The records of the save before, freed once this save is reported done.
+        std::optional<DatabaseContents> replaced;
     };
 
     void run();

@@ -34,19 +34,29 @@ QStringView trimmedControls(QStringView text)
 class DatabaseWriter::Output
 {
 public:
-    // copy, when given, receives every byte handed to the device.
+    // copy, when given, receives every byte handed to the device, once finish() is called. The
+    // bytes are collected there rather than in a buffer of their own, which spares copying each
+    // byte twice.
     Output(QIODevice& device, const QString& name, QByteArray* copy = nullptr)
         : m_device(device), m_name(name), m_copy(copy)
     {
+        if (m_copy) {
+            m_copy->resize(std::max(m_copy->capacity(), Capacity));
+            m_data = m_copy->data();
+            m_capacity = m_copy->size();
+        } else {
+            m_own = std::make_unique_for_overwrite<char[]>(Capacity);
+            m_data = m_own.get();
+        }
     }
 
-    qint64 position() const { return m_handedOver + m_size; }
+    qint64 position() const { return m_handedOver + (m_size - m_start); }
 
     void append(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
             return; // an empty view may carry no address, which memcpy must not be given
-        if (bytes.size() > Capacity) {
+        if (bytes.size() > Capacity && !m_copy) {
             flush();
             put(bytes);
             return;
@@ -111,10 +121,17 @@ public:
     }
     void flush()
     {
-        put(QByteArrayView(m_buffer.get(), m_size));
-        m_size = 0;
+        put(QByteArrayView(m_data + m_start, m_size - m_start));
+        m_start = m_size = m_copy ? m_size : 0;
         if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
             fail();
+    }
+    // Hands over what is left; the copy then holds every byte.
+    void finish()
+    {
+        flush();
+        if (m_copy)
+            m_copy->resize(m_size);
     }
 
 private:
@@ -145,14 +162,19 @@ private:
     }
     void room(qsizetype size)
     {
-        if (m_size + size > Capacity)
+        if (m_size - m_start + size > Capacity)
             flush();
+        if (m_size + size > m_capacity) { // only the copy grows: the own buffer is empty after a flush
+            m_copy->resize(std::max(m_size + size, 2 * m_capacity));
+            m_data = m_copy->data();
+            m_capacity = m_copy->size();
+        }
     }
     // Makes `size` more bytes at the end of the buffer and returns where they start.
     char* grow(qsizetype size)
     {
         room(size);
-        char* start = m_buffer.get() + m_size;
+        char* start = m_data + m_size;
         m_size += size;
         return start;
     }
@@ -165,8 +187,6 @@ private:
                 fail();
             done += written;
         }
-        if (m_copy)
-            m_copy->append(bytes);
         startWriteBack(bytes.size());
     }
     // The disk starts on each piece while the next one is made, so the flush before the commit
@@ -186,11 +206,14 @@ private:
 
     QIODevice& m_device;
     QString m_name;
+    QByteArray* m_copy;
     // Allocated once: refilling a freed buffer faulted its pages in again at every flush.
-    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(Capacity);
+    std::unique_ptr<char[]> m_own;
+    char* m_data = nullptr; // the own buffer or the copy's bytes
+    qsizetype m_capacity = Capacity;
+    qsizetype m_start = 0; // the bytes not yet handed over are [m_start, m_size)
     qsizetype m_size = 0;
     qint64 m_handedOver = 0; // bytes given to the device so far
-    QByteArray* m_copy;
 };
 
 namespace {
@@ -375,10 +398,10 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     }
 
     out.line(QLatin1StringView("</ORGANIZER>"));
-    out.flush();
+    out.finish();
     for (std::optional<Output>* binary : {&photoOut, &notesOut}) {
         if (*binary)
-            (*binary)->flush();
+            (*binary)->finish();
     }
     if (written)
         *written = std::move(text);
