@@ -168,7 +168,7 @@ void DatabaseSaver::run()
         m_writing = true;
         lock.unlock();
         // The copy is kept or freed here rather than on the window's thread.
-        Outcome outcome = write(std::move(contents));
+        const Outcome outcome = write(std::move(contents));
         lock.lock();
         m_writing = false;
         m_lastSaved = outcome.saved;
@@ -178,9 +178,6 @@ void DatabaseSaver::run()
                 m_home.get(), [this] { tellWaiting(); }, Qt::QueuedConnection);
         }
         m_changed.notify_all();
-        lock.unlock();
-        outcome.replaced.reset();
-        lock.lock();
     }
 }
 
@@ -216,6 +213,9 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
             [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
                 m_writer.write(contents.data, contents.stickers, database, photos, notes,
                                previous ? &*previous : nullptr, &text);
+                // Freed while the disk takes the new files, where it costs the save no time.
+                previous.reset();
+                m_written.reset();
             },
             carried);
         {
@@ -224,16 +224,15 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         }
         m_spareText = std::exchange(m_writtenText.bytes, {});
         m_writtenText = std::move(text);
-        return {true, {}, std::exchange(m_written, std::move(contents))};
+        m_written = std::move(contents);
+        return {true, {}};
     } catch (const IncompleteCommit& error) {
         const std::lock_guard lock(m_mutex);
         m_refusal = error.text();
         m_unchanged.forget();
-        return {false,
-                CantSave + QStringLiteral("\n\n") + error.text() +
-                    QStringLiteral("\n\nThe new files are complete and are put in place at the next start. "
-                                   "Saving is off until then."),
-                std::nullopt};
+        return {false, CantSave + QStringLiteral("\n\n") + error.text() +
+                           QStringLiteral("\n\nThe new files are complete and are put in place at the next start. "
+                                          "Saving is off until then.")};
     } catch (const OrganizerError& error) {
         problem = error.text();
     } catch (const std::exception& error) {
@@ -242,6 +241,5 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
     const std::lock_guard lock(m_mutex);
     m_unchanged.forget();
     return {false,
-            CantSave + QStringLiteral("\n\n") + problem + QStringLiteral("\n\nThe files saved before are unchanged."),
-            std::nullopt};
+            CantSave + QStringLiteral("\n\n") + problem + QStringLiteral("\n\nThe files saved before are unchanged.")};
 }

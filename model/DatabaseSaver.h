@@ -54,8 +54,6 @@ private:
     {
         bool saved = false;
         QString message;
-        // The records of the save before, freed once this save is reported done.
-        std::optional<DatabaseContents> replaced;
     };
 
     void run();
