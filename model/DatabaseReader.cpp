@@ -5,10 +5,10 @@
 #include "model/StoredBytes.h"
 
 #include <QBuffer>
-#include <QHash>
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <bit>
 #include <charconv>
 #include <span>
 #include <vector>
@@ -112,7 +112,9 @@ constexpr int DayPlanOrder[] = {0, 1, 2, 3, BlockLines, 4, 5};
 constexpr int NoteOrder[] = {2, 0, 1, 3};
 
 // The writer's form of each distinct value met, made once: a later save copies a record's lines
-// only when they are exactly what the writer makes of the values read from them.
+// only when they are exactly what the writer makes of the values read from them. The forms are
+// kept in a table indexed by the value, where another value takes a place over: a load has a
+// few hundred thousand of them, and hashing each one cost a sixth of the load.
 class WrittenForms
 {
 public:
@@ -128,7 +130,7 @@ public:
     }
     bool colour(QByteArrayView bytes, platform::TColor value)
     {
-        return matches(m_colours, value, bytes, [&] { return DatabaseValues::writeColour(value); });
+        return matches(m_colours, quint64(value), bytes, [&] { return DatabaseValues::writeColour(value); });
     }
     static bool integer(QByteArrayView bytes, qint32 value)
     {
@@ -139,19 +141,31 @@ public:
     static bool boolean(QByteArrayView bytes, bool value) { return bytes == (value ? "-1" : "0"); }
 
 private:
-    template <typename Key, typename Make>
-    static bool matches(QHash<Key, QByteArray>& forms, Key key, QByteArrayView bytes, const Make& make)
+    static constexpr int TableBits = 12;
+    template <typename Key> struct Form
     {
-        auto form = forms.constFind(key);
-        if (form == forms.cend())
-            form = forms.insert(key, make().toUtf8());
-        return *form == bytes;
+        Key key{};
+        bool made = false;
+        QByteArray bytes;
+    };
+    template <typename Key> using Table = std::vector<Form<Key>>;
+
+    template <typename Key, typename Make>
+    static bool matches(Table<Key>& table, Key key, QByteArrayView bytes, const Make& make)
+    {
+        if (table.empty())
+            table.resize(std::size_t(1) << TableBits);
+        const quint64 bits = std::bit_cast<quint64>(key);
+        Form<Key>& form = table[std::size_t((bits * 0x9E3779B97F4A7C15ULL) >> (64 - TableBits))];
+        if (!form.made || std::bit_cast<quint64>(form.key) != bits)
+            form = {key, true, make().toUtf8()};
+        return form.bytes == bytes;
     }
 
     const DatabaseValues& m_values;
-    QHash<double, QByteArray> m_dates;
-    QHash<double, QByteArray> m_times;
-    QHash<platform::TColor, QByteArray> m_colours;
+    Table<double> m_dates;
+    Table<double> m_times;
+    Table<quint64> m_colours;
 };
 
 std::vector<int> contactOrder()
