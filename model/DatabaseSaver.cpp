@@ -18,6 +18,11 @@ namespace {
 
 const QString CantSave = QStringLiteral("Can't save project");
 
+// Raised when the loaded "Database.dat" changed while the first save copied from it.
+struct LoadedTextChanged
+{
+};
+
 template <typename Record> void copyInto(RecordList<Record>& copy, const RecordList<Record>& records)
 {
     copy.reserve(records.count());
@@ -118,26 +123,10 @@ void DatabaseSaver::markLoaded(const OrganizerData& data, RecordLines lines,
     m_loadedFile = database;
 }
 
-bool DatabaseSaver::readLoadedText(const UnchangedFiles::Stamp& stamp)
+bool DatabaseSaver::openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const
 {
-    const QString path = m_files.paths().database;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || UnchangedFiles::stampOf(file) != stamp)
-        return false;
-    QByteArray bytes(stamp.size, Qt::Uninitialized);
-    platform::adviseHugePages(bytes.data(), std::size_t(bytes.size()));
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 got = file.read(bytes.data() + done, bytes.size() - done);
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    // Changed while it was read: its lines may no longer stand where the load found them.
-    if (UnchangedFiles::stampOf(path) != stamp)
-        return false;
-    m_writtenText.bytes = std::move(bytes);
-    return true;
+    file.setFileName(m_files.paths().database);
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && UnchangedFiles::stampOf(file) == stamp;
 }
 
 void DatabaseSaver::tellWaiting()
@@ -201,23 +190,39 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
             text.bytes.reserve(QFileInfo(m_files.paths().database).size() + (1 << 16));
             platform::adviseHugePages(text.bytes.data(), std::size_t(text.bytes.capacity()));
         }
-        if (const std::optional<UnchangedFiles::Stamp> loaded = std::exchange(m_loadedFile, std::nullopt);
-            loaded && !readLoadedText(*loaded)) {
+        // The first save after a load copies from the file read, when it is still that file.
+        const std::optional<UnchangedFiles::Stamp> loaded = std::exchange(m_loadedFile, std::nullopt);
+        QFile loadedText;
+        if (loaded && !openLoadedText(loadedText, *loaded)) {
             m_written.reset(); // formatted afresh
             m_writtenText = {};
         }
         std::optional<DatabaseWriter::Previous> previous;
         if (m_written)
-            previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenText});
-        m_files.save(
-            [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
-                m_writer.write(contents.data, contents.stickers, database, photos, notes,
-                               previous ? &*previous : nullptr, &text);
-                // Freed while the disk takes the new files, where it costs the save no time.
-                previous.reset();
-                m_written.reset();
-            },
-            carried);
+            previous.emplace(
+                DatabaseWriter::Previous{m_written->data, m_writtenText, loadedText.isOpen() ? &loadedText : nullptr});
+        const auto writeSet = [&] {
+            m_files.save(
+                [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
+                    m_writer.write(contents.data, contents.stickers, database, photos, notes,
+                                   previous ? &*previous : nullptr, &text);
+                    // Changed in place while it was copied from: the lines copied may be others.
+                    if (loadedText.isOpen() && UnchangedFiles::stampOf(loadedText) != loaded)
+                        throw LoadedTextChanged();
+                    // Freed while the disk takes the new files, where it costs the save no time.
+                    previous.reset();
+                    m_written.reset();
+                },
+                carried);
+        };
+        try {
+            writeSet();
+        } catch (const LoadedTextChanged&) {
+            previous.reset();
+            m_written.reset();
+            loadedText.close();
+            writeSet();
+        }
         {
             const std::lock_guard lock(m_mutex);
             m_unchanged.mark(contents.data, m_files.paths());

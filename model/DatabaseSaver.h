@@ -58,8 +58,8 @@ private:
 
     void run();
     Outcome write(DatabaseContents contents);
-    // Reads the loaded "Database.dat" for the first save; false when it is not the file read.
-    bool readLoadedText(const UnchangedFiles::Stamp& stamp);
+    // Opens the loaded "Database.dat" for the first save; false when it is not the file read.
+    bool openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const;
     void tellWaiting();
 
     DatabaseFileSet m_files;
@@ -81,7 +81,7 @@ private:
     // saving started: records that did not change since are copied from it.
     std::optional<DatabaseContents> m_written;
     DatabaseWriter::Text m_writtenText;
-    // The loaded "Database.dat", whose text the first save reads when it is still this file.
+    // The loaded "Database.dat", which the first save copies from when it is still this file.
     std::optional<UnchangedFiles::Stamp> m_loadedFile;
     QByteArray m_spareText;
     std::thread m_thread; // started with the first save

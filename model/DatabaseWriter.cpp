@@ -63,6 +63,23 @@ public:
         }
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
     }
+    // size bytes of file from at, read straight into place.
+    void appendFrom(QIODevice& file, qint64 at, qint64 size)
+    {
+        if (!file.seek(at))
+            failReading(file);
+        while (size > 0) {
+            const qsizetype piece = qsizetype(std::min<qint64>(size, Capacity));
+            char* start = grow(piece);
+            for (qsizetype done = 0; done < piece;) {
+                const qint64 got = file.read(start + done, piece - done);
+                if (got <= 0)
+                    failReading(file);
+                done += qsizetype(got);
+            }
+            size -= piece;
+        }
+    }
     void line(QLatin1StringView text)
     {
         append(QByteArrayView(text.data(), text.size()));
@@ -199,6 +216,11 @@ private:
 #endif
         m_handedOver += size;
     }
+    [[noreturn]] void failReading(const QIODevice& file) const
+    {
+        throw platform::OrganizerError(
+            QStringLiteral("Reading \"%1\" for its unchanged lines failed: %2").arg(m_name, file.errorString()));
+    }
     [[noreturn]] void fail() const
     {
         throw platform::OrganizerError(QStringLiteral("Writing \"%1\" failed: %2").arg(m_name, m_device.errorString()));
@@ -271,26 +293,45 @@ void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const 
         before = nullptr;
     std::vector<RecordLines::Range>& newRanges = written.*ranges;
     newRanges.reserve(std::size_t(records.count()));
-    const qint64 oldSize = previous ? previous->text.bytes.size() : 0;
+    const qint64 oldSize = !previous ? 0 : previous->file ? previous->file->size() : previous->text.bytes.size();
+    // Lines copied one after the other from one piece of the old text are copied at once.
+    RecordLines::Range run{0, 0};
+    const auto copyRun = [&] {
+        if (previous->file)
+            out.appendFrom(*previous->file, run.begin, run.end - run.begin);
+        else
+            out.append(QByteArrayView(previous->text.bytes).sliced(run.begin, run.end - run.begin));
+        run = {0, 0};
+    };
     int j = 0; // the record written or read last time at this place
     for (const auto& record : records) {
-        const qint64 begin = out.position();
         if (before) {
             // A record removed since is stepped over, so the ones after it still match.
             if (j + 1 < before->count() && !sameLines(*record, before->at(j)) && sameLines(*record, before->at(j + 1)))
                 ++j;
             const RecordLines::Range* old = j < before->count() ? &(*oldRanges)[std::size_t(j)] : nullptr;
             if (old && old->known() && old->end <= oldSize && sameLines(*record, before->at(j))) {
-                out.append(QByteArrayView(previous->text.bytes).sliced(old->begin, old->end - old->begin));
-                newRanges.push_back({begin, out.position()});
+                if (run.end != old->begin || run.begin == run.end) {
+                    if (run.begin != run.end)
+                        copyRun();
+                    run.begin = old->begin;
+                }
+                run.end = old->end;
+                const qint64 end = out.position() + (run.end - run.begin);
+                newRanges.push_back({end - (old->end - old->begin), end});
                 ++j;
                 continue;
             }
         }
+        if (run.begin != run.end)
+            copyRun();
+        const qint64 begin = out.position();
         write(*record);
         newRanges.push_back({begin, out.position()});
         ++j;
     }
+    if (run.begin != run.end)
+        copyRun();
 }
 
 DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)

@@ -33,6 +33,10 @@ public:
     {
         const OrganizerData& data;
         const Text& text;
+        // When given, the text's bytes are read from here, where they stand at the same
+        // offsets, rather than taken from text.bytes: a file is copied from without first
+        // being read whole into memory. Throws platform::OrganizerError when it falls short.
+        QIODevice* file = nullptr;
     };
 
     // The same, leaving out the binary files whose device is null (kept as they are on disk).

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
+#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -394,22 +395,41 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
 TEST_F(DatabaseSaverTest, TheFirstSaveFormatsAfreshWhenDatabaseDatChangedSinceTheLoad)
 {
     const Files written = save(sampleData(1), sampleStickers(1));
-    writeFiles(m_dir.path(), written);
-    OrganizerDatabase db = database();
-    OrganizerData data;
-    std::vector<StickerRecord> stickers;
-    db.load(data, stickers);
-    // Another program puts a file of the same size in place: its lines no longer stand where the
-    // load found them.
+    // Another program's file of the same size: its lines no longer stand where the load found them.
     QByteArray other = written.database;
     other.replace("<CAPTION></CAPTION>\r\n<START_DATE>12/31/1999", "<CAPTION>12/31/1999</CAPTION>\r\n<START_DATE>");
     ASSERT_EQ(other.size(), written.database.size());
-    QTemporaryDir elsewhere;
-    writeFiles(elsewhere.path(), {other, {}, {}});
-    ASSERT_TRUE(QFile::remove(path("Database.dat")));
-    ASSERT_TRUE(QFile::rename(QDir(elsewhere.path()).filePath(QStringLiteral("Database.dat")), path("Database.dat")));
-
-    data.NoteList.at(1).Category = QStringLiteral("Changed");
-    ASSERT_TRUE(db.save(data, stickers));
-    EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
+    const std::pair<const char*, std::function<void(const QString&)>> changes[] = {
+        {"put in place of it",
+         [&](const QString& target) {
+             QTemporaryDir elsewhere;
+             writeFiles(elsewhere.path(), {other, {}, {}});
+             ASSERT_TRUE(QFile::remove(target));
+             ASSERT_TRUE(QFile::rename(QDir(elsewhere.path()).filePath(QStringLiteral("Database.dat")), target));
+         }},
+        {"written over in place",
+         [&](const QString& target) {
+             QFile file(target);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write(other), other.size());
+             file.close();
+             // Another time of change, whatever the file system's clock resolution.
+             const timespec times[2] = {{978307200, 0}, {978307200, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        m_dir.swap(dir);
+        writeFiles(m_dir.path(), written);
+        OrganizerDatabase db = database();
+        OrganizerData data;
+        std::vector<StickerRecord> stickers;
+        db.load(data, stickers);
+        change(path("Database.dat"));
+        data.NoteList.at(1).Category = QStringLiteral("Changed");
+        ASSERT_TRUE(db.save(data, stickers));
+        EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
+    }
 }
