@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QThread>
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -412,10 +411,9 @@ TEST_F(DatabaseSaverTest, TheFirstSaveFormatsAfreshWhenDatabaseDatChangedSinceTh
              QFile file(target);
              ASSERT_TRUE(file.open(QIODevice::ReadWrite));
              ASSERT_EQ(file.write(other), other.size());
-             file.close();
+             ASSERT_TRUE(file.flush());
              // Another time of change, whatever the file system's clock resolution.
-             const timespec times[2] = {{978307200, 0}, {978307200, 0}};
-             ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0), 0);
+             ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(978307200), QFileDevice::FileModificationTime));
          }},
     };
     for (const auto& [what, change] : changes) {
