@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QObject>
+#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -121,6 +122,10 @@ void DatabaseSaver::markLoaded(const OrganizerData& data, RecordLines lines,
     m_written = std::move(loaded);
     m_writtenText = {{}, std::move(lines)};
     m_loadedFile = database;
+    m_textToPrepare = database->size;
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+    m_changed.notify_all();
 }
 
 bool DatabaseSaver::openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const
@@ -149,7 +154,13 @@ void DatabaseSaver::run()
 #endif
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_next || m_stopping; });
+        m_changed.wait(lock, [this] { return m_next || m_stopping || m_textToPrepare > 0; });
+        if (const qint64 size = std::exchange(m_textToPrepare, 0); size > 0 && !m_next && !m_stopping) {
+            lock.unlock();
+            prepareText(size);
+            lock.lock();
+            continue;
+        }
         if (!m_next)
             return;
         DatabaseContents contents = std::move(*m_next);
@@ -168,6 +179,19 @@ void DatabaseSaver::run()
         }
         m_changed.notify_all();
     }
+}
+
+void DatabaseSaver::prepareText(qint64 size)
+{
+    // The system hands out and clears fresh pages when they are first written: done now, while
+    // the program starts, rather than in the first save.
+    const qsizetype capacity = qsizetype(size) + (1 << 16);
+    if (m_spareText.capacity() >= capacity)
+        return;
+    m_spareText.resize(capacity);
+    platform::adviseHugePages(m_spareText.data(), std::size_t(capacity));
+    std::memset(m_spareText.data(), 0, std::size_t(capacity));
+    m_spareText.resize(0);
 }
 
 DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)

@@ -57,6 +57,8 @@ private:
     };
 
     void run();
+    // Makes the memory of the first save's text ready while nothing is saved.
+    void prepareText(qint64 size);
     Outcome write(DatabaseContents contents);
     // Opens the loaded "Database.dat" for the first save; false when it is not the file read.
     bool openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const;
@@ -74,6 +76,7 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     bool m_lastSaved = true;
+    qint64 m_textToPrepare = 0; // the size of the first save's text, when it is to be made ready
     QStringList m_untold;
     QString m_refusal;
     UnchangedFiles m_unchanged;
