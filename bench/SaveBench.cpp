@@ -10,6 +10,9 @@
 #include "model/DatabaseFileSet.h"
 #include "model/DatabaseSaver.h"
 #include "model/DatabaseWriter.h"
+#include "model/OrganizerDatabase.h"
+#include "platform/Clock.h"
+#include "platform/Prompts.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +24,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 
 namespace {
@@ -42,11 +46,31 @@ struct Timing
     double cpu; // user and system time of every thread: what the step costs on a busy machine
 };
 
-// The median of five rounds.
-Timing secondsOf(const std::function<void()>& step)
+// What a save has to tell goes to stderr: the benchmark has no window; nothing else is asked.
+class PrintedPrompts : public platform::Prompts
+{
+public:
+    int messageBox(const QString& text, const QString&, Icon, int) override
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        return Ok;
+    }
+    std::optional<QString> inputQuery(const QString&, const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&) override { return {}; }
+    bool printDialog(QPrinter&) override { return false; }
+    std::optional<QColor> colorDialog(const QColor&) override { return {}; }
+    std::optional<QFont> fontDialog(const QFont&) override { return {}; }
+    int showModal(QDialog&) override { return 0; }
+};
+
+// The median of five rounds, each after prepare(), which is not counted.
+Timing secondsOf(const std::function<void()>& step, const std::function<void()>& prepare = {})
 {
     std::vector<Timing> rounds;
     for (int round = 0; round < 5; ++round) {
+        if (prepare)
+            prepare();
         QElapsedTimer timer;
         timer.start();
         const double cpuStart = bench::cpuSeconds();
@@ -144,14 +168,25 @@ int main(int argc, char** argv)
     const Timing carried = secondsOf(windowSave);
     const Timing changedBytes = secondsOf([&] { writeSet(floorFolder, {database}); });
     report("save, photos and notes unchanged", carried, "writing Database.dat", changedBytes, 1.5);
-    // The first save of a run has no earlier text to copy records from.
-    const Timing first = secondsOf([&] {
-        DatabaseSaver started(folder, Formats, MakerHomePage, [](const QString&) {});
-        started.markLoaded(data);
-        data.DayPlanList.at(0).Caption = QStringLiteral("Edited %1").arg(++edit);
-        started.queue(DatabaseSaver::snapshot(data, contents.stickers));
-        started.finish();
-    });
+    // The first save of a run, after the program loaded the folder as the last save left it.
+    const platform::SystemClock clock;
+    PrintedPrompts prompts;
+    std::optional<OrganizerDatabase> started;
+    DatabaseContents loaded;
+    const auto start = [&] {
+        started.reset();
+        loaded = {};
+        started.emplace(folder, Formats, platform::TextEncoding(), clock, prompts, MakerHomePage);
+        started->load(loaded.data, loaded.stickers);
+    };
+    const Timing first = secondsOf(
+        [&] {
+            loaded.data.DayPlanList.at(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+            started->save(loaded.data, loaded.stickers);
+        },
+        start);
+    started.reset();
+    loaded = {};
     report("first save after a start, same changes", first, "writing Database.dat", changedBytes, 1.5);
 
     const auto noteSave = [&] {

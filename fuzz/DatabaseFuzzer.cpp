@@ -1,6 +1,8 @@
 // The three database files come from disk as they are: hand-edited, truncated, or from another
 // program. Reading any bytes must end with the records or a load error, never a crash or hang;
-// sticker geometry stays within what the widgets take, and what was read can be written back.
+// sticker geometry stays within what the widgets take, and what was read can be written back:
+// a save that copies the lines of the records the reader found as the writer makes them writes
+// exactly what a fresh write does.
 //
 // Input: two little-endian 32-bit lengths, then that many bytes of "Photo.dat", then of
 // "Notes.dat", and the rest is "Database.dat".
@@ -59,7 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DatabaseReader reader(formats, encoding, 2026);
     OrganizerData loaded;
     std::vector<StickerRecord> stickers;
-    const std::optional<LoadError> error = reader.read(database, photos, notes, loaded, stickers);
+    DatabaseWriter::Text text{databaseBytes, {}};
+    const std::optional<LoadError> error = reader.read(database, photos, notes, loaded, stickers, &text.lines);
     if (error && error->line <= 0)
         __builtin_trap(); // an error always names the line it stopped at
 
@@ -77,6 +80,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer outNotes(&out[2]);
     for (QBuffer* buffer : {&outDatabase, &outPhotos, &outNotes})
         buffer->open(QIODevice::WriteOnly);
-    DatabaseWriter(formats, QString()).write(loaded, stickers, outDatabase, outPhotos, outNotes);
+    const DatabaseWriter writer(formats, QString());
+    writer.write(loaded, stickers, outDatabase, outPhotos, outNotes);
+
+    if (!error) {
+        QByteArray copied;
+        QBuffer copiedDatabase(&copied);
+        copiedDatabase.open(QIODevice::WriteOnly);
+        const DatabaseWriter::Previous previous{loaded, text};
+        writer.write(loaded, stickers, copiedDatabase, nullptr, nullptr, &previous);
+        if (copied != out[0])
+            __builtin_trap();
+    }
     return 0;
 }

@@ -70,6 +70,7 @@ bool DatabaseLineReader::fill()
 {
     if (m_begin > 0) {
         std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(m_end - m_begin));
+        m_offset += m_begin;
         m_end -= m_begin;
         m_begin = 0;
     }
@@ -154,8 +155,10 @@ QByteArrayView DatabaseLineReader::ReadDatabaseLine()
             break;
         }
     }
-    const char* begin = m_buffer.constData() + m_begin;
+    const char* const raw = m_buffer.constData() + m_begin;
+    const char* begin = raw;
     const char* end = begin + length;
+    m_lineStart = m_offset + m_begin;
     m_begin += length + endLength;
     m_heldNul = nul;
     if (++m_lineNumber == 1 && QByteArrayView(begin, end).startsWith("\xEF\xBB\xBF"))
@@ -164,5 +167,6 @@ QByteArrayView DatabaseLineReader::ReadDatabaseLine()
         ++begin;
     while (end > begin && uchar(end[-1]) <= 32)
         --end;
+    m_whole = begin == raw && end == raw + length && endLength == 2;
     return QByteArrayView(begin, end - begin);
 }

@@ -8,6 +8,9 @@
 #include <QIODevice>
 #include <QStringDecoder>
 #include <QtEndian>
+#include <bit>
+#include <charconv>
+#include <span>
 #include <vector>
 
 using platform::TDateTime;
@@ -92,12 +95,87 @@ private:
     int m_next = 0;
 };
 
+// In the order of a group's lines as the writer makes them: the index of an element's tag, or this
+// for the block.
+constexpr int BlockLines = -1;
+
 struct Group
 {
+    QByteArrayView openingTag;      // "<DAYPLAN>"
     QByteArrayView closingTag;      // "</DAYPLAN>"
     QByteArrayView blockTag;        // "<DESCRIPTION>", or empty for none
     QByteArrayView blockClosingTag; // "</DESCRIPTION>"
+    std::span<const int> written;   // the lines in the writer's order
 };
+
+constexpr int DayPlanOrder[] = {0, 1, 2, 3, BlockLines, 4, 5};
+constexpr int NoteOrder[] = {2, 0, 1, 3};
+
+// The writer's form of each distinct value met, made once: a later save copies a record's lines
+// only when they are exactly what the writer makes of the values read from them. The forms are
+// kept in a table indexed by the value, where another value takes a place over: a load has a
+// few hundred thousand of them, and hashing each one cost a sixth of the load.
+class WrittenForms
+{
+public:
+    explicit WrittenForms(const DatabaseValues& values) : m_values(values) {}
+
+    bool date(QByteArrayView bytes, TDateTime value)
+    {
+        return matches(m_dates, value.value, bytes, [&] { return m_values.writeDate(value); });
+    }
+    bool time(QByteArrayView bytes, TDateTime value)
+    {
+        return matches(m_times, value.value, bytes, [&] { return m_values.writeTime(value); });
+    }
+    bool colour(QByteArrayView bytes, platform::TColor value)
+    {
+        return matches(m_colours, quint64(value), bytes, [&] { return DatabaseValues::writeColour(value); });
+    }
+    static bool integer(QByteArrayView bytes, qint32 value)
+    {
+        char written[16];
+        const std::to_chars_result end = std::to_chars(written, written + sizeof written, value);
+        return bytes == QByteArrayView(written, end.ptr - written);
+    }
+    static bool boolean(QByteArrayView bytes, bool value) { return bytes == (value ? "-1" : "0"); }
+
+private:
+    static constexpr int TableBits = 12;
+    template <typename Key> struct Form
+    {
+        Key key{};
+        bool made = false;
+        QByteArray bytes;
+    };
+    template <typename Key> using Table = std::vector<Form<Key>>;
+
+    template <typename Key, typename Make>
+    static bool matches(Table<Key>& table, Key key, QByteArrayView bytes, const Make& make)
+    {
+        if (table.empty())
+            table.resize(std::size_t(1) << TableBits);
+        const quint64 bits = std::bit_cast<quint64>(key);
+        Form<Key>& form = table[std::size_t((bits * 0x9E3779B97F4A7C15ULL) >> (64 - TableBits))];
+        if (!form.made || std::bit_cast<quint64>(form.key) != bits)
+            form = {key, true, make().toUtf8()};
+        return form.bytes == bytes;
+    }
+
+    const DatabaseValues& m_values;
+    Table<double> m_dates;
+    Table<double> m_times;
+    Table<quint64> m_colours;
+};
+
+std::vector<int> contactOrder()
+{
+    std::vector<int> order;
+    int element = 0;
+    for (const ContactField& field : ContactFields)
+        order.push_back(std::holds_alternative<QStringList TAddress::*>(field.member) ? BlockLines : element++);
+    return order;
+}
 
 std::vector<QByteArrayView> contactElementTags()
 {
@@ -138,9 +216,13 @@ QString LoadError::text() const
 class DatabaseReader::Pass
 {
 public:
-    Pass(const DatabaseReader& reader, QIODevice& database, bool knownUtf8, QIODevice& photos, QIODevice& notes)
-        : m_reader(reader), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName), m_notes(notes, NotesFileName)
+    Pass(const DatabaseReader& reader, QIODevice& database, bool knownUtf8, QIODevice& photos, QIODevice& notes,
+         RecordLines* recordLines)
+        : m_reader(reader), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName),
+          m_notes(notes, NotesFileName), m_recordLines(recordLines)
     {
+        if (m_recordLines)
+            m_forms.emplace(m_reader.m_values);
     }
 
     void run(OrganizerData& data, std::vector<StickerRecord>& stickers)
@@ -160,6 +242,9 @@ public:
         // Bytes no record claimed belong to another "Database.dat": saving would drop them.
         expectAllClaimed(m_photos, "contact's photo");
         expectAllClaimed(m_notes, "note");
+        // The writer writes UTF-8: no line of a legacy file is its own.
+        if (m_recordLines && m_lines.legacy())
+            *m_recordLines = {};
     }
 
 private:
@@ -167,6 +252,7 @@ private:
     {
         int index;
         QByteArrayView value;
+        bool asWritten; // the tag in upper case, and the value closed by it
     };
 
     void next()
@@ -211,31 +297,46 @@ private:
         return *read;
     }
 
-    TDateTime date(QByteArrayView v) const
+    // What was read, after checking that bytes are the writer's form of it, when that counts.
+    template <typename Value, typename Check> Value checked(QByteArrayView bytes, Value read, const Check& check)
+    {
+        if (m_exact)
+            m_exact = check(bytes, read);
+        return read;
+    }
+
+    TDateTime date(QByteArrayView v)
     {
         const DatabaseValues& values = m_reader.m_values;
-        return value(
-            v, [&](QByteArrayView b) { return values.quickDate(b); },
-            [&](const QString& t) { return values.readDate(t); }, "date");
+        return checked(v,
+                       value(
+                           v, [&](QByteArrayView b) { return values.quickDate(b); },
+                           [&](const QString& t) { return values.readDate(t); }, "date"),
+                       [&](QByteArrayView b, TDateTime read) { return m_forms->date(b, read); });
     }
-    TDateTime time(QByteArrayView v) const
+    TDateTime time(QByteArrayView v)
     {
         const DatabaseValues& values = m_reader.m_values;
-        return value(
-            v, [&](QByteArrayView b) { return values.quickTime(b); },
-            [&](const QString& t) { return values.readTime(t); }, "time");
+        return checked(v,
+                       value(
+                           v, [&](QByteArrayView b) { return values.quickTime(b); },
+                           [&](const QString& t) { return values.readTime(t); }, "time"),
+                       [&](QByteArrayView b, TDateTime read) { return m_forms->time(b, read); });
     }
-    bool boolean(QByteArrayView v) const
+    bool boolean(QByteArrayView v)
     {
-        return value(v, DatabaseValues::quickBoolean, DatabaseValues::readBoolean, "boolean");
+        return checked(v, value(v, DatabaseValues::quickBoolean, DatabaseValues::readBoolean, "boolean"),
+                       WrittenForms::boolean);
     }
-    qint32 integer(QByteArrayView v) const
+    qint32 integer(QByteArrayView v)
     {
-        return value(v, DatabaseValues::quickInteger, DatabaseValues::readInteger, "integer");
+        return checked(v, value(v, DatabaseValues::quickInteger, DatabaseValues::readInteger, "integer"),
+                       WrittenForms::integer);
     }
-    platform::TColor colour(QByteArrayView v) const
+    platform::TColor colour(QByteArrayView v)
     {
-        return value(v, DatabaseValues::quickColour, DatabaseValues::readColour, "colour");
+        return checked(v, value(v, DatabaseValues::quickColour, DatabaseValues::readColour, "colour"),
+                       [&](QByteArrayView b, platform::TColor read) { return m_forms->colour(b, read); });
     }
 
     // ExtractTagValue for the current line against every tag of the group at once: a line
@@ -273,29 +374,59 @@ private:
         if (index < 0)
             return std::nullopt;
         QByteArrayView value = m_line.sliced(close + 1);
+        bool closed = false;
         if (value.size() >= length + 3 && value.endsWith('>') && value.chopped(1).endsWith(tag) &&
-            value.chopped(length + 1).endsWith("</"))
+            value.chopped(length + 1).endsWith("</")) {
             value.chop(length + 3);
-        return Element{index, value};
+            closed = true;
+        }
+        return Element{index, value, closed && name == tag};
     }
 
-    // Reads the group's lines up to its closing tag (or the end of the file); block lines go
-    // to the line list, element lines to store(the element's index, its value).
-    template <typename Store> void readGroup(const Group& group, QStringList* block, ElementTags& tags, Store store)
+    // The current line as the writer writes it: whole, ended by CR LF, and exactly the tag.
+    bool isWrittenLine(QByteArrayView tag) const { return m_lines.lineWhole() && m_line == tag; }
+
+    // Reads the group's lines, from its opening tag (the current line) up to its closing tag (or
+    // the end of the file); block lines go to the line list, element lines to store(the
+    // element's index, its value). Returns where the group stands, when the lines are exactly
+    // what the writer makes of what they gave.
+    template <typename Store>
+    RecordLines::Range readGroup(const Group& group, QStringList* block, ElementTags& tags, Store store)
     {
         const int start = m_lines.lineNumber();
+        const qint64 begin = m_lines.lineStart();
+        m_exact = m_recordLines && isWrittenLine(group.openingTag);
+        std::size_t line = 0; // of group.written
+        const auto expect = [&](int what) {
+            m_exact = m_exact && m_lines.lineWhole() && line < group.written.size() && group.written[line] == what;
+            ++line;
+        };
         do {
             if (!m_lines.atEnd())
                 next();
-            if (block && isLine(group.blockTag))
+            bool known = false;
+            if (block && isLine(group.blockTag)) {
+                expect(BlockLines);
+                m_exact = m_exact && m_line == group.blockTag;
                 readBlock(group.blockClosingTag, *block);
-            if (const std::optional<Element> element = ExtractTagValue(tags))
+                known = true;
+            }
+            if (const std::optional<Element> element = ExtractTagValue(tags)) {
+                expect(element->index);
+                m_exact = m_exact && element->asWritten;
                 store(element->index, element->value);
+                known = true;
+            }
+            if (!known && !isLine(group.closingTag))
+                m_exact = false; // a line the reader passes over
         } while (!m_lines.atEnd() && !isLine(group.closingTag));
         if (!isLine(group.closingTag))
             stop(DatabaseFileName, QStringLiteral("the file ends inside the <%1 group that starts on line %2")
                                        .arg(QLatin1StringView(group.closingTag.sliced(2)))
                                        .arg(start));
+        if (m_exact && isWrittenLine(group.closingTag) && line == group.written.size())
+            return {begin, m_lines.lineEnd()};
+        return {};
     }
 
     void readBlock(QByteArrayView closingTag, QStringList& lines)
@@ -304,116 +435,137 @@ private:
         do {
             if (!m_lines.atEnd())
                 next();
-            if (!isLine(closingTag))
-                lines.append(m_line.startsWith('\\') ? DatabaseValues::readBlockLine(text(m_line), closing)
-                                                     : text(m_line));
+            if (isLine(closingTag))
+                continue;
+            const bool marked = m_line.startsWith('\\');
+            QString line = marked ? DatabaseValues::readBlockLine(text(m_line), closing) : text(m_line);
+            if (m_exact) {
+                // Only a line that starts so may be one the writer marks with a backslash.
+                m_exact =
+                    m_lines.lineWhole() &&
+                    ((!marked && !m_line.startsWith('<')) ||
+                     (DatabaseValues::isClosingTagLine(line, closing) ? QLatin1Char('\\') + line : line).toUtf8() ==
+                         m_line);
+            }
+            lines.append(std::move(line));
         } while (!m_lines.atEnd() && !isLine(closingTag));
+        m_exact = m_exact && isWrittenLine(closingTag);
     }
 
     void readDayPlan(TDayPlanList& list)
     {
         TDayPlan plan;
-        readGroup({"</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>"}, &plan.Description, m_dayPlanTags,
-                  [&](int index, QByteArrayView v) {
-                      switch (index) {
-                      case 0:
-                          plan.Caption = text(v);
-                          break;
-                      case 1:
-                          plan.StartDate = date(v);
-                          break;
-                      case 2:
-                          plan.StartTime = time(v);
-                          break;
-                      case 3:
-                          plan.EndTime = time(v);
-                          break;
-                      case 4:
-                          plan.Completed = boolean(v);
-                          break;
-                      default:
-                          plan.Color = colour(v);
-                      }
-                  });
+        const RecordLines::Range lines =
+            readGroup({"<DAYPLAN>", "</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>", DayPlanOrder}, &plan.Description,
+                      m_dayPlanTags, [&](int index, QByteArrayView v) {
+                          switch (index) {
+                          case 0:
+                              plan.Caption = text(v);
+                              break;
+                          case 1:
+                              plan.StartDate = date(v);
+                              break;
+                          case 2:
+                              plan.StartTime = time(v);
+                              break;
+                          case 3:
+                              plan.EndTime = time(v);
+                              break;
+                          case 4:
+                              plan.Completed = boolean(v);
+                              break;
+                          default:
+                              plan.Color = colour(v);
+                          }
+                      });
         list.append(std::move(plan));
+        if (m_recordLines)
+            m_recordLines->plans.push_back(lines);
     }
 
     void readContact(TAddressList& list)
     {
         TAddress contact;
-        readGroup({"</CONTACT>", m_contactBlock, m_contactBlockClosing},
-                  &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
-                  [&](int index, QByteArrayView v) {
-                      std::visit(
-                          [&](auto member) {
-                              using Field = std::remove_reference_t<decltype(contact.*member)>;
-                              if constexpr (std::is_same_v<Field, QString>)
-                                  contact.*member = text(v);
-                              else if constexpr (std::is_same_v<Field, TDateTime>)
-                                  contact.*member = date(v);
-                              else if constexpr (std::is_same_v<Field, bool>)
-                                  contact.*member = boolean(v);
-                              else if constexpr (std::is_same_v<Field, std::optional<StoredPhoto>>) {
-                                  if (boolean(v))
-                                      contact.*member = readPhoto();
-                              }
-                          },
-                          contactElement(index).member);
-                  });
+        const RecordLines::Range lines =
+            readGroup({"<CONTACT>", "</CONTACT>", m_contactBlock, m_contactBlockClosing, m_contactOrder},
+                      &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
+                      [&](int index, QByteArrayView v) {
+                          std::visit(
+                              [&](auto member) {
+                                  using Field = std::remove_reference_t<decltype(contact.*member)>;
+                                  if constexpr (std::is_same_v<Field, QString>)
+                                      contact.*member = text(v);
+                                  else if constexpr (std::is_same_v<Field, TDateTime>)
+                                      contact.*member = date(v);
+                                  else if constexpr (std::is_same_v<Field, bool>)
+                                      contact.*member = boolean(v);
+                                  else if constexpr (std::is_same_v<Field, std::optional<StoredPhoto>>) {
+                                      if (boolean(v))
+                                          contact.*member = readPhoto();
+                                  }
+                              },
+                              contactElement(index).member);
+                      });
         list.append(std::move(contact));
+        if (m_recordLines)
+            m_recordLines->contacts.push_back(lines);
     }
 
     void readSticker(std::vector<StickerRecord>& stickers)
     {
         StickerRecord sticker;
-        readGroup({"</STICKER>", "<TEXT>", "</TEXT>"}, &sticker.Text, m_stickerTags, [&](int index, QByteArrayView v) {
-            switch (index) {
-            case 0:
-                sticker.Caption = text(v);
-                break;
-            case 1:
-                sticker.Left = StickerRecord::clampedPosition(integer(v));
-                break;
-            case 2:
-                sticker.Top = StickerRecord::clampedPosition(integer(v));
-                break;
-            case 3:
-                sticker.Width = StickerRecord::clampedSize(integer(v));
-                break;
-            case 4:
-                sticker.Height = StickerRecord::clampedSize(integer(v));
-                break;
-            default:
-                sticker.Color = colour(v);
-            }
-        });
+        readGroup({"<STICKER>", "</STICKER>", "<TEXT>", "</TEXT>", {}}, &sticker.Text, m_stickerTags,
+                  [&](int index, QByteArrayView v) {
+                      switch (index) {
+                      case 0:
+                          sticker.Caption = text(v);
+                          break;
+                      case 1:
+                          sticker.Left = StickerRecord::clampedPosition(integer(v));
+                          break;
+                      case 2:
+                          sticker.Top = StickerRecord::clampedPosition(integer(v));
+                          break;
+                      case 3:
+                          sticker.Width = StickerRecord::clampedSize(integer(v));
+                          break;
+                      case 4:
+                          sticker.Height = StickerRecord::clampedSize(integer(v));
+                          break;
+                      default:
+                          sticker.Color = colour(v);
+                      }
+                  });
         stickers.push_back(std::move(sticker));
     }
 
     void readNote(TNoteList& list)
     {
         TNote note;
-        readGroup({"</NOTE>", {}, {}}, nullptr, m_noteTags, [&](int index, QByteArrayView v) {
-            switch (index) {
-            case 0:
-                note.Caption = text(v);
-                break;
-            case 1:
-                note.Category = text(v);
-                break;
-            case 2:
-                note.ImageIndex = integer(v);
-                break;
-            default: {
-                const qint32 size = integer(v);
-                if (size < 0)
-                    stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
-                if (size > 0)
-                    note.Content = take(m_notes, size, "note body");
-            }
-            }
-        });
+        const RecordLines::Range lines =
+            readGroup({"<NOTE>", "</NOTE>", {}, {}, NoteOrder}, nullptr, m_noteTags, [&](int index, QByteArrayView v) {
+                switch (index) {
+                case 0:
+                    note.Caption = text(v);
+                    break;
+                case 1:
+                    note.Category = text(v);
+                    break;
+                case 2:
+                    note.ImageIndex = integer(v);
+                    break;
+                default: {
+                    const qint32 size = integer(v);
+                    if (size < 0)
+                        stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
+                    if (size > 0)
+                        note.Content = take(m_notes, size, "note body");
+                }
+                }
+            });
         list.append(std::move(note));
+        if (m_recordLines)
+            m_recordLines->notes.push_back(lines);
     }
 
     QByteArray take(StoredBytes& file, qint64 size, const char* what) const
@@ -460,6 +612,9 @@ private:
     StoredBytes m_photos;
     StoredBytes m_notes;
     QByteArrayView m_line;
+    RecordLines* m_recordLines; // null: where records stand is not asked for
+    std::optional<WrittenForms> m_forms;
+    bool m_exact = false; // the group read so far is as the writer writes it
 
     ElementTags m_dayPlanTags{{"CAPTION", "START_DATE", "START_TIME", "END_TIME", "COMPLETED", "COLOR"}};
     ElementTags m_contactTags{contactElementTags()};
@@ -467,6 +622,7 @@ private:
     ElementTags m_noteTags{{"CAPTION", "CATEGORY", "IMAGEINDEX", "NOTESIZE"}};
     const QByteArray m_contactBlock = contactBlockTag("<");
     const QByteArray m_contactBlockClosing = contactBlockTag("</");
+    const std::vector<int> m_contactOrder = contactOrder();
     const ContactField* m_contactLines = [] {
         for (const ContactField& field : ContactFields) {
             if (std::holds_alternative<QStringList TAddress::*>(field.member))
@@ -483,7 +639,8 @@ DatabaseReader::DatabaseReader(const platform::RegionalFormats& formats, const p
 }
 
 std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& photos, QIODevice& notes,
-                                              OrganizerData& data, std::vector<StickerRecord>& stickers) const
+                                              OrganizerData& data, std::vector<StickerRecord>& stickers,
+                                              RecordLines* lines) const
 {
     try {
         const QByteArray bom = database.peek(2);
@@ -491,10 +648,11 @@ std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& ph
             QByteArray text = fromUtf16(database.readAll(), bom == "\xFF\xFE");
             QBuffer decoded(&text);
             decoded.open(QIODevice::ReadOnly);
-            Pass(*this, decoded, true, photos, notes).run(data, stickers);
+            // The lines stand in the decoded text, not in the file: none is copied.
+            Pass(*this, decoded, true, photos, notes, nullptr).run(data, stickers);
             return std::nullopt;
         }
-        Pass(*this, database, false, photos, notes).run(data, stickers);
+        Pass(*this, database, false, photos, notes, lines).run(data, stickers);
     } catch (const Stopped& stopped) {
         return stopped.error;
     }

@@ -2,6 +2,7 @@
 
 #include "model/DatabaseContents.h"
 #include "model/DatabaseValues.h"
+#include "model/RecordLines.h"
 #include "platform/TextEncoding.h"
 
 #include <QStringList>
@@ -22,9 +23,10 @@ public:
     DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding, int currentYear);
 
     // Appends what the files hold to contents; returns why it stopped early, if it did.
-    // The devices are open for reading.
+    // The devices are open for reading. lines, when given, receives where each record read
+    // stands in "Database.dat" when its lines are exactly what the writer makes of what was read.
     std::optional<LoadError> read(QIODevice& database, QIODevice& photos, QIODevice& notes, OrganizerData& data,
-                                  std::vector<StickerRecord>& stickers) const;
+                                  std::vector<StickerRecord>& stickers, RecordLines* lines = nullptr) const;
 
 private:
     class Pass;

@@ -44,8 +44,10 @@ public:
     QString refusal() const;
 
     // The set in place holds data as it was read: a save that changes no photo or note body
-    // carries those files over.
-    void markLoaded(const OrganizerData& data);
+    // carries those files over. When "Database.dat" still is the file stamped before it was read,
+    // the first save copies the lines of the records that lines knows and that did not change.
+    void markLoaded(const OrganizerData& data, RecordLines lines = {},
+                    std::optional<UnchangedFiles::Stamp> database = std::nullopt);
 
 private:
     struct Outcome
@@ -55,7 +57,11 @@ private:
     };
 
     void run();
+    // Makes the memory of the first save's text ready while nothing is saved.
+    void prepareText(qint64 size);
     Outcome write(DatabaseContents contents);
+    // Opens the loaded "Database.dat" for the first save; false when it is not the file read.
+    bool openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const;
     void tellWaiting();
 
     DatabaseFileSet m_files;
@@ -70,13 +76,16 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     bool m_lastSaved = true;
+    qint64 m_textToPrepare = 0; // the size of the first save's text, when it is to be made ready
     QStringList m_untold;
     QString m_refusal;
     UnchangedFiles m_unchanged;
-    // The last save's records and text, used by the saving thread alone: records that did not
-    // change since are copied from it.
+    // The last save's records and text, or the load's, used by the saving thread alone once
+    // saving started: records that did not change since are copied from it.
     std::optional<DatabaseContents> m_written;
     DatabaseWriter::Text m_writtenText;
+    // The loaded "Database.dat", which the first save copies from when it is still this file.
+    std::optional<UnchangedFiles::Stamp> m_loadedFile;
     QByteArray m_spareText;
     std::thread m_thread; // started with the first save
 };

@@ -34,24 +34,51 @@ QStringView trimmedControls(QStringView text)
 class DatabaseWriter::Output
 {
 public:
-    // copy, when given, receives every byte handed to the device.
+    // copy, when given, receives every byte handed to the device, once finish() is called. The
+    // bytes are collected there rather than in a buffer of their own, which spares copying each
+    // byte twice.
     Output(QIODevice& device, const QString& name, QByteArray* copy = nullptr)
         : m_device(device), m_name(name), m_copy(copy)
     {
+        if (m_copy) {
+            m_copy->resize(std::max(m_copy->capacity(), Capacity));
+            m_data = m_copy->data();
+            m_capacity = m_copy->size();
+        } else {
+            m_own = std::make_unique_for_overwrite<char[]>(Capacity);
+            m_data = m_own.get();
+        }
     }
 
-    qint64 position() const { return m_handedOver + m_size; }
+    qint64 position() const { return m_handedOver + (m_size - m_start); }
 
     void append(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
             return; // an empty view may carry no address, which memcpy must not be given
-        if (bytes.size() > Capacity) {
+        if (bytes.size() > Capacity && !m_copy) {
             flush();
             put(bytes);
             return;
         }
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
+    // size bytes of file from at, read straight into place.
+    void appendFrom(QIODevice& file, qint64 at, qint64 size)
+    {
+        if (!file.seek(at))
+            failReading(file);
+        while (size > 0) {
+            const qsizetype piece = qsizetype(std::min<qint64>(size, Capacity));
+            char* start = grow(piece);
+            for (qsizetype done = 0; done < piece;) {
+                const qint64 got = file.read(start + done, piece - done);
+                if (got <= 0)
+                    failReading(file);
+                done += qsizetype(got);
+            }
+            size -= piece;
+        }
     }
     void line(QLatin1StringView text)
     {
@@ -111,10 +138,17 @@ public:
     }
     void flush()
     {
-        put(QByteArrayView(m_buffer.get(), m_size));
-        m_size = 0;
+        put(QByteArrayView(m_data + m_start, m_size - m_start));
+        m_start = m_size = m_copy ? m_size : 0;
         if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
             fail();
+    }
+    // Hands over what is left; the copy then holds every byte.
+    void finish()
+    {
+        flush();
+        if (m_copy)
+            m_copy->resize(m_size);
     }
 
 private:
@@ -145,14 +179,19 @@ private:
     }
     void room(qsizetype size)
     {
-        if (m_size + size > Capacity)
+        if (m_size - m_start + size > Capacity)
             flush();
+        if (m_size + size > m_capacity) { // only the copy grows: the own buffer is empty after a flush
+            m_copy->resize(std::max(m_size + size, 2 * m_capacity));
+            m_data = m_copy->data();
+            m_capacity = m_copy->size();
+        }
     }
     // Makes `size` more bytes at the end of the buffer and returns where they start.
     char* grow(qsizetype size)
     {
         room(size);
-        char* start = m_buffer.get() + m_size;
+        char* start = m_data + m_size;
         m_size += size;
         return start;
     }
@@ -165,8 +204,6 @@ private:
                 fail();
             done += written;
         }
-        if (m_copy)
-            m_copy->append(bytes);
         startWriteBack(bytes.size());
     }
     // The disk starts on each piece while the next one is made, so the flush before the commit
@@ -179,6 +216,11 @@ private:
 #endif
         m_handedOver += size;
     }
+    [[noreturn]] void failReading(const QIODevice& file) const
+    {
+        throw platform::OrganizerError(
+            QStringLiteral("Reading \"%1\" for its unchanged lines failed: %2").arg(m_name, file.errorString()));
+    }
     [[noreturn]] void fail() const
     {
         throw platform::OrganizerError(QStringLiteral("Writing \"%1\" failed: %2").arg(m_name, m_device.errorString()));
@@ -186,11 +228,14 @@ private:
 
     QIODevice& m_device;
     QString m_name;
+    QByteArray* m_copy;
     // Allocated once: refilling a freed buffer faulted its pages in again at every flush.
-    std::unique_ptr<char[]> m_buffer = std::make_unique_for_overwrite<char[]>(Capacity);
+    std::unique_ptr<char[]> m_own;
+    char* m_data = nullptr; // the own buffer or the copy's bytes
+    qsizetype m_capacity = Capacity;
+    qsizetype m_start = 0; // the bytes not yet handed over are [m_start, m_size)
     qsizetype m_size = 0;
     qint64 m_handedOver = 0; // bytes given to the device so far
-    QByteArray* m_copy;
 };
 
 namespace {
@@ -237,34 +282,56 @@ bool sameLines(const TNote& a, const TNote& b)
 
 template <typename Record, typename Write>
 void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const Previous* previous,
-                                  RecordList<Record> OrganizerData::*list, std::vector<qint64> Text::*bounds,
-                                  std::vector<qint64>& written, const Write& write)
+                                  RecordList<Record> OrganizerData::*list,
+                                  std::vector<RecordLines::Range> RecordLines::*ranges, RecordLines& written,
+                                  const Write& write)
 {
     const RecordList<Record>& records = data.*list;
     const RecordList<Record>* before = previous ? &(previous->data.*list) : nullptr;
-    const std::vector<qint64>* oldBounds = previous ? &(previous->text.*bounds) : nullptr;
-    if (before && oldBounds->size() != std::size_t(before->count()) + 1)
+    const std::vector<RecordLines::Range>* oldRanges = previous ? &(previous->text.lines.*ranges) : nullptr;
+    if (before && oldRanges->size() != std::size_t(before->count()))
         before = nullptr;
-    written.reserve(std::size_t(records.count()) + 1);
-    int j = 0; // the record written last time at this place
+    std::vector<RecordLines::Range>& newRanges = written.*ranges;
+    newRanges.reserve(std::size_t(records.count()));
+    const qint64 oldSize = !previous ? 0 : previous->file ? previous->file->size() : previous->text.bytes.size();
+    // Lines copied one after the other from one piece of the old text are copied at once.
+    RecordLines::Range run{0, 0};
+    const auto copyRun = [&] {
+        if (previous->file)
+            out.appendFrom(*previous->file, run.begin, run.end - run.begin);
+        else
+            out.append(QByteArrayView(previous->text.bytes).sliced(run.begin, run.end - run.begin));
+        run = {0, 0};
+    };
+    int j = 0; // the record written or read last time at this place
     for (const auto& record : records) {
-        written.push_back(out.position());
         if (before) {
             // A record removed since is stepped over, so the ones after it still match.
             if (j + 1 < before->count() && !sameLines(*record, before->at(j)) && sameLines(*record, before->at(j + 1)))
                 ++j;
-            if (j < before->count() && sameLines(*record, before->at(j))) {
-                const qint64 begin = (*oldBounds)[std::size_t(j)];
-                const qint64 end = (*oldBounds)[std::size_t(j) + 1];
-                out.append(QByteArrayView(previous->text.bytes).sliced(begin, end - begin));
+            const RecordLines::Range* old = j < before->count() ? &(*oldRanges)[std::size_t(j)] : nullptr;
+            if (old && old->known() && old->end <= oldSize && sameLines(*record, before->at(j))) {
+                if (run.end != old->begin || run.begin == run.end) {
+                    if (run.begin != run.end)
+                        copyRun();
+                    run.begin = old->begin;
+                }
+                run.end = old->end;
+                const qint64 end = out.position() + (run.end - run.begin);
+                newRanges.push_back({end - (old->end - old->begin), end});
                 ++j;
                 continue;
             }
         }
+        if (run.begin != run.end)
+            copyRun();
+        const qint64 begin = out.position();
         write(*record);
+        newRanges.push_back({begin, out.position()});
         ++j;
     }
-    written.push_back(out.position());
+    if (run.begin != run.end)
+        copyRun();
 }
 
 DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)
@@ -314,7 +381,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan.Color));
         out.line(QLatin1StringView("</DAYPLAN>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &Text::plans, text.plans, writePlan);
+    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &RecordLines::plans, text.lines, writePlan);
 
     const auto writeContact = [&](const TAddress& c) {
         out.line(QLatin1StringView("<CONTACT>"));
@@ -339,7 +406,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         }
         out.line(QLatin1StringView("</CONTACT>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::AddressList, &Text::contacts, text.contacts, writeContact);
+    writeRecords(out, data, previous, &OrganizerData::AddressList, &RecordLines::contacts, text.lines, writeContact);
     for (const auto& contact : data.AddressList) {
         if (contact->Photo && photoOut)
             photoOut->photo(*contact->Photo); // the bytes as they were read or imported
@@ -365,17 +432,17 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note.Content.size())));
         out.line(QLatin1StringView("</NOTE>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::NoteList, &Text::notes, text.notes, writeNote);
+    writeRecords(out, data, previous, &OrganizerData::NoteList, &RecordLines::notes, text.lines, writeNote);
     for (const auto& note : data.NoteList) {
         if (notesOut)
             notesOut->append(note->Content);
     }
 
     out.line(QLatin1StringView("</ORGANIZER>"));
-    out.flush();
+    out.finish();
     for (std::optional<Output>* binary : {&photoOut, &notesOut}) {
         if (*binary)
-            (*binary)->flush();
+            (*binary)->finish();
     }
     if (written)
         *written = std::move(text);

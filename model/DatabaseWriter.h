@@ -2,6 +2,7 @@
 
 #include "model/DatabaseContents.h"
 #include "model/DatabaseValues.h"
+#include "model/RecordLines.h"
 
 #include <vector>
 
@@ -19,25 +20,29 @@ public:
     // Throws platform::OrganizerError naming the file when a device refuses the bytes.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice& photos, QIODevice& notes) const;
-    // "Database.dat" as a save wrote it: the bytes, and where the lines of each appointment,
-    // contact and note begin (one more entry than records: where the last one ends).
+    // "Database.dat" as a save wrote it or a load found it: the bytes, and where the lines of
+    // each appointment, contact and note stand.
     struct Text
     {
         QByteArray bytes;
-        std::vector<qint64> plans;
-        std::vector<qint64> contacts;
-        std::vector<qint64> notes;
+        RecordLines lines;
     };
-    // The last save: the records it was written from, still holding their texts, and its text.
+    // The last save or the load: the records it was written from or read into, still holding
+    // their texts, and its text.
     struct Previous
     {
         const OrganizerData& data;
         const Text& text;
+        // When given, the text's bytes are read from here, where they stand at the same
+        // offsets, rather than taken from text.bytes: a file is copied from without first
+        // being read whole into memory. Throws platform::OrganizerError when it falls short.
+        QIODevice* file = nullptr;
     };
 
     // The same, leaving out the binary files whose device is null (kept as they are on disk).
     // With previous, the lines of a record that shares every value with the record written
-    // there are copied rather than made again; written receives the text for the next save.
+    // or read there are copied rather than made again; written receives the text for the next
+    // save.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice* photos, QIODevice* notes, const Previous* previous = nullptr, Text* written = nullptr) const;
 
@@ -48,8 +53,9 @@ private:
     // written receives where each one begins.
     template <typename Record, typename Write>
     static void writeRecords(Output& out, const OrganizerData& data, const Previous* previous,
-                             RecordList<Record> OrganizerData::*list, std::vector<qint64> Text::*bounds,
-                             std::vector<qint64>& written, const Write& write);
+                             RecordList<Record> OrganizerData::*list,
+                             std::vector<RecordLines::Range> RecordLines::*ranges, RecordLines& written,
+                             const Write& write);
 
     platform::RegionalFormats m_formats;
     QString m_makerHomePage;

@@ -3,6 +3,7 @@
 #include "model/DatabaseReader.h"
 #include "model/DatabaseSaver.h"
 #include "model/StickerHost.h"
+#include "model/UnchangedFiles.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/HugePages.h"
@@ -47,8 +48,11 @@ struct Outcome
     QString problem; // why a file could not be opened, naming it
 };
 
+// lines, when given, receives where the records stand in "Database.dat", and loadedFile the file
+// that was read, when it did not change while it was.
 Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
-                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error)
+                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, RecordLines* lines = nullptr,
+                  std::optional<UnchangedFiles::Stamp>* loadedFile = nullptr)
 {
     const platform::FilePresence presence = platform::FilePresence::of(paths.database);
     if (presence.problem)
@@ -78,7 +82,12 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
     // read into the same heap.
     const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 3 / 2 +
                                      std::size_t(QFileInfo(paths.notes).size()));
-    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers);
+    // The file read, which must still stand at its path, unchanged, once it has been read.
+    const std::optional<UnchangedFiles::Stamp> read =
+        databaseDevice == &database ? UnchangedFiles::stampOf(database) : std::nullopt;
+    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, lines);
+    if (loadedFile && read && UnchangedFiles::stampOf(paths.database) == read)
+        *loadedFile = read;
     return {Outcome::Kind::Read, {}};
 }
 
@@ -123,7 +132,9 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     }
     DatabaseReader reader(m_formats, m_encoding, m_clock.today().year());
     std::optional<LoadError> error;
-    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error);
+    RecordLines lines;
+    std::optional<UnchangedFiles::Stamp> loadedFile;
+    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error, &lines, &loadedFile);
     if (outcome.kind == Outcome::Kind::Unreadable) {
         // Nothing can be copied aside, so the files stay untouched until a restart reads them.
         m_saver->refuse(outcome.problem);
@@ -131,7 +142,7 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     } else if (error) {
         told.prepend(loadErrorText(*error));
     } else if (told.isEmpty()) {
-        m_saver->markLoaded(data);
+        m_saver->markLoaded(data, std::move(lines), loadedFile);
     }
     if (told.isEmpty())
         return;

@@ -39,6 +39,7 @@ public:
         m_records.erase(m_records.begin() + index);
     }
     void clear() { m_records.clear(); }
+    void reserve(int count) { m_records.reserve(std::size_t(count)); }
 
     auto begin() const { return m_records.cbegin(); }
     auto end() const { return m_records.cend(); }

@@ -10,14 +10,35 @@
 #include <sys/stat.h>
 #endif
 
+#ifdef Q_OS_UNIX
+namespace {
+
+std::optional<UnchangedFiles::Stamp> stampOfStatus(int result, const struct stat& status)
+{
+    if (result != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return UnchangedFiles::Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                                 qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+} // namespace
+#endif
+
+std::optional<UnchangedFiles::Stamp> UnchangedFiles::stampOf(const QFile& file)
+{
+#ifdef Q_OS_UNIX
+    struct stat status = {};
+    return stampOfStatus(::fstat(file.handle(), &status), status);
+#else
+    return stampOf(file.fileName());
+#endif
+}
+
 std::optional<UnchangedFiles::Stamp> UnchangedFiles::stampOf(const QString& path)
 {
 #ifdef Q_OS_UNIX
     struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        return std::nullopt;
-    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
-                 qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+    return stampOfStatus(::stat(QFile::encodeName(path).constData(), &status), status);
 #else
     const QFileInfo info(path);
     if (!info.isFile())

@@ -3,6 +3,7 @@
 #include "model/DatabaseFileSet.h"
 #include "model/RecordList.h"
 
+#include <QFile>
 #include <optional>
 #include <vector>
 
@@ -26,7 +27,7 @@ public:
     // The files whose marks data still matches.
     DatabaseFileSet::Carried carried(const OrganizerData& data, const DatabaseFileSet::Paths& paths) const;
 
-private:
+    // Which file stands at a path, as it is now.
     struct Stamp
     {
         quint64 device = 0;
@@ -35,13 +36,17 @@ private:
         qint64 modifiedNs = 0;
         bool operator==(const Stamp&) const = default;
     };
+    static std::optional<Stamp> stampOf(const QString& path);
+    // The same for a file open.
+    static std::optional<Stamp> stampOf(const QFile& file);
+
+private:
     template <typename Piece> struct Mark
     {
         std::vector<Piece> pieces;
         std::optional<Stamp> stamp; // none: the file is not known to hold them
     };
 
-    static std::optional<Stamp> stampOf(const QString& path);
     static std::vector<QByteArray> photosOf(const OrganizerData& data);
     static std::vector<QByteArray> bodiesOf(const OrganizerData& data);
     template <typename Piece>

@@ -289,3 +289,145 @@ TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWo
         EXPECT_EQ(readFile(path("Notes.dat")), fresh.notes);
     }
 }
+
+namespace {
+
+// Which records' lines a load found as the writer makes them, as "+-|+++|++" for the
+// appointments, contacts and notes.
+std::string knownLines(const RecordLines& lines)
+{
+    std::string marks;
+    for (const auto* list : {&lines.plans, &lines.contacts, &lines.notes}) {
+        if (list != &lines.plans)
+            marks += '|';
+        for (const RecordLines::Range& range : *list)
+            marks += range.known() ? '+' : '-';
+    }
+    return marks;
+}
+
+QByteArray replacedOnce(QByteArray text, QByteArrayView from, QByteArrayView to)
+{
+    const qsizetype at = text.indexOf(from);
+    EXPECT_GE(at, 0) << from.toByteArray().constData();
+    return at < 0 ? text : text.replace(at, from.size(), to.toByteArray());
+}
+
+QByteArray asUtf16(const QByteArray& utf8)
+{
+    const QString text = QString::fromUtf8(utf8);
+    return QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+}
+
+} // namespace
+
+TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfWhatWasRead)
+{
+    const Files written = save(sampleData(1), sampleStickers(1));
+    const QByteArray& text = written.database;
+    platform::RegionalFormats::Format leadingZeros;
+    leadingZeros.leadingZeros = true;
+    struct Start
+    {
+        const char* what;
+        QByteArray database;
+        const char* known;
+        platform::RegionalFormats formats = {};
+    };
+    const Start starts[] = {
+        {"as written", text, "++|+++|++"},
+        {"with a byte-order mark", "\xEF\xBB\xBF" + text, "++|+++|++"},
+        {"a tag in lower case", replacedOnce(text, "<CAPTION>R", "<caption>R"), "-+|+++|++"},
+        {"a closing tag left out", replacedOnce(text, "1</CAPTION>", "1"), "-+|+++|++"},
+        {"elements in another order",
+         replacedOnce(text, "<START_TIME>9:30:00 AM</START_TIME>\r\n<END_TIME>1:05:07 PM</END_TIME>",
+                      "<END_TIME>1:05:07 PM</END_TIME>\r\n<START_TIME>9:30:00 AM</START_TIME>"),
+         "-+|+++|++"},
+        {"an element twice", replacedOnce(text, "<COLOR>clRed</COLOR>", "<COLOR>clRed</COLOR>\r\n<COLOR>clRed</COLOR>"),
+         "-+|+++|++"},
+        {"a line ended by LF alone", replacedOnce(text, "<COLOR>clRed</COLOR>\r\n", "<COLOR>clRed</COLOR>\n"),
+         "-+|+++|++"},
+        {"a line indented", replacedOnce(text, "<COLOR>clRed", "  <COLOR>clRed"), "-+|+++|++"},
+        {"a description line indented", replacedOnce(text, "Premi", "\tPremi"), "-+|+++|++"},
+        {"a line the reader passes over", replacedOnce(text, "<COLOR>clRed", "<EXTRA>x</EXTRA>\r\n<COLOR>clRed"),
+         "-+|+++|++"},
+        {"a date with a leading zero", replacedOnce(text, ">8/21/2003<", ">08/21/2003<"), "-+|+++|++"},
+        {"a two-digit year", replacedOnce(text, ">8/21/2003<", ">8/21/03<"), "-+|+++|++"},
+        {"a time without seconds", replacedOnce(text, ">9:30:00 AM<", ">9:30 AM<"), "-+|+++|++"},
+        {"a colour by number", replacedOnce(text, ">clRed<", ">$000000FF<"), "-+|+++|++"},
+        {"a boolean as a word", replacedOnce(text, "<COMPLETED>-1<", "<COMPLETED>True<"), "-+|+++|++"},
+        {"a photo announced by another number", replacedOnce(text, "<HAVEPHOTO>-1<", "<HAVEPHOTO>1<"), "++|-++|++"},
+        {"a number with a leading zero", replacedOnce(text, "<IMAGEINDEX>3<", "<IMAGEINDEX>03<"), "++|+++|-+"},
+        // Read back as the closing tag it looks like, which the writer marks so.
+        {"a block line marked as the writer marks it", replacedOnce(text, "Premi\xC3\xA8re ligne", "\\</DESCRIPTION>"),
+         "++|+++|++"},
+        // A dotless i upper-cases to I: the writer would mark the line, the reader keeps it unmarked.
+        {"a block line the writer would mark", replacedOnce(text, "Premi\xC3\xA8re ligne", "</DESCR\xC4\xB1PTION>"),
+         "-+|+++|++"},
+        {"in the legacy code page", replacedOnce(text, "Bare", "B\xE4re"), "||"},
+        {"as UTF-16", asUtf16(text), "||"},
+        {"read with other regional formats", text, "-+|-++|++", platform::RegionalFormats(leadingZeros)},
+    };
+    for (const Start& start : starts) {
+        SCOPED_TRACE(start.what);
+        const Loaded loaded = load({start.database, written.photos, written.notes}, start.formats);
+        ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
+        EXPECT_EQ(knownLines(loaded.lines), start.known);
+
+        // The first save in a started program, with one record changed, writes what a fresh
+        // write of the same records does.
+        QTemporaryDir dir;
+        writeFiles(dir.path(), {start.database, written.photos, written.notes});
+        OrganizerDatabase db(dir.path(), start.formats, encoding, clock, prompts, MakerHomePage);
+        OrganizerData data;
+        std::vector<StickerRecord> stickers;
+        db.load(data, stickers);
+        data.DayPlanList.at(1).Caption = QStringLiteral("Changed");
+        data.NoteList.at(1).Category = QStringLiteral("Changed");
+        ASSERT_TRUE(db.save(data, stickers));
+        EXPECT_EQ(readFile(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))),
+                  save(data, stickers, start.formats).database);
+        EXPECT_TRUE(prompts.messages.empty());
+    }
+}
+
+TEST_F(DatabaseSaverTest, TheFirstSaveFormatsAfreshWhenDatabaseDatChangedSinceTheLoad)
+{
+    const Files written = save(sampleData(1), sampleStickers(1));
+    // Another program's file of the same size: its lines no longer stand where the load found them.
+    QByteArray other = written.database;
+    other.replace("<CAPTION></CAPTION>\r\n<START_DATE>12/31/1999", "<CAPTION>12/31/1999</CAPTION>\r\n<START_DATE>");
+    ASSERT_EQ(other.size(), written.database.size());
+    const std::pair<const char*, std::function<void(const QString&)>> changes[] = {
+        {"put in place of it",
+         [&](const QString& target) {
+             QTemporaryDir elsewhere;
+             writeFiles(elsewhere.path(), {other, {}, {}});
+             ASSERT_TRUE(QFile::remove(target));
+             ASSERT_TRUE(QFile::rename(QDir(elsewhere.path()).filePath(QStringLiteral("Database.dat")), target));
+         }},
+        {"written over in place",
+         [&](const QString& target) {
+             QFile file(target);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_EQ(file.write(other), other.size());
+             ASSERT_TRUE(file.flush());
+             // Another time of change, whatever the file system's clock resolution.
+             ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(978307200), QFileDevice::FileModificationTime));
+         }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        QTemporaryDir dir;
+        m_dir.swap(dir);
+        writeFiles(m_dir.path(), written);
+        OrganizerDatabase db = database();
+        OrganizerData data;
+        std::vector<StickerRecord> stickers;
+        db.load(data, stickers);
+        change(path("Database.dat"));
+        data.NoteList.at(1).Category = QStringLiteral("Changed");
+        ASSERT_TRUE(db.save(data, stickers));
+        EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/DatabaseContents.h"
+#include "model/RecordLines.h"
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
 
@@ -22,6 +23,7 @@ struct Loaded
 {
     DatabaseContents contents;
     std::optional<LoadError> error;
+    RecordLines lines; // where the records read stand, when their lines are the writer's own
 };
 
 Files save(const OrganizerData& data, const std::vector<StickerRecord>& stickers,
