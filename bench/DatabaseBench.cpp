@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 9;
 
 long statusKb(const char* field)
 {
