@@ -1,6 +1,7 @@
 #include "platform/HugePages.h"
 
 #include <QtGlobal>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -20,6 +21,8 @@ constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;
 
 // Below this a load's records fit in the heap the program already has.
 constexpr std::size_t WorthGrowing = std::size_t(8) << 20;
+// Beyond this the heap grows as it would anyway: each block advised costs one page at once.
+constexpr std::size_t MostGrown = std::size_t(1) << 30;
 
 // glibc's defaults, put back once the load has its memory: the unused rest of the grown heap
 // then goes back with the next block freed beside it.
@@ -46,13 +49,14 @@ HeapForLoad::HeapForLoad(std::size_t bytes)
 #ifdef __GLIBC__
     if (bytes < WorthGrowing)
         return;
+    bytes = std::min(bytes, MostGrown);
     // The heap grows by blocks taken from its top and advised; freed again they join the top,
     // where the load's records are then carved from. Blocks must stay under the mapping
     // threshold, or they would be mapped apart from the heap.
     constexpr std::size_t Block = std::size_t(16) << 20;
-    if (::mallopt(M_TRIM_THRESHOLD, int(bytes + Block)) == 0 || ::mallopt(M_MMAP_THRESHOLD, int(2 * Block)) == 0)
+    m_grown = ::mallopt(M_TRIM_THRESHOLD, int(bytes + Block)) == 1;
+    if (!m_grown || ::mallopt(M_MMAP_THRESHOLD, int(2 * Block)) == 0)
         return;
-    m_grown = true;
     std::vector<void*> blocks;
     for (std::size_t done = 0; done < bytes; done += Block) {
         void* block = std::malloc(Block);
