@@ -1,13 +1,14 @@
 #include "app/WindowCall.h"
 
+#include "app/WindowCallModule.h"
+
 #include <QCoreApplication>
 #include <QLibrary>
-#include <functional>
 
 namespace {
 
-using Listen = bool (*)(const QString&, QObject&, const std::function<void()>&);
-using Call = bool (*)(const QString&);
+using Listen = decltype(&qovWindowCallListen);
+using Call = decltype(&qovWindowCallCall);
 
 // Beside the program, or where the build put it (for the tests, which run elsewhere).
 QFunctionPointer resolved(const char* function)

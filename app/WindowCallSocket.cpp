@@ -1,4 +1,6 @@
 // The module behind WindowCall: the local socket, with Qt's network library.
+#include "app/WindowCallModule.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
@@ -21,8 +23,7 @@ QString socketName(const QString& folder)
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool qovWindowCallListen(const QString& folder, QObject& owner,
-                                                  const std::function<void()>& called)
+bool qovWindowCallListen(const QString& folder, QObject& owner, const std::function<void()>& called)
 {
     auto* server = new QLocalServer(&owner);
     server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -45,7 +46,7 @@ extern "C" Q_DECL_EXPORT bool qovWindowCallListen(const QString& folder, QObject
     return server->listen(name);
 }
 
-extern "C" Q_DECL_EXPORT bool qovWindowCallCall(const QString& folder)
+bool qovWindowCallCall(const QString& folder)
 {
     QLocalSocket socket;
     socket.connectToServer(socketName(folder));
