@@ -218,7 +218,7 @@ void AddressBook::EditAddressActionExecute()
     m_editForm->fill(m_addressList.at(index));
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
-    ReadAddressForm(m_addressList.at(index));
+    ReadAddressForm(m_addressList.edit(index));
     RefreshAddressList();
 }
 

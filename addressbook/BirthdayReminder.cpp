@@ -69,8 +69,7 @@ void BirthdayReminder::check()
     QSet<QString> reminded;
     bool read = false;
     QStringList lines;
-    for (const auto& record : m_list) {
-        const TAddress& contact = *record;
+    for (const TAddress& contact : m_list) {
         if (!contact.Remind || contact.Birthday.isZero())
             continue;
         const QDate birthday = contact.Birthday.date();

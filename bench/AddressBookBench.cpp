@@ -94,7 +94,7 @@ int main(int argc, char** argv)
     QImage stored(160, 148, QImage::Format_RGB32);
     stored.fill(QColor(90, 120, 150));
     for (int i = 0; i < 2; ++i)
-        list.at(i).Photo = stored;
+        list.edit(i).Photo = stored;
     tabs->setCurrentIndex(0);
     book.RefreshAddressList();
     int shownRow = 0;

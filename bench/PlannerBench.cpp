@@ -54,8 +54,8 @@ int main(int argc, char** argv)
     qint64 sink = 0;
     const double pass = bench::nanosecondsPer(20, [&] {
         for (const auto& plan : list)
-            sink += qint64(plan->StartDate.value) + qint64(plan->StartTime.value * 48) + plan->Completed +
-                    plan->Caption.size();
+            sink += qint64(plan.StartDate.value) + qint64(plan.StartTime.value * 48) + plan.Completed +
+                    plan.Caption.size();
     });
 
     QTableWidget grid;

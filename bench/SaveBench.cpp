@@ -161,7 +161,7 @@ int main(int argc, char** argv)
     saver.finish();
     int edit = 0;
     const auto windowSave = [&] {
-        data.DayPlanList.at(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+        data.DayPlanList.edit(0).Caption = QStringLiteral("Edited %1").arg(++edit);
         saver.queue(DatabaseSaver::snapshot(data, contents.stickers));
         saver.finish();
     };
@@ -181,7 +181,7 @@ int main(int argc, char** argv)
     };
     const Timing first = secondsOf(
         [&] {
-            loaded.data.DayPlanList.at(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+            loaded.data.DayPlanList.edit(0).Caption = QStringLiteral("Edited %1").arg(++edit);
             started->save(loaded.data, loaded.stickers);
         },
         start);
@@ -190,7 +190,7 @@ int main(int argc, char** argv)
     report("first save after a start, same changes", first, "writing Database.dat", changedBytes, 1.5);
 
     const auto noteSave = [&] {
-        data.NoteList.at(0).Content.append(' ');
+        data.NoteList.edit(0).Content.append(' ');
         saver.queue(DatabaseSaver::snapshot(data, contents.stickers));
         saver.finish();
     };
@@ -223,8 +223,8 @@ int main(int argc, char** argv)
             }
         });
         if (photoChanged)
-            data.AddressList.at(0).Photo = changedPixel(*data.AddressList.at(0).Photo);
-        data.DayPlanList.at(1).Caption += QLatin1Char('!');
+            data.AddressList.edit(0).Photo = changedPixel(*data.AddressList.at(0).Photo);
+        data.DayPlanList.edit(1).Caption += QLatin1Char('!');
         clock.start();
         QElapsedTimer saveTime;
         saveTime.start();

@@ -127,9 +127,9 @@ ExchangeImport::ExchangeImport(OrganizerData& data, const QDate& today, const pl
     : m_data(data), m_today(today), m_legacy(legacy)
 {
     for (const auto& plan : data.DayPlanList)
-        ++m_heldPlans[keyOf(*plan)];
+        ++m_heldPlans[keyOf(plan)];
     for (const auto& contact : data.AddressList)
-        ++m_heldContacts[keyOf(*contact)];
+        ++m_heldContacts[keyOf(contact)];
     m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
     m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
 }

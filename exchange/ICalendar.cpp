@@ -388,8 +388,7 @@ QByteArray write(const TDayPlanList& plans)
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Qov//Qov Organizer//EN"));
     QHash<QString, int> seen;
     const icaltimetype stamp = icaltime_from_timet_with_zone(0, 0, icaltimezone_get_utc_timezone());
-    for (const auto& record : plans) {
-        const TDayPlan& plan = *record;
+    for (const TDayPlan& plan : plans) {
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         const QString firstUid = uidOf(plan, 0);
         icalcomponent_set_uid(event, uidOf(plan, seen[firstUid]++).toUtf8().constData());

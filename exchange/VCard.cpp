@@ -469,7 +469,7 @@ QByteArray write(const TAddressList& contacts)
 {
     QByteArray out;
     for (const auto& contact : contacts)
-        writeCard(out, *contact);
+        writeCard(out, contact);
     return out;
 }
 

@@ -24,13 +24,6 @@ struct LoadedTextChanged
 {
 };
 
-template <typename Record> void copyInto(RecordList<Record>& copy, const RecordList<Record>& records)
-{
-    copy.reserve(records.count());
-    for (const auto& record : records)
-        copy.append(std::make_unique<Record>(*record));
-}
-
 } // namespace
 
 DatabaseSaver::DatabaseSaver(const QString& folder, const platform::RegionalFormats& formats,
@@ -52,12 +45,7 @@ DatabaseSaver::~DatabaseSaver()
 
 DatabaseContents DatabaseSaver::snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers)
 {
-    DatabaseContents contents;
-    copyInto(contents.data.DayPlanList, data.DayPlanList);
-    copyInto(contents.data.AddressList, data.AddressList);
-    copyInto(contents.data.NoteList, data.NoteList);
-    contents.stickers = std::move(stickers);
-    return contents;
+    return {data.sharedCopy(), std::move(stickers)};
 }
 
 void DatabaseSaver::queue(DatabaseContents contents)

@@ -28,7 +28,7 @@ public:
     // Waits for the saves asked for; what they report then goes untold.
     ~DatabaseSaver();
 
-    // A copy that shares the records' texts, photos and bodies, for a save to work from.
+    // A copy that shares the records, for a save to work from.
     static DatabaseContents snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers);
 
     // Asks for a save of contents and returns at once.

@@ -303,14 +303,18 @@ void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const 
             out.append(QByteArrayView(previous->text.bytes).sliced(run.begin, run.end - run.begin));
         run = {0, 0};
     };
+    // A record still shared with the one written last time is that record, unchanged.
+    const auto same = [&](int i, int j) {
+        return records.shares(i, *before, j) || sameLines(records.at(i), before->at(j));
+    };
     int j = 0; // the record written or read last time at this place
-    for (const auto& record : records) {
+    for (int i = 0; i < records.count(); ++i) {
         if (before) {
             // A record removed since is stepped over, so the ones after it still match.
-            if (j + 1 < before->count() && !sameLines(*record, before->at(j)) && sameLines(*record, before->at(j + 1)))
+            if (j + 1 < before->count() && !same(i, j) && same(i, j + 1))
                 ++j;
             const RecordLines::Range* old = j < before->count() ? &(*oldRanges)[std::size_t(j)] : nullptr;
-            if (old && old->known() && old->end <= oldSize && sameLines(*record, before->at(j))) {
+            if (old && old->known() && old->end <= oldSize && same(i, j)) {
                 if (run.end != old->begin || run.begin == run.end) {
                     if (run.begin != run.end)
                         copyRun();
@@ -326,7 +330,7 @@ void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const 
         if (run.begin != run.end)
             copyRun();
         const qint64 begin = out.position();
-        write(*record);
+        write(records.at(i));
         newRanges.push_back({begin, out.position()});
         ++j;
     }
@@ -408,8 +412,8 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     };
     writeRecords(out, data, previous, &OrganizerData::AddressList, &RecordLines::contacts, text.lines, writeContact);
     for (const auto& contact : data.AddressList) {
-        if (contact->Photo && photoOut)
-            photoOut->photo(*contact->Photo); // the bytes as they were read or imported
+        if (contact.Photo && photoOut)
+            photoOut->photo(*contact.Photo); // the bytes as they were read or imported
     }
 
     for (const StickerRecord& sticker : stickers) {
@@ -435,7 +439,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     writeRecords(out, data, previous, &OrganizerData::NoteList, &RecordLines::notes, text.lines, writeNote);
     for (const auto& note : data.NoteList) {
         if (notesOut)
-            notesOut->append(note->Content);
+            notesOut->append(note.Content);
     }
 
     out.line(QLatin1StringView("</ORGANIZER>"));

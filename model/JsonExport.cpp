@@ -124,21 +124,20 @@ void array(QByteArray& out, const char* name, const Range& records, Write write)
     out += "\n]";
 }
 
-void writeAppointment(ObjectWriter& o, const std::unique_ptr<TDayPlan>& plan)
+void writeAppointment(ObjectWriter& o, const TDayPlan& plan)
 {
-    o.text("Caption", plan->Caption);
-    o.text("StartDate", isoDate(plan->StartDate));
-    o.text("StartTime", isoTime(plan->StartTime));
-    o.text("EndTime", isoTime(plan->EndTime));
-    o.lines("Description", plan->Description);
-    o.boolean("Completed", plan->Completed);
-    o.text("Color", DatabaseValues::writeColour(plan->Color));
+    o.text("Caption", plan.Caption);
+    o.text("StartDate", isoDate(plan.StartDate));
+    o.text("StartTime", isoTime(plan.StartTime));
+    o.text("EndTime", isoTime(plan.EndTime));
+    o.lines("Description", plan.Description);
+    o.boolean("Completed", plan.Completed);
+    o.text("Color", DatabaseValues::writeColour(plan.Color));
 }
 
 // The text fields first, then the others, each in the order of the field table.
-void writeContact(ObjectWriter& o, const std::unique_ptr<TAddress>& contact)
+void writeContact(ObjectWriter& o, const TAddress& c)
 {
-    const TAddress& c = *contact;
     for (const ContactField& field : ContactFields) {
         if (const auto* text = std::get_if<QString TAddress::*>(&field.member))
             o.text(field.name, c.**text);
@@ -182,14 +181,14 @@ void writeSticker(ObjectWriter& o, const StickerRecord& sticker)
     o.text("Color", DatabaseValues::writeColour(sticker.Color));
 }
 
-void writeNote(ObjectWriter& o, const std::unique_ptr<TNote>& note, const BodyText& bodyText)
+void writeNote(ObjectWriter& o, const TNote& note, const BodyText& bodyText)
 {
-    o.number("ImageIndex", note->ImageIndex);
-    o.text("Caption", note->Caption);
-    o.text("Category", note->Category);
-    o.number("ContentSize", note->Content.size());
+    o.number("ImageIndex", note.ImageIndex);
+    o.text("Caption", note.Caption);
+    o.text("Category", note.Category);
+    o.number("ContentSize", note.Content.size());
     if (bodyText)
-        o.text("Text", bodyText(note->Content));
+        o.text("Text", bodyText(note.Content));
 }
 
 } // namespace
@@ -204,7 +203,7 @@ QByteArray toJson(const DatabaseContents& contents, const BodyText& bodyText)
     array(out, "stickers", contents.stickers, writeSticker);
     out += ",\n";
     array(out, "notes", contents.data.NoteList,
-          [&](ObjectWriter& o, const std::unique_ptr<TNote>& note) { writeNote(o, note, bodyText); });
+          [&](ObjectWriter& o, const TNote& note) { writeNote(o, note, bodyText); });
     out += "}\n";
     return out;
 }

@@ -51,8 +51,8 @@ std::vector<QByteArray> UnchangedFiles::photosOf(const OrganizerData& data)
 {
     std::vector<QByteArray> photos;
     for (const auto& contact : data.AddressList) {
-        if (contact->Photo)
-            photos.push_back(contact->Photo->bytes());
+        if (contact.Photo)
+            photos.push_back(contact.Photo->bytes());
     }
     return photos;
 }
@@ -62,7 +62,7 @@ std::vector<QByteArray> UnchangedFiles::bodiesOf(const OrganizerData& data)
     std::vector<QByteArray> bodies;
     bodies.reserve(std::size_t(data.NoteList.count()));
     for (const auto& note : data.NoteList)
-        bodies.push_back(note->Content);
+        bodies.push_back(note.Content);
     return bodies;
 }
 

@@ -229,8 +229,8 @@ void NotesPage::AddNoteActionExecute()
     m_editor->Editor()->loadFromBytes(QByteArray());
     if (m_prompts.showModal(*m_editor) != QDialog::Accepted)
         return;
-    auto note = std::make_unique<TNote>();
-    ReadNoteForm(*note);
+    TNote note;
+    ReadNoteForm(note);
     m_noteList.append(std::move(note));
     refreshForSelectedCategory();
 }
@@ -240,14 +240,17 @@ void NotesPage::EditNoteActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
-    TNote& note = m_noteList.at(index);
-    m_editor->setImageIndex(note.ImageIndex);
-    m_editor->setCaption(note.Caption);
-    m_editor->FillCategoryList();
-    m_editor->selectCategory(note.Category);
-    writeNoteFile(note.Content);
+    {
+        const TNote& note = m_noteList.at(index);
+        m_editor->setImageIndex(note.ImageIndex);
+        m_editor->setCaption(note.Caption);
+        m_editor->FillCategoryList();
+        m_editor->selectCategory(note.Category);
+        writeNoteFile(note.Content);
+    }
     m_editor->Editor()->loadFromFile(noteFileName());
     if (m_prompts.showModal(*m_editor) == QDialog::Accepted) {
+        TNote& note = m_noteList.edit(index);
         ReadNoteForm(note);
         if (QTreeWidgetItem* item = selectedItem()) {
             item->setText(0, note.Caption);

@@ -72,11 +72,13 @@ void AppointmentCommands::EditAppointmentActionExecute()
         AddAppointmentActionExecute();
         return;
     }
-    TDayPlan& plan = m_list.at(index);
-    m_editForm->fill(
-        {plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(), plan.Description});
+    {
+        const TDayPlan& plan = m_list.at(index);
+        m_editForm->fill(
+            {plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(), plan.Description});
+    }
     if (m_prompts.showModal(*m_editForm) == QDialog::Accepted)
-        takeValues(m_editForm->values(), plan);
+        takeValues(m_editForm->values(), m_list.edit(index));
     showDayAndSave();
 }
 
@@ -141,7 +143,7 @@ void AppointmentCommands::CopyToActionExecute()
 
 void AppointmentCommands::MoveToActionExecute()
 {
-    placeTakenAppointment([this](int index, const Target& target) { placeOn(target, m_list.at(index)); });
+    placeTakenAppointment([this](int index, const Target& target) { placeOn(target, m_list.edit(index)); });
 }
 
 void AppointmentCommands::placeOn(const Target& target, TDayPlan& plan)
@@ -157,7 +159,7 @@ void AppointmentCommands::ChangeColor(int tag)
     if (!index)
         return;
     const TColor colour = kColourCommands.at(std::size_t(tag)).colour;
-    m_list.at(*index).Color = colour;
+    m_list.edit(*index).Color = colour;
     m_grid.setRowColor(m_grid.currentRow(), colour);
 }
 
@@ -166,7 +168,7 @@ void AppointmentCommands::CompletedActionExecute()
     const int index = m_grid.appointmentAt(m_grid.currentRow());
     if (index < 0)
         return;
-    m_list.at(index).Completed = true;
+    m_list.edit(index).Completed = true;
     m_steps.refreshUncompleted();
 }
 

@@ -33,11 +33,11 @@ PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day)
     PlannerRowMaps maps;
     int index = 0;
     for (const auto& plan : list) {
-        if (plan->StartDate.date() == day) {
-            const int row = rowOf(plan->StartTime.time());
+        if (plan.StartDate.date() == day) {
+            const int row = rowOf(plan.StartTime.time());
             if (row >= 0 && row < RowCount) {
                 maps.RowAppointment[std::size_t(row)] = index;
-                maps.RowColor[std::size_t(row)] = plan->Color;
+                maps.RowColor[std::size_t(row)] = plan.Color;
             }
         }
         ++index;

@@ -10,7 +10,7 @@ std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& 
     const qint64 todayDay = TDateTime::fromDate(today).day();
     int index = 0;
     for (const auto& plan : list) {
-        if (!plan->Completed && plan->StartDate.day() < todayDay)
+        if (!plan.Completed && plan.StartDate.day() < todayDay)
             indexes.push_back(index);
         ++index;
     }

@@ -34,7 +34,7 @@ TAddress& AddressBookFixture::add(const QString& firstName, const QString& lastN
     TAddress rec;
     rec.FirstName = firstName;
     rec.LastName = lastName;
-    return addressList.at(addressList.append(std::move(rec)));
+    return addressList.edit(addressList.append(std::move(rec)));
 }
 
 void AddressBookFixture::selectTab(const QString& text)

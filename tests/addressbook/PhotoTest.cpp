@@ -114,7 +114,7 @@ TEST_F(PhotoTest, ImportedPhotosSurviveASaveAndALoad)
 
     OrganizerData saved;
     for (const auto& rec : addressList)
-        saved.AddressList.append(*rec);
+        saved.AddressList.append(rec);
     testsupport::FakeClock clock;
     OrganizerDatabase database(dir.path(), platform::RegionalFormats(), platform::TextEncoding(), clock, prompts);
     ASSERT_TRUE(database.save(saved, {}));

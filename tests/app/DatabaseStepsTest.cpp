@@ -41,7 +41,7 @@ TEST_F(FormFixture, StartUpLoadsTheFilesIntoTheListsAndOntoTheBoard)
     showStarted(*form);
     EXPECT_TRUE(prompts.messages.empty());
     ASSERT_EQ(form->data().DayPlanList.count(), 1);
-    EXPECT_EQ(form->data().DayPlanList.at(0).Caption, QStringLiteral("Dentist"));
+    EXPECT_EQ(form->data().DayPlanList.edit(0).Caption, QStringLiteral("Dentist"));
     EXPECT_EQ(form->data().AddressList.count(), 1);
     EXPECT_EQ(form->data().NoteList.count(), 1);
     const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
@@ -66,14 +66,14 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
 {
     writeDatabase(dir.path(), Database);
     showStarted(*form);
-    form->data().DayPlanList.at(0).Caption = QStringLiteral("Changed by the user");
+    form->data().DayPlanList.edit(0).Caption = QStringLiteral("Changed by the user");
     form->Timer1Timer();
     // The tick asked for a save written off the window's thread; a change made meanwhile waits for the next.
-    form->data().DayPlanList.at(0).Caption = QStringLiteral("Changed while saving");
+    form->data().DayPlanList.edit(0).Caption = QStringLiteral("Changed while saving");
     form->finishSaving();
     EXPECT_TRUE(readDatabase(dir.path()).contains("<CAPTION>Changed by the user</CAPTION>"));
 
-    form->data().NoteList.at(0).Caption = QStringLiteral("Saved at close");
+    form->data().NoteList.edit(0).Caption = QStringLiteral("Saved at close");
     form->close();
     form->FormClose();
     const QByteArray saved = readDatabase(dir.path());

@@ -68,7 +68,7 @@ TEST(ICalendar, OwnFileGivesBackEveryField)
     ASSERT_TRUE(read.readable);
     QStringList expected;
     for (const auto& p : list)
-        expected << shown(*p);
+        expected << shown(p);
     EXPECT_EQ(shownAll(read), expected);
     EXPECT_EQ(read.recurringEvents + read.skippedComponents + read.unusableEvents, 0);
 }

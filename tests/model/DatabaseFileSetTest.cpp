@@ -64,7 +64,7 @@ protected:
         OrganizerData expected = sampleData(tag);
         const OrganizerData first = sampleData(tag / 1000 * 1000);
         for (int i = 0; keptPhotos && i < expected.AddressList.count(); ++i)
-            expected.AddressList.at(i).Photo = first.AddressList.at(i).Photo;
+            expected.AddressList.edit(i).Photo = first.AddressList.at(i).Photo;
         expectEqual(expected, data);
         EXPECT_EQ(sampleStickers(tag), stickers);
         return tag;

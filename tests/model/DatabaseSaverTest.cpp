@@ -85,14 +85,14 @@ TEST_F(DatabaseSaverTest, ASaveRewritesOnlyTheBinaryFilesWhoseContentChanged)
         const char* kept;
     };
     const Change changes[] = {
-        {"an appointment's caption", [](OrganizerData& d, const QString&) { d.DayPlanList.at(0).Caption += "!"; },
+        {"an appointment's caption", [](OrganizerData& d, const QString&) { d.DayPlanList.edit(0).Caption += "!"; },
          "Photo.dat Notes.dat"},
-        {"a photo replaced", [](OrganizerData& d, const QString&) { d.AddressList.at(0).Photo = picture(3, 3); },
+        {"a photo replaced", [](OrganizerData& d, const QString&) { d.AddressList.edit(0).Photo = picture(3, 3); },
          "Notes.dat"},
-        {"a photo removed", [](OrganizerData& d, const QString&) { d.AddressList.at(0).Photo.reset(); }, "Notes.dat"},
+        {"a photo removed", [](OrganizerData& d, const QString&) { d.AddressList.edit(0).Photo.reset(); }, "Notes.dat"},
         {"a contact with a photo deleted", [](OrganizerData& d, const QString&) { d.AddressList.removeAt(0); },
          "Notes.dat"},
-        {"a note body edited in place", [](OrganizerData& d, const QString&) { d.NoteList.at(0).Content[1] = 'R'; },
+        {"a note body edited in place", [](OrganizerData& d, const QString&) { d.NoteList.edit(0).Content[1] = 'R'; },
          "Photo.dat"},
         {"a note deleted", [](OrganizerData& d, const QString&) { d.NoteList.removeAt(0); }, "Photo.dat"},
         {"a note with a body added",
@@ -187,9 +187,9 @@ TEST_F(DatabaseSaverTest, QueuedSavesWriteTheRecordsAsTheyWereWhenAskedInOrder)
     OrganizerData data = sampleData(1);
     db.queue(data, sampleStickers(1));
     // Changed after the save was asked for: the save writes its own copy.
-    data.DayPlanList.at(0).Caption = QStringLiteral("changed meanwhile");
-    data.NoteList.at(0).Content += "changed meanwhile";
-    data.AddressList.at(0).Photo = picture(2, 2);
+    data.DayPlanList.edit(0).Caption = QStringLiteral("changed meanwhile");
+    data.NoteList.edit(0).Content += "changed meanwhile";
+    data.AddressList.edit(0).Photo = picture(2, 2);
     db.finishSaving();
     expectLoads(sampleData(1), sampleStickers(1));
 
@@ -245,12 +245,12 @@ TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWo
     // Each change is made on top of the ones before, and saved.
     const std::pair<const char*, std::function<void(OrganizerData&)>> changes[] = {
         {"nothing", [](OrganizerData&) {}},
-        {"a caption", [](OrganizerData& d) { d.DayPlanList.at(3).Caption = QStringLiteral("Renamed"); }},
-        {"a description line in place", [](OrganizerData& d) { d.DayPlanList.at(2).Description[0] += "..."; }},
+        {"a caption", [](OrganizerData& d) { d.DayPlanList.edit(3).Caption = QStringLiteral("Renamed"); }},
+        {"a description line in place", [](OrganizerData& d) { d.DayPlanList.edit(2).Description[0] += "..."; }},
         {"the time and completion",
          [](OrganizerData& d) {
-             d.DayPlanList.at(4).StartTime = TDateTime::fromTime(QTime(7, 15));
-             d.DayPlanList.at(4).Completed = !d.DayPlanList.at(4).Completed;
+             d.DayPlanList.edit(4).StartTime = TDateTime::fromTime(QTime(7, 15));
+             d.DayPlanList.edit(4).Completed = !d.DayPlanList.at(4).Completed;
          }},
         {"an appointment removed in the middle", [](OrganizerData& d) { d.DayPlanList.removeAt(1); }},
         {"two neighbours removed",
@@ -266,13 +266,13 @@ TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWo
         {"one appended", [](OrganizerData& d) { d.DayPlanList.append(sampleData(9).DayPlanList.at(0)); }},
         {"a contact's e-mail and photo",
          [](OrganizerData& d) {
-             d.AddressList.at(0).EMail3 = QStringLiteral("new@example.org");
-             d.AddressList.at(2).Photo.reset();
+             d.AddressList.edit(0).EMail3 = QStringLiteral("new@example.org");
+             d.AddressList.edit(2).Photo.reset();
          }},
-        {"a note's body grown in place", [](OrganizerData& d) { d.NoteList.at(2).Content.append("more"); }},
+        {"a note's body grown in place", [](OrganizerData& d) { d.NoteList.edit(2).Content.append("more"); }},
         {"a note's category, a note removed",
          [](OrganizerData& d) {
-             d.NoteList.at(4).Category = QStringLiteral("Elsewhere");
+             d.NoteList.edit(4).Category = QStringLiteral("Elsewhere");
              d.NoteList.removeAt(3);
          }},
         {"everything cleared", [](OrganizerData& d) { d.clear(); }},
@@ -382,8 +382,8 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
         OrganizerData data;
         std::vector<StickerRecord> stickers;
         db.load(data, stickers);
-        data.DayPlanList.at(1).Caption = QStringLiteral("Changed");
-        data.NoteList.at(1).Category = QStringLiteral("Changed");
+        data.DayPlanList.edit(1).Caption = QStringLiteral("Changed");
+        data.NoteList.edit(1).Category = QStringLiteral("Changed");
         ASSERT_TRUE(db.save(data, stickers));
         EXPECT_EQ(readFile(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))),
                   save(data, stickers, start.formats).database);
@@ -426,7 +426,7 @@ TEST_F(DatabaseSaverTest, TheFirstSaveFormatsAfreshWhenDatabaseDatChangedSinceTh
         std::vector<StickerRecord> stickers;
         db.load(data, stickers);
         change(path("Database.dat"));
-        data.NoteList.at(1).Category = QStringLiteral("Changed");
+        data.NoteList.edit(1).Category = QStringLiteral("Changed");
         ASSERT_TRUE(db.save(data, stickers));
         EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
     }

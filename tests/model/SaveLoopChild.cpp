@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     for (;; ++tag) {
         OrganizerData data = databasetest::sampleData(tag);
         for (int i = 0; keepPhotos && i < data.AddressList.count(); ++i)
-            data.AddressList.at(i).Photo = first.AddressList.at(i).Photo;
+            data.AddressList.edit(i).Photo = first.AddressList.at(i).Photo;
         database.queue(data, databasetest::sampleStickers(tag));
         database.finishSaving();
         if (!prompts.messages.empty())

@@ -442,7 +442,7 @@ TEST_F(NotesPageFixture, TheScratchFileHoldsTheNoteShownLast)
         EXPECT_EQ(fileBytes("note.dat"), notes.at(row).Content);
     }
     // Not RTF: a note written elsewhere as plain text is shown as plain text.
-    notes.at(0).Content = "just words";
+    notes.edit(0).Content = "just words";
     selectNote(0);
     EXPECT_EQ(fileBytes("note.dat"), QByteArray("just words"));
     EXPECT_EQ(preview(), "just words");
