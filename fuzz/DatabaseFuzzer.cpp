@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DatabaseReader reader(formats, encoding, 2026);
     OrganizerData loaded;
     std::vector<StickerRecord> stickers;
-    DatabaseWriter::Text text{databaseBytes, {}};
-    const std::optional<LoadError> error = reader.read(database, photos, notes, loaded, stickers, &text.lines);
+    RecordLines lines;
+    const std::optional<LoadError> error = reader.read(database, photos, notes, loaded, stickers, &lines);
     if (error && error->line <= 0)
         __builtin_trap(); // an error always names the line it stopped at
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray copied;
         QBuffer copiedDatabase(&copied);
         copiedDatabase.open(QIODevice::WriteOnly);
-        const DatabaseWriter::Previous previous{loaded, text};
+        const DatabaseWriter::Previous previous{loaded, lines, database};
         writer.write(loaded, stickers, copiedDatabase, nullptr, nullptr, &previous);
         if (copied != out[0])
             __builtin_trap();

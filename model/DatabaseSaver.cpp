@@ -1,12 +1,9 @@
 #include "model/DatabaseSaver.h"
 
 #include "platform/ErrorBox.h"
-#include "platform/HugePages.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QObject>
-#include <cstring>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -19,8 +16,8 @@ namespace {
 
 const QString CantSave = QStringLiteral("Can't save project");
 
-// Raised when the loaded "Database.dat" changed while the first save copied from it.
-struct LoadedTextChanged
+// Raised when "Database.dat" changed while a save copied from it.
+struct WrittenTextChanged
 {
 };
 
@@ -98,28 +95,23 @@ void DatabaseSaver::markLoaded(const OrganizerData& data, RecordLines lines,
                                std::optional<UnchangedFiles::Stamp> database)
 {
     // The copy is taken here, on the thread that owns data; no save runs while a load does.
+    const bool copyable = database && lines.anyKnown();
     std::optional<DatabaseContents> loaded;
-    if (database && lines.anyKnown())
+    if (copyable)
         loaded = snapshot(data, {});
     const std::lock_guard lock(m_mutex);
     m_unchanged.mark(data, m_files.paths());
-    if (!loaded) {
-        m_loadedFile.reset();
-        return;
-    }
     m_written = std::move(loaded);
-    m_writtenText = {{}, std::move(lines)};
-    m_loadedFile = database;
-    m_textToPrepare = database->size;
-    if (!m_thread.joinable())
-        m_thread = std::thread([this] { run(); });
-    m_changed.notify_all();
+    m_writtenLines = copyable ? std::move(lines) : RecordLines();
+    m_writtenFile = copyable ? database : std::nullopt;
 }
 
-bool DatabaseSaver::openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const
+bool DatabaseSaver::openWrittenText(QFile& file) const
 {
+    if (!m_written || !m_writtenFile)
+        return false;
     file.setFileName(m_files.paths().database);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && UnchangedFiles::stampOf(file) == stamp;
+    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && UnchangedFiles::stampOf(file) == m_writtenFile;
 }
 
 void DatabaseSaver::tellWaiting()
@@ -142,13 +134,7 @@ void DatabaseSaver::run()
 #endif
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_changed.wait(lock, [this] { return m_next || m_stopping || m_textToPrepare > 0; });
-        if (const qint64 size = std::exchange(m_textToPrepare, 0); size > 0 && !m_next && !m_stopping) {
-            lock.unlock();
-            prepareText(size);
-            lock.lock();
-            continue;
-        }
+        m_changed.wait(lock, [this] { return m_next || m_stopping; });
         if (!m_next)
             return;
         DatabaseContents contents = std::move(*m_next);
@@ -169,19 +155,6 @@ void DatabaseSaver::run()
     }
 }
 
-void DatabaseSaver::prepareText(qint64 size)
-{
-    // The system hands out and clears fresh pages when they are first written: done now, while
-    // the program starts, rather than in the first save.
-    const qsizetype capacity = qsizetype(size) + (1 << 16);
-    if (m_spareText.capacity() >= capacity)
-        return;
-    m_spareText.resize(capacity);
-    platform::adviseHugePages(m_spareText.data(), std::size_t(capacity));
-    std::memset(m_spareText.data(), 0, std::size_t(capacity));
-    m_spareText.resize(0);
-}
-
 DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
 {
     DatabaseFileSet::Carried carried;
@@ -194,33 +167,23 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
     }
     QString problem;
     try {
-        DatabaseWriter::Text text;
-        // The text before last is written over: its memory is in use already, which spares
-        // the system handing out and clearing fresh pages at every save.
-        text.bytes = std::move(m_spareText);
-        if (text.bytes.capacity() == 0) { // sized once, rather than grown and copied piece by piece
-            text.bytes.reserve(QFileInfo(m_files.paths().database).size() + (1 << 16));
-            platform::adviseHugePages(text.bytes.data(), std::size_t(text.bytes.capacity()));
-        }
-        // The first save after a load copies from the file read, when it is still that file.
-        const std::optional<UnchangedFiles::Stamp> loaded = std::exchange(m_loadedFile, std::nullopt);
-        QFile loadedText;
-        if (loaded && !openLoadedText(loadedText, *loaded)) {
-            m_written.reset(); // formatted afresh
-            m_writtenText = {};
-        }
+        QFile writtenText;
         std::optional<DatabaseWriter::Previous> previous;
-        if (m_written)
-            previous.emplace(
-                DatabaseWriter::Previous{m_written->data, m_writtenText, loadedText.isOpen() ? &loadedText : nullptr});
+        if (openWrittenText(writtenText))
+            previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenLines, writtenText});
+        RecordLines lines;
+        std::optional<UnchangedFiles::Stamp> written;
         const auto writeSet = [&] {
             m_files.save(
                 [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
                     m_writer.write(contents.data, contents.stickers, database, photos, notes,
-                                   previous ? &*previous : nullptr, &text);
+                                   previous ? &*previous : nullptr, &lines);
                     // Changed in place while it was copied from: the lines copied may be others.
-                    if (loadedText.isOpen() && UnchangedFiles::stampOf(loadedText) != loaded)
-                        throw LoadedTextChanged();
+                    if (previous && UnchangedFiles::stampOf(writtenText) != m_writtenFile)
+                        throw WrittenTextChanged();
+                    // Taken from the new file itself, which keeps it when it is put in place.
+                    if (auto* file = qobject_cast<QFile*>(&database))
+                        written = UnchangedFiles::stampOf(*file);
                     // Freed while the disk takes the new files, where it costs the save no time.
                     previous.reset();
                     m_written.reset();
@@ -229,19 +192,19 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         };
         try {
             writeSet();
-        } catch (const LoadedTextChanged&) {
+        } catch (const WrittenTextChanged&) {
             previous.reset();
             m_written.reset();
-            loadedText.close();
+            writtenText.close();
             writeSet();
         }
         {
             const std::lock_guard lock(m_mutex);
             m_unchanged.mark(contents.data, m_files.paths());
         }
-        m_spareText = std::exchange(m_writtenText.bytes, {});
-        m_writtenText = std::move(text);
         m_written = std::move(contents);
+        m_writtenLines = std::move(lines);
+        m_writtenFile = written;
         return {true, {}};
     } catch (const IncompleteCommit& error) {
         const std::lock_guard lock(m_mutex);

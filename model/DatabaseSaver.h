@@ -44,8 +44,8 @@ public:
     QString refusal() const;
 
     // The set in place holds data as it was read: a save that changes no photo or note body
-    // carries those files over. When "Database.dat" still is the file stamped before it was read,
-    // the first save copies the lines of the records that lines knows and that did not change.
+    // carries those files over. While "Database.dat" still is the file stamped before it was
+    // read, saves copy from it the lines of the records that lines knows and that did not change.
     void markLoaded(const OrganizerData& data, RecordLines lines = {},
                     std::optional<UnchangedFiles::Stamp> database = std::nullopt);
 
@@ -57,11 +57,9 @@ private:
     };
 
     void run();
-    // Makes the memory of the first save's text ready while nothing is saved.
-    void prepareText(qint64 size);
     Outcome write(DatabaseContents contents);
-    // Opens the loaded "Database.dat" for the first save; false when it is not the file read.
-    bool openLoadedText(QFile& file, const UnchangedFiles::Stamp& stamp) const;
+    // Opens "Database.dat" to copy lines from; false when it is not the file written or read last.
+    bool openWrittenText(QFile& file) const;
     void tellWaiting();
 
     DatabaseFileSet m_files;
@@ -76,16 +74,14 @@ private:
     bool m_writing = false;
     bool m_stopping = false;
     bool m_lastSaved = true;
-    qint64 m_textToPrepare = 0; // the size of the first save's text, when it is to be made ready
     QStringList m_untold;
     QString m_refusal;
     UnchangedFiles m_unchanged;
-    // The last save's records and text, or the load's, used by the saving thread alone once
-    // saving started: records that did not change since are copied from it.
+    // The last save's records, or the load's, where their lines stand in "Database.dat", and
+    // that file as it was left: the lines of records that did not change since are copied from
+    // it. Used by the saving thread alone once saving started.
     std::optional<DatabaseContents> m_written;
-    DatabaseWriter::Text m_writtenText;
-    // The loaded "Database.dat", which the first save copies from when it is still this file.
-    std::optional<UnchangedFiles::Stamp> m_loadedFile;
-    QByteArray m_spareText;
+    RecordLines m_writtenLines;
+    std::optional<UnchangedFiles::Stamp> m_writtenFile;
     std::thread m_thread; // started with the first save
 };

@@ -9,7 +9,9 @@
 #include <QtEndian>
 #include <cstring>
 #ifdef Q_OS_LINUX
+#include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 #include <memory>
 #include <optional>
@@ -34,39 +36,32 @@ QStringView trimmedControls(QStringView text)
 class DatabaseWriter::Output
 {
 public:
-    // copy, when given, receives every byte handed to the device, once finish() is called. The
-    // bytes are collected there rather than in a buffer of their own, which spares copying each
-    // byte twice.
-    Output(QIODevice& device, const QString& name, QByteArray* copy = nullptr)
-        : m_device(device), m_name(name), m_copy(copy)
+    Output(QIODevice& device, const QString& name)
+        : m_device(device), m_name(name), m_data(std::make_unique_for_overwrite<char[]>(Capacity))
     {
-        if (m_copy) {
-            m_copy->resize(std::max(m_copy->capacity(), Capacity));
-            m_data = m_copy->data();
-            m_capacity = m_copy->size();
-        } else {
-            m_own = std::make_unique_for_overwrite<char[]>(Capacity);
-            m_data = m_own.get();
-        }
     }
 
-    qint64 position() const { return m_handedOver + (m_size - m_start); }
+    qint64 position() const { return m_handedOver + m_size; }
 
     void append(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
             return; // an empty view may carry no address, which memcpy must not be given
-        if (bytes.size() > Capacity && !m_copy) {
+        if (bytes.size() > Capacity) {
             flush();
             put(bytes);
             return;
         }
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
     }
-    // size bytes of file from at, read straight into place.
+    // size bytes of file from at: copied by the system from file to file where it can (the
+    // bytes never pass through this program), otherwise read straight into place.
     void appendFrom(QIODevice& file, qint64 at, qint64 size)
     {
-        if (!file.seek(at))
+        const qint64 copied = copyBetweenFiles(file, at, size);
+        at += copied;
+        size -= copied;
+        if (size > 0 && !file.seek(at))
             failReading(file);
         while (size > 0) {
             const qsizetype piece = qsizetype(std::min<qint64>(size, Capacity));
@@ -138,18 +133,13 @@ public:
     }
     void flush()
     {
-        put(QByteArrayView(m_data + m_start, m_size - m_start));
-        m_start = m_size = m_copy ? m_size : 0;
+        put(QByteArrayView(m_data.get(), m_size));
+        m_size = 0;
         if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && !file->flush())
             fail();
     }
-    // Hands over what is left; the copy then holds every byte.
-    void finish()
-    {
-        flush();
-        if (m_copy)
-            m_copy->resize(m_size);
-    }
+    // Hands over what is left.
+    void finish() { flush(); }
 
 private:
     static constexpr qsizetype Capacity = 1 << 18;
@@ -177,23 +167,56 @@ private:
         char* out = grow(needed);
         m_size -= needed - (encoder.appendToBuffer(out, text) - out);
     }
-    void room(qsizetype size)
-    {
-        if (m_size - m_start + size > Capacity)
-            flush();
-        if (m_size + size > m_capacity) { // only the copy grows: the own buffer is empty after a flush
-            m_copy->resize(std::max(m_size + size, 2 * m_capacity));
-            m_data = m_copy->data();
-            m_capacity = m_copy->size();
-        }
-    }
-    // Makes `size` more bytes at the end of the buffer and returns where they start.
+    // Makes `size` more bytes at the end of the buffer and returns where they start; size is
+    // at most Capacity.
     char* grow(qsizetype size)
     {
-        room(size);
-        char* start = m_data + m_size;
+        if (m_size + size > Capacity)
+            flush();
+        char* start = m_data.get() + m_size;
         m_size += size;
         return start;
+    }
+    // Copies what it can of size bytes of file from at to the end of the device, inside the
+    // system, and returns how much that was: none where files can't be copied that way.
+    qint64 copyBetweenFiles(QIODevice& file, qint64 at, qint64 size)
+    {
+#ifdef Q_OS_LINUX
+        auto* in = qobject_cast<QFileDevice*>(&file);
+        auto* out = qobject_cast<QFileDevice*>(&m_device);
+        if (!m_copyBetweenFiles || !in || !out || in->handle() < 0 || out->handle() < 0)
+            return 0;
+        flush();
+        loff_t from = at;
+        loff_t to = m_handedOver;
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t got = ::copy_file_range(in->handle(), &from, out->handle(), &to, size_t(size - done), 0);
+            if (got > 0) {
+                done += got;
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got == 0) // the file ends before the lines it should hold
+                failReading(file);
+            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
+                throw platform::OrganizerError(QStringLiteral("Copying the unchanged lines of \"%1\" failed: %2")
+                                                   .arg(m_name, QString::fromLocal8Bit(std::strerror(errno))));
+            m_copyBetweenFiles = false; // this pair of files takes the reading path from here on
+            break;
+        }
+        // The device writes on where the copy ended.
+        if (done > 0 && !out->seek(to))
+            fail();
+        startWriteBack(done);
+        return done;
+#else
+        Q_UNUSED(file);
+        Q_UNUSED(at);
+        Q_UNUSED(size);
+        return 0;
+#endif
     }
     // A short write is retried, so that a full disk reports its own error rather than none.
     void put(QByteArrayView bytes)
@@ -228,14 +251,11 @@ private:
 
     QIODevice& m_device;
     QString m_name;
-    QByteArray* m_copy;
     // Allocated once: refilling a freed buffer faulted its pages in again at every flush.
-    std::unique_ptr<char[]> m_own;
-    char* m_data = nullptr; // the own buffer or the copy's bytes
-    qsizetype m_capacity = Capacity;
-    qsizetype m_start = 0; // the bytes not yet handed over are [m_start, m_size)
-    qsizetype m_size = 0;
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_size = 0;    // the bytes not yet handed over
     qint64 m_handedOver = 0; // bytes given to the device so far
+    bool m_copyBetweenFiles = true;
 };
 
 namespace {
@@ -288,19 +308,16 @@ void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const 
 {
     const RecordList<Record>& records = data.*list;
     const RecordList<Record>* before = previous ? &(previous->data.*list) : nullptr;
-    const std::vector<RecordLines::Range>* oldRanges = previous ? &(previous->text.lines.*ranges) : nullptr;
+    const std::vector<RecordLines::Range>* oldRanges = previous ? &(previous->lines.*ranges) : nullptr;
     if (before && oldRanges->size() != std::size_t(before->count()))
         before = nullptr;
     std::vector<RecordLines::Range>& newRanges = written.*ranges;
     newRanges.reserve(std::size_t(records.count()));
-    const qint64 oldSize = !previous ? 0 : previous->file ? previous->file->size() : previous->text.bytes.size();
+    const qint64 oldSize = previous ? previous->file.size() : 0;
     // Lines copied one after the other from one piece of the old text are copied at once.
     RecordLines::Range run{0, 0};
     const auto copyRun = [&] {
-        if (previous->file)
-            out.appendFrom(*previous->file, run.begin, run.end - run.begin);
-        else
-            out.append(QByteArrayView(previous->text.bytes).sliced(run.begin, run.end - run.begin));
+        out.appendFrom(previous->file, run.begin, run.end - run.begin);
         run = {0, 0};
     };
     // A record still shared with the one written last time is that record, unchanged.
@@ -350,17 +367,11 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
 }
 
 void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
-                           QIODevice* photos, QIODevice* notes, const Previous* previous, Text* written) const
+                           QIODevice* photos, QIODevice* notes, const Previous* previous, RecordLines* written) const
 {
     const DatabaseValues values(m_formats, 0);
-    Text text;
-    if (written) {
-        // The memory of written's bytes, if any, is reused.
-        text.bytes = std::move(written->bytes);
-        text.bytes.resize(0);
-        text.bytes.reserve(previous ? previous->text.bytes.size() + (1 << 16) : 0);
-    }
-    Output out(database, QStringLiteral("Database.dat"), written ? &text.bytes : nullptr);
+    RecordLines lines;
+    Output out(database, QStringLiteral("Database.dat"));
     std::optional<Output> photoOut;
     std::optional<Output> notesOut;
     if (photos)
@@ -385,7 +396,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan.Color));
         out.line(QLatin1StringView("</DAYPLAN>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &RecordLines::plans, text.lines, writePlan);
+    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &RecordLines::plans, lines, writePlan);
 
     const auto writeContact = [&](const TAddress& c) {
         out.line(QLatin1StringView("<CONTACT>"));
@@ -410,7 +421,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         }
         out.line(QLatin1StringView("</CONTACT>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::AddressList, &RecordLines::contacts, text.lines, writeContact);
+    writeRecords(out, data, previous, &OrganizerData::AddressList, &RecordLines::contacts, lines, writeContact);
     for (const auto& contact : data.AddressList) {
         if (contact.Photo && photoOut)
             photoOut->photo(*contact.Photo); // the bytes as they were read or imported
@@ -436,7 +447,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note.Content.size())));
         out.line(QLatin1StringView("</NOTE>"));
     };
-    writeRecords(out, data, previous, &OrganizerData::NoteList, &RecordLines::notes, text.lines, writeNote);
+    writeRecords(out, data, previous, &OrganizerData::NoteList, &RecordLines::notes, lines, writeNote);
     for (const auto& note : data.NoteList) {
         if (notesOut)
             notesOut->append(note.Content);
@@ -449,5 +460,5 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
             (*binary)->finish();
     }
     if (written)
-        *written = std::move(text);
+        *written = std::move(lines);
 }

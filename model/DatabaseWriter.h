@@ -20,31 +20,25 @@ public:
     // Throws platform::OrganizerError naming the file when a device refuses the bytes.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice& photos, QIODevice& notes) const;
-    // "Database.dat" as a save wrote it or a load found it: the bytes, and where the lines of
-    // each appointment, contact and note stand.
-    struct Text
-    {
-        QByteArray bytes;
-        RecordLines lines;
-    };
     // The last save or the load: the records it was written from or read into, still holding
-    // their texts, and its text.
+    // their texts, where the lines of each appointment, contact and note stand, and the file
+    // they stand in.
     struct Previous
     {
         const OrganizerData& data;
-        const Text& text;
-        // When given, the text's bytes are read from here, where they stand at the same
-        // offsets, rather than taken from text.bytes: a file is copied from without first
-        // being read whole into memory. Throws platform::OrganizerError when it falls short.
-        QIODevice* file = nullptr;
+        const RecordLines& lines;
+        // Copied from without being read whole into memory. Throws platform::OrganizerError
+        // when it falls short.
+        QIODevice& file;
     };
 
     // The same, leaving out the binary files whose device is null (kept as they are on disk).
     // With previous, the lines of a record that shares every value with the record written
-    // or read there are copied rather than made again; written receives the text for the next
-    // save.
+    // or read there are copied rather than made again; written receives where the lines of
+    // each record stand, for the next save.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
-               QIODevice* photos, QIODevice* notes, const Previous* previous = nullptr, Text* written = nullptr) const;
+               QIODevice* photos, QIODevice* notes, const Previous* previous = nullptr,
+               RecordLines* written = nullptr) const;
 
 private:
     class Output;

@@ -391,7 +391,7 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
     }
 }
 
-TEST_F(DatabaseSaverTest, TheFirstSaveFormatsAfreshWhenDatabaseDatChangedSinceTheLoad)
+TEST_F(DatabaseSaverTest, ASaveFormatsAfreshWhenDatabaseDatChangedSinceTheLoadOrTheLastSave)
 {
     const Files written = save(sampleData(1), sampleStickers(1));
     // Another program's file of the same size: its lines no longer stand where the load found them.
@@ -416,18 +416,23 @@ TEST_F(DatabaseSaverTest, TheFirstSaveFormatsAfreshWhenDatabaseDatChangedSinceTh
              ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(978307200), QFileDevice::FileModificationTime));
          }},
     };
-    for (const auto& [what, change] : changes) {
-        SCOPED_TRACE(what);
-        QTemporaryDir dir;
-        m_dir.swap(dir);
-        writeFiles(m_dir.path(), written);
-        OrganizerDatabase db = database();
-        OrganizerData data;
-        std::vector<StickerRecord> stickers;
-        db.load(data, stickers);
-        change(path("Database.dat"));
-        data.NoteList.edit(1).Category = QStringLiteral("Changed");
-        ASSERT_TRUE(db.save(data, stickers));
-        EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
+    for (const bool savedBefore : {false, true}) {
+        for (const auto& [what, change] : changes) {
+            SCOPED_TRACE(std::string(what) + (savedBefore ? " after a save" : " after the load"));
+            QTemporaryDir dir;
+            m_dir.swap(dir);
+            writeFiles(m_dir.path(), written);
+            OrganizerDatabase db = database();
+            OrganizerData data;
+            std::vector<StickerRecord> stickers;
+            db.load(data, stickers);
+            // The same file as the one loaded, written by the save and stamped anew.
+            if (savedBefore)
+                ASSERT_TRUE(db.save(data, stickers));
+            change(path("Database.dat"));
+            data.NoteList.edit(1).Category = QStringLiteral("Changed");
+            ASSERT_TRUE(db.save(data, stickers));
+            EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
+        }
     }
 }
