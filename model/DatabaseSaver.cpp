@@ -171,7 +171,9 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         std::optional<DatabaseWriter::Previous> previous;
         if (openWrittenText(writtenText))
             previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenLines, writtenText});
-        RecordLines lines;
+        // The lines before last: their memory is in use already, which spares the system
+        // handing out and clearing fresh pages at every save.
+        RecordLines lines = std::move(m_spareLines);
         std::optional<UnchangedFiles::Stamp> written;
         const auto writeSet = [&] {
             m_files.save(
@@ -203,7 +205,7 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
             m_unchanged.mark(contents.data, m_files.paths());
         }
         m_written = std::move(contents);
-        m_writtenLines = std::move(lines);
+        m_spareLines = std::exchange(m_writtenLines, std::move(lines));
         m_writtenFile = written;
         return {true, {}};
     } catch (const IncompleteCommit& error) {

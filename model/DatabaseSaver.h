@@ -82,6 +82,7 @@ private:
     // it. Used by the saving thread alone once saving started.
     std::optional<DatabaseContents> m_written;
     RecordLines m_writtenLines;
+    RecordLines m_spareLines;
     std::optional<UnchangedFiles::Stamp> m_writtenFile;
     std::thread m_thread; // started with the first save
 };

@@ -370,7 +370,10 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
                            QIODevice* photos, QIODevice* notes, const Previous* previous, RecordLines* written) const
 {
     const DatabaseValues values(m_formats, 0);
-    RecordLines lines;
+    RecordLines own;
+    RecordLines& lines = written ? *written : own;
+    for (std::vector<RecordLines::Range>* list : {&lines.plans, &lines.contacts, &lines.notes})
+        list->clear(); // its memory is kept
     Output out(database, QStringLiteral("Database.dat"));
     std::optional<Output> photoOut;
     std::optional<Output> notesOut;
@@ -459,6 +462,4 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         if (*binary)
             (*binary)->finish();
     }
-    if (written)
-        *written = std::move(lines);
 }

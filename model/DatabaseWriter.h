@@ -35,7 +35,7 @@ public:
     // The same, leaving out the binary files whose device is null (kept as they are on disk).
     // With previous, the lines of a record that shares every value with the record written
     // or read there are copied rather than made again; written receives where the lines of
-    // each record stand, for the next save.
+    // each record stand, for the next save, in the memory it already holds.
     void write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                QIODevice* photos, QIODevice* notes, const Previous* previous = nullptr,
                RecordLines* written = nullptr) const;

@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
@@ -47,38 +46,46 @@ std::optional<UnchangedFiles::Stamp> UnchangedFiles::stampOf(const QString& path
 #endif
 }
 
-std::vector<QByteArray> UnchangedFiles::photosOf(const OrganizerData& data)
-{
-    std::vector<QByteArray> photos;
-    for (const auto& contact : data.AddressList) {
+namespace {
+
+// Hand each photo's bytes, or each note's body, to take in record order.
+const auto eachPhoto = [](const OrganizerData& data, const auto& take) {
+    for (const TAddress& contact : data.AddressList) {
         if (contact.Photo)
-            photos.push_back(contact.Photo->bytes());
+            take(contact.Photo->bytes());
     }
-    return photos;
+};
+const auto eachBody = [](const OrganizerData& data, const auto& take) {
+    for (const TNote& note : data.NoteList)
+        take(note.Content);
+};
+
+template <typename Each> std::vector<QByteArray> piecesOf(const OrganizerData& data, const Each& each)
+{
+    std::vector<QByteArray> pieces;
+    each(data, [&](const QByteArray& piece) { pieces.push_back(piece); });
+    return pieces;
 }
 
-std::vector<QByteArray> UnchangedFiles::bodiesOf(const OrganizerData& data)
+// Compared where they stand: no list of the pieces is made at every save.
+template <typename Each>
+bool sameStorageAll(const std::vector<QByteArray>& marked, const OrganizerData& data, const Each& each)
 {
-    std::vector<QByteArray> bodies;
-    bodies.reserve(std::size_t(data.NoteList.count()));
-    for (const auto& note : data.NoteList)
-        bodies.push_back(note.Content);
-    return bodies;
+    std::size_t i = 0;
+    bool same = true;
+    each(data, [&](const QByteArray& piece) {
+        same = same && i < marked.size() && sameStorage(marked[i], piece);
+        ++i;
+    });
+    return same && i == marked.size();
 }
 
-template <typename Piece>
-bool UnchangedFiles::matches(const Mark<Piece>& mark, const std::vector<Piece>& pieces, const QString& path)
-{
-    if (!mark.stamp || mark.pieces.size() != pieces.size())
-        return false;
-    const auto same = [](const Piece& a, const Piece& b) { return sameStorage(a, b); };
-    return std::equal(mark.pieces.begin(), mark.pieces.end(), pieces.begin(), same) && stampOf(path) == mark.stamp;
-}
+} // namespace
 
 void UnchangedFiles::mark(const OrganizerData& data, const DatabaseFileSet::Paths& paths)
 {
-    m_photos = {photosOf(data), stampOf(paths.photos)};
-    m_notes = {bodiesOf(data), stampOf(paths.notes)};
+    m_photos = {piecesOf(data, eachPhoto), stampOf(paths.photos)};
+    m_notes = {piecesOf(data, eachBody), stampOf(paths.notes)};
 }
 
 void UnchangedFiles::forget()
@@ -89,5 +96,8 @@ void UnchangedFiles::forget()
 
 DatabaseFileSet::Carried UnchangedFiles::carried(const OrganizerData& data, const DatabaseFileSet::Paths& paths) const
 {
-    return {matches(m_photos, photosOf(data), paths.photos), matches(m_notes, bodiesOf(data), paths.notes)};
+    const auto matches = [&](const Mark& mark, const auto& each, const QString& path) {
+        return mark.stamp && sameStorageAll(mark.pieces, data, each) && stampOf(path) == mark.stamp;
+    };
+    return {matches(m_photos, eachPhoto, paths.photos), matches(m_notes, eachBody, paths.notes)};
 }

@@ -41,17 +41,12 @@ public:
     static std::optional<Stamp> stampOf(const QFile& file);
 
 private:
-    template <typename Piece> struct Mark
+    struct Mark
     {
-        std::vector<Piece> pieces;
+        std::vector<QByteArray> pieces;
         std::optional<Stamp> stamp; // none: the file is not known to hold them
     };
 
-    static std::vector<QByteArray> photosOf(const OrganizerData& data);
-    static std::vector<QByteArray> bodiesOf(const OrganizerData& data);
-    template <typename Piece>
-    static bool matches(const Mark<Piece>& mark, const std::vector<Piece>& pieces, const QString& path);
-
-    Mark<QByteArray> m_photos;
-    Mark<QByteArray> m_notes;
+    Mark m_photos;
+    Mark m_notes;
 };
