@@ -50,9 +50,9 @@ protected:
     }
 
     // Loads the folder as a start does and returns the tag of the set found, -1 for none. With
-    // keptPhotos, the photos are those of the first set of the saving run, whose tags begin at
-    // a multiple of 1000.
-    int loadedTag(bool keptPhotos = false)
+    // keptContacts, the contacts are those of the first set of the saving run, whose tags begin
+    // at a multiple of 1000.
+    int loadedTag(bool keptContacts = false)
     {
         OrganizerData data;
         std::vector<StickerRecord> stickers;
@@ -63,8 +63,8 @@ protected:
         const int tag = data.NoteList.at(0).Caption.section(QLatin1Char(' '), 1).toInt();
         OrganizerData expected = sampleData(tag);
         const OrganizerData first = sampleData(tag / 1000 * 1000);
-        for (int i = 0; keptPhotos && i < expected.AddressList.count(); ++i)
-            expected.AddressList.edit(i).Photo = first.AddressList.at(i).Photo;
+        if (keptContacts)
+            expected.AddressList = first.AddressList.sharedCopy();
         expectEqual(expected, data);
         EXPECT_EQ(sampleStickers(tag), stickers);
         return tag;
@@ -160,9 +160,10 @@ TEST_F(DatabaseFileSetTest, AStartAfterAnInterruptedSaveFindsOneWholeSet)
 
 TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
 {
-    // Every save is written on the saving thread; with kept photos most saves carry "Photo.dat" over.
-    for (const bool keepPhotos : {false, true}) {
-        SCOPED_TRACE(keepPhotos ? "photos kept" : "every file written");
+    // Every save is written on the saving thread; with kept contacts most saves carry "Photo.dat"
+    // over and copy the contacts' lines from the "Database.dat" they replace.
+    for (const bool keepContacts : {false, true}) {
+        SCOPED_TRACE(keepContacts ? "contacts kept" : "every file written");
         std::mt19937 random(20261213);
         std::uniform_int_distribution<int> delayMs(0, 25);
         int lastTag = -1;
@@ -170,8 +171,8 @@ TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
         for (int round = 0; round < 40; ++round) {
             QProcess child;
             QStringList arguments = {folder(), QString::number((round + 1) * 1000)};
-            if (keepPhotos)
-                arguments << QStringLiteral("keep-photos");
+            if (keepContacts)
+                arguments << QStringLiteral("keep-contacts");
             child.start(QStringLiteral(SAVE_LOOP_CHILD), arguments);
             ASSERT_TRUE(child.waitForStarted());
             ASSERT_TRUE(child.waitForReadyRead(20000)) << "the saving child did not save";
@@ -179,7 +180,7 @@ TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
             ::kill(pid_t(child.processId()), SIGKILL);
             ASSERT_TRUE(child.waitForFinished());
             const QList<QByteArray> saved = child.readAllStandardOutput().trimmed().split('\n');
-            const int tag = loadedTag(keepPhotos);
+            const int tag = loadedTag(keepContacts);
             // The set found is the last one reported saved or the one after it, never a mix.
             const int lastSaved = saved.last().toInt();
             EXPECT_TRUE(tag == lastSaved || tag == lastSaved + 1) << "round " << round << ": found " << tag;

@@ -1,7 +1,8 @@
 // Saves numbered sets of records in a loop until it is killed; the crash test kills it at
 // random moments and checks that every following load finds one complete set. The saves are
-// written on the saving thread, as the window's are. With "keep-photos" the photos stay those
-// of the first set, so that the saves after the first carry "Photo.dat" over.
+// written on the saving thread, as the window's are. With "keep-contacts" the contacts and their
+// photos stay the very records of the first set, so that the saves after the first carry
+// "Photo.dat" over and copy the contacts' lines from the "Database.dat" before.
 #include "model/OrganizerDatabase.h"
 #include "tests/model/DatabaseTestSupport.h"
 #include "tests/support/FakeClock.h"
@@ -17,7 +18,7 @@ int main(int argc, char** argv)
         return 2;
     const QString folder = QString::fromLocal8Bit(argv[1]);
     int tag = std::atoi(argv[2]);
-    const bool keepPhotos = argc == 4 && QByteArray(argv[3]) == "keep-photos";
+    const bool keepContacts = argc == 4 && QByteArray(argv[3]) == "keep-contacts";
     const OrganizerData first = databasetest::sampleData(tag);
     testsupport::FakeClock clock;
     testsupport::ScriptedPrompts prompts;
@@ -25,8 +26,8 @@ int main(int argc, char** argv)
                                databasetest::MakerHomePage);
     for (;; ++tag) {
         OrganizerData data = databasetest::sampleData(tag);
-        for (int i = 0; keepPhotos && i < data.AddressList.count(); ++i)
-            data.AddressList.edit(i).Photo = first.AddressList.at(i).Photo;
+        if (keepContacts)
+            data.AddressList = first.AddressList.sharedCopy();
         database.queue(data, databasetest::sampleStickers(tag));
         database.finishSaving();
         if (!prompts.messages.empty())
