@@ -5,7 +5,9 @@
 #include "platform/ErrorBox.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QStringEncoder>
+#include <QVarLengthArray>
 #include <QtEndian>
 #include <cstring>
 #ifdef Q_OS_LINUX
@@ -13,6 +15,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #endif
+#include <bit>
 #include <memory>
 #include <optional>
 
@@ -27,6 +30,46 @@ QStringView trimmedControls(QStringView text)
         text.chop(1);
     return text;
 }
+
+// Dates, times and colours repeat from record to record: each one is formatted once per save.
+class RepeatedValues
+{
+public:
+    explicit RepeatedValues(const DatabaseValues& values) : m_values(values) {}
+
+    // Each text stays valid until the next call.
+    const QString& date(platform::TDateTime value)
+    {
+        return find(m_dates, value.day(), [&] { return m_values.writeDate(value); });
+    }
+    const QString& time(platform::TDateTime value)
+    {
+        // Keyed by the value itself, which is cheaper to take than its time of day.
+        return find(m_times, std::bit_cast<qint64>(value.value), [&] { return m_values.writeTime(value); });
+    }
+    const QString& colour(platform::TColor value)
+    {
+        return find(m_colours, qint64(value), [&] { return DatabaseValues::writeColour(value); });
+    }
+
+private:
+    // Bounded: values that are all different cost little more than formatting each one.
+    static constexpr qsizetype Most = 4096;
+
+    template <typename Make> static const QString& find(QHash<qint64, QString>& known, qint64 key, const Make& make)
+    {
+        if (const auto at = known.constFind(key); at != known.cend())
+            return *at;
+        if (known.size() >= Most)
+            known.clear();
+        return *known.insert(key, make());
+    }
+
+    const DatabaseValues& m_values;
+    QHash<qint64, QString> m_dates;
+    QHash<qint64, QString> m_times;
+    QHash<qint64, QString> m_colours;
+};
 
 } // namespace
 
@@ -100,19 +143,20 @@ public:
             append(" ");
             start = end + (value.mid(end).startsWith(u"\r\n") ? 2 : 1);
         }
-        closeTag(tag);
-        append("\r\n");
+        closeTagLine(tag);
     }
     void block(QLatin1StringView tag, const QStringList& lines)
     {
-        openTag(tag);
-        append("\r\n");
-        const QByteArray closing = "</" + QByteArray(tag.data(), tag.size()) + ">";
+        openTag(tag, "\r\n");
+        QVarLengthArray<char, 64> closing; // built without a heap block for every record
+        closing.append("</", 2);
+        closing.append(tag.data(), tag.size());
+        closing.append('>');
         for (const QString& text : lines) {
             for (QStringView part : QStringView(text).tokenize(u'\n')) {
                 part = part.endsWith(u'\r') ? part.chopped(1) : part;
                 const QStringView trimmed = trimmedControls(part);
-                if (DatabaseValues::isClosingTagLine(trimmed, QLatin1StringView(closing))) {
+                if (DatabaseValues::isClosingTagLine(trimmed, QLatin1StringView(closing.data(), closing.size()))) {
                     append("\\");
                     line(trimmed);
                 } else {
@@ -120,8 +164,7 @@ public:
                 }
             }
         }
-        closeTag(tag);
-        append("\r\n");
+        closeTagLine(tag);
     }
     // The stored bytes of a photo, preceded by their size.
     void photo(const StoredPhoto& stored)
@@ -144,17 +187,25 @@ public:
 private:
     static constexpr qsizetype Capacity = 1 << 18;
 
-    void openTag(QLatin1StringView tag)
+    // "<tag>" and then after, each tag made in one piece: a save writes a few million of them.
+    void openTag(QLatin1StringView tag, QByteArrayView after = {})
     {
-        append("<");
-        append(QByteArrayView(tag.data(), tag.size()));
-        append(">");
+        char* out = grow(tag.size() + 2 + after.size());
+        *out++ = '<';
+        std::memcpy(out, tag.data(), size_t(tag.size()));
+        out += tag.size();
+        *out++ = '>';
+        if (!after.isEmpty())
+            std::memcpy(out, after.data(), size_t(after.size()));
     }
-    void closeTag(QLatin1StringView tag)
+    // "</tag>" and the line's end.
+    void closeTagLine(QLatin1StringView tag)
     {
-        append("</");
-        append(QByteArrayView(tag.data(), tag.size()));
-        append(">");
+        char* out = grow(tag.size() + 5);
+        *out++ = '<';
+        *out++ = '/';
+        std::memcpy(out, tag.data(), size_t(tag.size()));
+        std::memcpy(out + tag.size(), ">\r\n", 3);
     }
     void appendText(QStringView text)
     {
@@ -369,7 +420,8 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
 void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
                            QIODevice* photos, QIODevice* notes, const Previous* previous, RecordLines* written) const
 {
-    const DatabaseValues values(m_formats, 0);
+    const DatabaseValues valueForms(m_formats, 0);
+    RepeatedValues values(valueForms);
     RecordLines own;
     RecordLines& lines = written ? *written : own;
     for (std::vector<RecordLines::Range>* list : {&lines.plans, &lines.contacts, &lines.notes})
@@ -391,12 +443,12 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     const auto writePlan = [&](const TDayPlan& plan) {
         out.line(QLatin1StringView("<DAYPLAN>"));
         out.element(QLatin1StringView("CAPTION"), plan.Caption);
-        out.element(QLatin1StringView("START_DATE"), values.writeDate(plan.StartDate));
-        out.element(QLatin1StringView("START_TIME"), values.writeTime(plan.StartTime));
-        out.element(QLatin1StringView("END_TIME"), values.writeTime(plan.EndTime));
+        out.element(QLatin1StringView("START_DATE"), values.date(plan.StartDate));
+        out.element(QLatin1StringView("START_TIME"), values.time(plan.StartTime));
+        out.element(QLatin1StringView("END_TIME"), values.time(plan.EndTime));
         out.block(QLatin1StringView("DESCRIPTION"), plan.Description);
         out.element(QLatin1StringView("COMPLETED"), DatabaseValues::writeBoolean(plan.Completed));
-        out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(plan.Color));
+        out.element(QLatin1StringView("COLOR"), values.colour(plan.Color));
         out.line(QLatin1StringView("</DAYPLAN>"));
     };
     writeRecords(out, data, previous, &OrganizerData::DayPlanList, &RecordLines::plans, lines, writePlan);
@@ -412,7 +464,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
                     if constexpr (std::is_same_v<Field, QString>)
                         out.element(tag, value);
                     else if constexpr (std::is_same_v<Field, TDateTime>)
-                        out.element(tag, values.writeDate(value));
+                        out.element(tag, values.date(value));
                     else if constexpr (std::is_same_v<Field, QStringList>)
                         out.block(tag, value);
                     else if constexpr (std::is_same_v<Field, bool>)
