@@ -92,6 +92,22 @@ TEST(DatabaseRoundTrip, ValuesLargerThanTheWriteBufferAndAcrossItsEnd)
         ASSERT_EQ(loaded.contents.data.DayPlanList.at(i).Caption, data.DayPlanList.at(i).Caption) << i;
 }
 
+TEST(DatabaseRoundTrip, MoreDifferentDatesTimesAndColoursThanTheWriterKeepsFormatted)
+{
+    OrganizerData data;
+    for (int i = 0; i < 9000; ++i) {
+        TDayPlan plan;
+        plan.StartDate = TDateTime::fromDate(QDate(1990, 1, 1).addDays(i));
+        plan.StartTime = TDateTime::fromTime(QTime(0, 0).addSecs(i * 7));
+        plan.EndTime = TDateTime::fromTime(QTime(23, 59, 59).addSecs(-i));
+        plan.Color = platform::TColor(0x00100000 + i);
+        data.DayPlanList.append(std::move(plan));
+    }
+    const Loaded loaded = load(save(data, {}));
+    ASSERT_FALSE(loaded.error);
+    expectEqual(data, loaded.contents.data);
+}
+
 TEST(DatabaseRoundTrip, EveryColourIdentifierAndPlainValuesReadBack)
 {
     const platform::TColor plain[] = {0x00000001, 0x00FFFFFE, 0x12345678, 0xFF000019, 0xFFFFFFFF};

@@ -39,6 +39,32 @@ TEST(RecordList, RemovingClosesTheGapAndKeepsOrder)
     EXPECT_EQ(list.append(TAddress{}), 2) << "appending returns the new record's index";
 }
 
+TEST(RecordList, ACopyKeepsItsRecordsAsTheyWereWhenTheListChanges)
+{
+    TDayPlanList list;
+    for (const char* caption : {"first", "second"}) {
+        TDayPlan plan;
+        plan.Caption = QString::fromLatin1(caption);
+        list.append(std::move(plan));
+    }
+    const TDayPlanList copy = list.sharedCopy();
+    EXPECT_TRUE(list.shares(0, copy, 0) && list.shares(1, copy, 1));
+
+    list.edit(0).Caption = QStringLiteral("changed");
+    list.removeAt(1);
+    list.append(TDayPlan{});
+
+    EXPECT_EQ(list.at(0).Caption, "changed");
+    ASSERT_EQ(copy.count(), 2);
+    EXPECT_EQ(copy.at(0).Caption, "first");
+    EXPECT_EQ(copy.at(1).Caption, "second");
+    EXPECT_FALSE(list.shares(0, copy, 0));
+    // A record no copy holds any more is changed where it is.
+    const TDayPlan* own = &list.at(0);
+    list.edit(0).Completed = true;
+    EXPECT_EQ(&list.at(0), own);
+}
+
 TEST(DateTime, DaysSinceTheEpochAndTimeOfDay)
 {
     const auto date = platform::TDateTime::fromDate(QDate(2003, 8, 21));
