@@ -2,7 +2,8 @@
 // run: the whole save as it was (every file written on the calling thread) against writing all
 // the bytes, and the save as the window runs it (on the saving thread, unchanged binary files
 // carried over) against writing only the bytes that changed. Then the longest gap between timer
-// ticks on the window's thread while that save runs.
+// ticks on the window's thread while that save runs. The first saves after a start are measured
+// on the folder a save left and on one whose "Database.dat" the earlier program wrote.
 //
 // Usage: save_bench [FOLDER]   (a temporary folder when none is given)
 #include "LargeFolder.h"
@@ -185,9 +186,33 @@ int main(int argc, char** argv)
             started->save(loaded.data, loaded.stickers);
         },
         start);
+    report("first save after a start, same changes", first, "writing Database.dat", changedBytes, 1.5);
+
+    // The first save after a start on the folder as the earlier program left it: "Database.dat"
+    // in Windows-1252 is written anew in UTF-8, while the photos and notes are carried over.
+    const QString legacyFolder = QDir(folder).filePath(QStringLiteral("legacy"));
+    const QString legacyDatabase = QDir(legacyFolder).filePath(QStringLiteral("Database.dat"));
+    largefolder::write(contents, legacyFolder, largefolder::Encoding::Windows1252);
+    const QByteArray legacyText = readAll(legacyDatabase);
+    const Timing converted = secondsOf(
+        [&] {
+            loaded.data.DayPlanList.edit(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+            started->save(loaded.data, loaded.stickers);
+        },
+        [&] {
+            started.reset();
+            loaded = {};
+            QFile restored(legacyDatabase);
+            if (!restored.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                restored.write(legacyText) != legacyText.size())
+                std::fprintf(stderr, "restoring the Windows-1252 file failed\n");
+            restored.close();
+            started.emplace(legacyFolder, Formats, platform::TextEncoding(), clock, prompts, MakerHomePage);
+            started->load(loaded.data, loaded.stickers);
+        });
     started.reset();
     loaded = {};
-    report("first save after a start, same changes", first, "writing Database.dat", changedBytes, 1.5);
+    report("first save after a start on a Windows-1252 folder", converted, "writing Database.dat", changedBytes, 1.5);
 
     const auto noteSave = [&] {
         data.NoteList.edit(0).Content.append(' ');
