@@ -184,9 +184,14 @@ public:
         // Bytes no record claimed belong to another "Database.dat": saving would drop them.
         expectAllClaimed(m_photos, "contact's photo");
         expectAllClaimed(m_notes, "note");
-        // The writer writes UTF-8: no line of a legacy file is its own.
-        if (m_recordLines && m_lines.legacy())
-            *m_recordLines = {};
+        // The writer writes UTF-8: the lines of a legacy file are its own only once they are
+        // made UTF-8, which a code page of several bytes a character can't be byte by byte.
+        if (m_recordLines && m_lines.legacy()) {
+            if (m_reader.m_encoding.legacyBecomesUtf8ByteByByte())
+                m_recordLines->legacy = m_reader.m_encoding;
+            else
+                *m_recordLines = {};
+        }
     }
 
 private:
@@ -242,8 +247,9 @@ private:
     // What was read, after checking that bytes are the writer's form of it, when that counts.
     template <typename Value, typename Check> Value checked(QByteArrayView bytes, Value read, const Check& check)
     {
+        // A value beyond ASCII in a legacy file is the writer's form only before it becomes UTF-8.
         if (m_exact)
-            m_exact = check(bytes, read);
+            m_exact = check(bytes, read) && (!m_lines.legacy() || DatabaseValues::isAscii(bytes));
         return read;
     }
 

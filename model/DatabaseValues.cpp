@@ -41,7 +41,9 @@ QByteArrayView trimmedAscii(QByteArrayView bytes)
     return bytes;
 }
 
-bool isAscii(QByteArrayView bytes)
+} // namespace
+
+bool DatabaseValues::isAscii(QByteArrayView bytes)
 {
     for (const char c : bytes) {
         if (uchar(c) >= 0x80)
@@ -49,8 +51,6 @@ bool isAscii(QByteArrayView bytes)
     }
     return true;
 }
-
-} // namespace
 
 DatabaseValues::DatabaseValues(const platform::RegionalFormats& formats, int currentYear)
     : m_formats(formats), m_currentYear(currentYear)

@@ -38,6 +38,7 @@ public:
     static std::optional<bool> quickBoolean(QByteArrayView bytes);
     static std::optional<qint32> quickInteger(QByteArrayView bytes);
     static std::optional<platform::TColor> quickColour(QByteArrayView bytes);
+    static bool isAscii(QByteArrayView bytes);
 
     // A block line that would read as its block's closing tag (trimmed, in any letter case) is
     // written with a backslash in front, and one that already starts with backslashes before

@@ -98,9 +98,29 @@ public:
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
     }
     // size bytes of file from at: copied by the system from file to file where it can (the
-    // bytes never pass through this program), otherwise read straight into place.
-    void appendFrom(QIODevice& file, qint64 at, qint64 size)
+    // bytes never pass through this program), otherwise read straight into place. Runs shorter
+    // than the buffer, between records made afresh, come through a window on the file instead:
+    // a system copy for each would cost more calls than the bytes it saves. Bytes in a legacy
+    // code page are made UTF-8 on the way.
+    void appendFrom(QIODevice& file, qint64 at, qint64 size, const platform::TextEncoding* legacy)
     {
+        const auto failed = [&] { failReading(file); };
+        if (legacy) {
+            // A third of the buffer at a time, whose UTF-8 fills it at most.
+            while (size > 0) {
+                const qsizetype piece = qsizetype(std::min<qint64>(size, Capacity / 3));
+                const QByteArrayView bytes = m_window.bytes(file, at, piece, failed);
+                char* out = grow(3 * piece);
+                m_size -= 3 * piece - (legacy->legacyToUtf8(bytes.data(), piece, out) - out);
+                at += piece;
+                size -= piece;
+            }
+            return;
+        }
+        if (size < Capacity) {
+            append(m_window.bytes(file, at, size, failed));
+            return;
+        }
         const qint64 copied = copyBetweenFiles(file, at, size);
         at += copied;
         size -= copied;
@@ -186,6 +206,41 @@ public:
 
 private:
     static constexpr qsizetype Capacity = 1 << 18;
+
+    // The bytes of a file read last, a buffer's worth from where a run asked for them began.
+    class Window
+    {
+    public:
+        template <typename Fail> QByteArrayView bytes(QIODevice& file, qint64 at, qint64 size, const Fail& fail)
+        {
+            if (m_file != &file || at < m_start || at + size > m_start + m_size) {
+                if (!m_data)
+                    m_data = std::make_unique_for_overwrite<char[]>(Capacity);
+                m_file = &file;
+                m_start = at;
+                m_size = 0;
+                if (!file.seek(at))
+                    fail();
+                while (m_size < Capacity) {
+                    const qint64 got = file.read(m_data.get() + m_size, Capacity - m_size);
+                    if (got < 0)
+                        fail();
+                    if (got == 0)
+                        break;
+                    m_size += qsizetype(got);
+                }
+                if (size > m_size) // the file ends before the lines it should hold
+                    fail();
+            }
+            return QByteArrayView(m_data.get() + (at - m_start), size);
+        }
+
+    private:
+        const QIODevice* m_file = nullptr;
+        qint64 m_start = 0;
+        qsizetype m_size = 0;
+        std::unique_ptr<char[]> m_data;
+    };
 
     // "<tag>" and then after, each tag made in one piece: a save writes a few million of them.
     void openTag(QLatin1StringView tag, QByteArrayView after = {})
@@ -307,6 +362,7 @@ private:
     qsizetype m_size = 0;    // the bytes not yet handed over
     qint64 m_handedOver = 0; // bytes given to the device so far
     bool m_copyBetweenFiles = true;
+    Window m_window;
 };
 
 namespace {
@@ -365,10 +421,11 @@ void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const 
     std::vector<RecordLines::Range>& newRanges = written.*ranges;
     newRanges.reserve(std::size_t(records.count()));
     const qint64 oldSize = previous ? previous->file.size() : 0;
+    const platform::TextEncoding* legacy = previous && previous->lines.legacy ? &*previous->lines.legacy : nullptr;
     // Lines copied one after the other from one piece of the old text are copied at once.
     RecordLines::Range run{0, 0};
     const auto copyRun = [&] {
-        out.appendFrom(previous->file, run.begin, run.end - run.begin);
+        out.appendFrom(previous->file, run.begin, run.end - run.begin, nullptr);
         run = {0, 0};
     };
     // A record still shared with the one written last time is that record, unchanged.
@@ -383,14 +440,21 @@ void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const 
                 ++j;
             const RecordLines::Range* old = j < before->count() ? &(*oldRanges)[std::size_t(j)] : nullptr;
             if (old && old->known() && old->end <= oldSize && same(i, j)) {
-                if (run.end != old->begin || run.begin == run.end) {
-                    if (run.begin != run.end)
-                        copyRun();
-                    run.begin = old->begin;
+                if (legacy) {
+                    // Made UTF-8 record by record: where each one ends is known only once it is.
+                    const qint64 begin = out.position();
+                    out.appendFrom(previous->file, old->begin, old->end - old->begin, legacy);
+                    newRanges.push_back({begin, out.position()});
+                } else {
+                    if (run.end != old->begin || run.begin == run.end) {
+                        if (run.begin != run.end)
+                            copyRun();
+                        run.begin = old->begin;
+                    }
+                    run.end = old->end;
+                    const qint64 end = out.position() + (run.end - run.begin);
+                    newRanges.push_back({end - (old->end - old->begin), end});
                 }
-                run.end = old->end;
-                const qint64 end = out.position() + (run.end - run.begin);
-                newRanges.push_back({end - (old->end - old->begin), end});
                 ++j;
                 continue;
             }
@@ -426,6 +490,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
     RecordLines& lines = written ? *written : own;
     for (std::vector<RecordLines::Range>* list : {&lines.plans, &lines.contacts, &lines.notes})
         list->clear(); // its memory is kept
+    lines.legacy.reset();
     Output out(database, QStringLiteral("Database.dat"));
     std::optional<Output> photoOut;
     std::optional<Output> notesOut;

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/TextEncoding.h"
+
 #include <QtGlobal>
+#include <optional>
 #include <vector>
 
 // Where the lines of each appointment, contact and note stand in a "Database.dat" text, as byte
@@ -19,6 +22,9 @@ struct RecordLines
     std::vector<Range> plans;
     std::vector<Range> contacts;
     std::vector<Range> notes;
+    // The code page of a file the earlier program wrote, whose lines become the writer's own
+    // when they are made UTF-8 byte by byte; none when they are UTF-8 already.
+    std::optional<platform::TextEncoding> legacy;
 
     // Whether any record's lines may be copied.
     bool anyKnown() const

@@ -333,6 +333,7 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
         QByteArray database;
         const char* known;
         platform::RegionalFormats formats = {};
+        platform::TextEncoding encoding = platform::TextEncoding();
     };
     const Start starts[] = {
         {"as written", text, "++|+++|++"},
@@ -364,29 +365,48 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
         // A dotless i upper-cases to I: the writer would mark the line, the reader keeps it unmarked.
         {"a block line the writer would mark", replacedOnce(text, "Premi\xC3\xA8re ligne", "</DESCR\xC4\xB1PTION>"),
          "-+|+++|++"},
-        {"in the legacy code page", replacedOnce(text, "Bare", "B\xE4re"), "||"},
+        // Copied lines are made UTF-8 byte by byte, which takes a code page that keeps ASCII as
+        // it is and reads each byte alone.
+        {"in the legacy code page", replacedOnce(text, "Bare", "B\xE4re"), "++|+++|++"},
+        {"a description longer than the writer's buffer in the legacy code page",
+         replacedOnce(text, "Premi\xC3\xA8re ligne", QByteArray("\xE9t\xE9,").repeated(100000)), "++|+++|++"},
+        {"in a legacy code page with its own backslash",
+         replacedOnce(replacedOnce(text, "Bare", "B\xE4re"), "Recette", "C:\\Recette"),
+         "||",
+         {},
+         platform::TextEncoding(QStringLiteral("ISO646-DE"))},
+        {"in a legacy code page of several bytes a character",
+         replacedOnce(text, "Bare", "B\x83\x40re"),
+         "||",
+         {},
+         platform::TextEncoding(QStringLiteral("SHIFT_JIS"))},
         {"as UTF-16", asUtf16(text), "||"},
         {"read with other regional formats", text, "-+|-++|++", platform::RegionalFormats(leadingZeros)},
     };
     for (const Start& start : starts) {
         SCOPED_TRACE(start.what);
-        const Loaded loaded = load({start.database, written.photos, written.notes}, start.formats);
+        const Loaded loaded =
+            load({start.database, written.photos, written.notes}, start.formats, 2026, start.encoding);
         ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
         EXPECT_EQ(knownLines(loaded.lines), start.known);
 
         // The first save in a started program, with one record changed, writes what a fresh
-        // write of the same records does.
+        // write of the same records does, and so do the ones after it, which copy from it.
         QTemporaryDir dir;
         writeFiles(dir.path(), {start.database, written.photos, written.notes});
-        OrganizerDatabase db(dir.path(), start.formats, encoding, clock, prompts, MakerHomePage);
+        OrganizerDatabase db(dir.path(), start.formats, start.encoding, clock, prompts, MakerHomePage);
         OrganizerData data;
         std::vector<StickerRecord> stickers;
         db.load(data, stickers);
         data.DayPlanList.edit(1).Caption = QStringLiteral("Changed");
         data.NoteList.edit(1).Category = QStringLiteral("Changed");
-        ASSERT_TRUE(db.save(data, stickers));
-        EXPECT_EQ(readFile(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))),
-                  save(data, stickers, start.formats).database);
+        for (const char* round : {"first save", "second save", "third save"}) {
+            SCOPED_TRACE(round);
+            ASSERT_TRUE(db.save(data, stickers));
+            EXPECT_EQ(readFile(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))),
+                      save(data, stickers, start.formats).database);
+            data.AddressList.edit(1).City = QStringLiteral("Changed");
+        }
         EXPECT_TRUE(prompts.messages.empty());
     }
 }
