@@ -142,7 +142,8 @@ void DatabaseSaver::run()
         m_writing = true;
         lock.unlock();
         // The copy is kept or freed here rather than on the window's thread.
-        const Outcome outcome = write(std::move(contents));
+        Leftovers leftovers;
+        const Outcome outcome = write(std::move(contents), leftovers);
         lock.lock();
         m_writing = false;
         m_lastSaved = outcome.saved;
@@ -152,10 +153,13 @@ void DatabaseSaver::run()
                 m_home.get(), [this] { tellWaiting(); }, Qt::QueuedConnection);
         }
         m_changed.notify_all();
+        lock.unlock();
+        leftovers = {}; // once the save is told done
+        lock.lock();
     }
 }
 
-DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
+DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents, Leftovers& leftovers)
 {
     DatabaseFileSet::Carried carried;
     {
@@ -167,10 +171,10 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
     }
     QString problem;
     try {
-        QFile writtenText;
+        auto writtenText = std::make_unique<QFile>();
         std::optional<DatabaseWriter::Previous> previous;
-        if (openWrittenText(writtenText))
-            previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenLines, writtenText});
+        if (openWrittenText(*writtenText))
+            previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenLines, *writtenText});
         // The lines before last: their memory is in use already, which spares the system
         // handing out and clearing fresh pages at every save.
         RecordLines lines = std::move(m_spareLines);
@@ -181,14 +185,11 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
                     m_writer.write(contents.data, contents.stickers, database, photos, notes,
                                    previous ? &*previous : nullptr, &lines);
                     // Changed in place while it was copied from: the lines copied may be others.
-                    if (previous && UnchangedFiles::stampOf(writtenText) != m_writtenFile)
+                    if (previous && UnchangedFiles::stampOf(*writtenText) != m_writtenFile)
                         throw WrittenTextChanged();
                     // Taken from the new file itself, which keeps it when it is put in place.
                     if (auto* file = qobject_cast<QFile*>(&database))
                         written = UnchangedFiles::stampOf(*file);
-                    // Freed while the disk takes the new files, where it costs the save no time.
-                    previous.reset();
-                    m_written.reset();
                 },
                 carried);
         };
@@ -197,14 +198,14 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents)
         } catch (const WrittenTextChanged&) {
             previous.reset();
             m_written.reset();
-            writtenText.close();
+            writtenText->close();
             writeSet();
         }
         {
             const std::lock_guard lock(m_mutex);
             m_unchanged.mark(contents.data, m_files.paths());
         }
-        m_written = std::move(contents);
+        leftovers = {std::move(writtenText), std::exchange(m_written, std::move(contents))};
         m_spareLines = std::exchange(m_writtenLines, std::move(lines));
         m_writtenFile = written;
         return {true, {}};

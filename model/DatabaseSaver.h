@@ -55,9 +55,17 @@ private:
         bool saved = false;
         QString message;
     };
+    // What a save no longer needs: the "Database.dat" it replaced, still open, and the records
+    // written before. Letting go of them (the system frees the file's blocks and pages) takes a
+    // while that no one should wait for.
+    struct Leftovers
+    {
+        std::unique_ptr<QFile> replaced;
+        std::optional<DatabaseContents> writtenBefore;
+    };
 
     void run();
-    Outcome write(DatabaseContents contents);
+    Outcome write(DatabaseContents contents, Leftovers& leftovers);
     // Opens "Database.dat" to copy lines from; false when it is not the file written or read last.
     bool openWrittenText(QFile& file) const;
     void tellWaiting();
