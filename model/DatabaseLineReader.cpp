@@ -30,17 +30,6 @@ const char* findLowControl(const char* p, const char* end)
     return p;
 }
 
-const char* findBeyondAscii(const char* p, const char* end)
-{
-    for (; end - p >= 8; p += 8) {
-        if (const quint64 high = word(p) & HighBits)
-            return p + qCountTrailingZeroBits(high) / 8;
-    }
-    while (p < end && uchar(*p) < 0x80)
-        ++p;
-    return p;
-}
-
 // Where an unfinished UTF-8 sequence at the end of the bytes begins (their size when none is).
 qsizetype completeLength(const QByteArray& bytes)
 {
@@ -82,7 +71,8 @@ bool DatabaseLineReader::fill()
     const qsizetype start = m_end;
     m_end += got;
     if (!m_decided) {
-        const char* beyond = findBeyondAscii(m_buffer.constData() + start, m_buffer.constData() + m_end);
+        const char* beyond =
+            platform::TextEncoding::firstBeyondAscii(m_buffer.constData() + start, m_buffer.constData() + m_end);
         if (beyond < m_buffer.constData() + m_end)
             decideEncoding(beyond - m_buffer.constData());
     }

@@ -1,5 +1,7 @@
 #include "model/DatabaseValues.h"
 
+#include "platform/TextEncoding.h"
+
 using platform::TColor;
 using platform::TDateTime;
 
@@ -45,11 +47,8 @@ QByteArrayView trimmedAscii(QByteArrayView bytes)
 
 bool DatabaseValues::isAscii(QByteArrayView bytes)
 {
-    for (const char c : bytes) {
-        if (uchar(c) >= 0x80)
-            return false;
-    }
-    return true;
+    return platform::TextEncoding::firstBeyondAscii(bytes.data(), bytes.data() + bytes.size()) ==
+           bytes.data() + bytes.size();
 }
 
 DatabaseValues::DatabaseValues(const platform::RegionalFormats& formats, int currentYear)

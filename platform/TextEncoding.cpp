@@ -2,6 +2,7 @@
 
 #include "platform/Settings.h"
 
+#include <QtEndian>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -140,20 +141,11 @@ bool TextEncoding::isValidUtf8(const char* data, qsizetype size)
     const auto* p = reinterpret_cast<const unsigned char*>(data);
     const auto* end = p + size;
     while (p < end) {
-        // Text is mostly ASCII: eight bytes at a time while no byte has its high bit set.
-        if (end - p >= 8) {
-            quint64 word = 0;
-            std::memcpy(&word, p, 8);
-            if ((word & 0x8080808080808080ULL) == 0) {
-                p += 8;
-                continue;
-            }
-        }
+        p = reinterpret_cast<const unsigned char*>(
+            firstBeyondAscii(reinterpret_cast<const char*>(p), reinterpret_cast<const char*>(end)));
+        if (p == end)
+            break;
         const unsigned char c = *p;
-        if (c < 0x80) {
-            ++p;
-            continue;
-        }
         int extra = 0;
         unsigned int codePoint = 0;
         if (c >= 0xC2 && c <= 0xDF)
@@ -190,19 +182,34 @@ char* TextEncoding::legacyToUtf8(const char* data, qsizetype size, char* out) co
     const Utf8Table& utf8 = *m_converter->utf8();
     const char* end = data + size;
     while (data < end) {
-        // Text is mostly ASCII, which stays as it is: eight bytes at a time while it lasts.
-        quint64 word = 0;
-        if (end - data >= 8 && (std::memcpy(&word, data, 8), (word & 0x8080808080808080ULL) == 0)) {
-            std::memcpy(out, data, 8);
-            data += 8;
-            out += 8;
-            continue;
+        // Text is mostly ASCII, which stays as it is.
+        const char* ascii = firstBeyondAscii(data, end);
+        std::memcpy(out, data, size_t(ascii - data));
+        out += ascii - data;
+        for (data = ascii; data < end && uchar(*data) >= 0x80; ++data) {
+            const Utf8Bytes& bytes = utf8[uchar(*data)];
+            std::memcpy(out, bytes.bytes, sizeof bytes.bytes);
+            out += bytes.size;
         }
-        const Utf8Table::value_type& bytes = utf8[uchar(*data++)];
-        std::memcpy(out, bytes.bytes, sizeof bytes.bytes);
-        out += bytes.size;
     }
     return out;
+}
+
+const char* TextEncoding::firstBeyondAscii(const char* p, const char* end)
+{
+    constexpr quint64 HighBits = 0x8080808080808080ULL;
+    const auto word = [](const char* at) { return qFromLittleEndian<quint64>(at); };
+    for (; end - p >= 32; p += 32) {
+        if ((word(p) | word(p + 8) | word(p + 16) | word(p + 24)) & HighBits)
+            break;
+    }
+    for (; end - p >= 8; p += 8) {
+        if (const quint64 high = word(p) & HighBits)
+            return p + qCountTrailingZeroBits(high) / 8;
+    }
+    while (p < end && uchar(*p) < 0x80)
+        ++p;
+    return p;
 }
 
 QString TextEncoding::fromLegacy(const char* data, qsizetype size) const

@@ -25,6 +25,8 @@ public:
     QString legacyCodePage() const { return m_legacyCodePage; }
 
     static bool isValidUtf8(const char* data, qsizetype size);
+    // The first byte from p with its high bit set, or end: text is mostly ASCII, read a word at a time.
+    static const char* firstBeyondAscii(const char* p, const char* end);
     static QString fromUtf8(const char* data, qsizetype size) { return QString::fromUtf8(data, size); }
     static QByteArray toUtf8(const QString& text) { return text.toUtf8(); }
     // Bytes the code page does not define keep their own value as a character, so nothing is dropped.

@@ -447,8 +447,9 @@ TEST_F(DatabaseSaverTest, ASaveFormatsAfreshWhenDatabaseDatChangedSinceTheLoadOr
             std::vector<StickerRecord> stickers;
             db.load(data, stickers);
             // The same file as the one loaded, written by the save and stamped anew.
-            if (savedBefore)
+            if (savedBefore) {
                 ASSERT_TRUE(db.save(data, stickers));
+            }
             change(path("Database.dat"));
             data.NoteList.edit(1).Category = QStringLiteral("Changed");
             ASSERT_TRUE(db.save(data, stickers));
