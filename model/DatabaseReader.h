@@ -24,7 +24,8 @@ public:
 
     // Appends what the files hold to contents; returns why it stopped early, if it did.
     // The devices are open for reading. lines, when given, receives where each record read
-    // stands in "Database.dat" when its lines are exactly what the writer makes of what was read.
+    // stands in "Database.dat" when its lines are exactly what the writer makes of what was read
+    // (in a legacy file, once they are made UTF-8).
     std::optional<LoadError> read(QIODevice& database, QIODevice& photos, QIODevice& notes, OrganizerData& data,
                                   std::vector<StickerRecord>& stickers, RecordLines* lines = nullptr) const;
 
