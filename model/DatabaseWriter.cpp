@@ -97,44 +97,28 @@ public:
         }
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
     }
-    // size bytes of file from at: copied by the system from file to file where it can (the
-    // bytes never pass through this program), otherwise read straight into place. Runs shorter
-    // than the buffer, between records made afresh, come through a window on the file instead:
-    // a system copy for each would cost more calls than the bytes it saves. Bytes in a legacy
-    // code page are made UTF-8 on the way.
+    // size bytes of file from at: a run of a buffer or more is copied by the system from file to
+    // file where it can (the bytes never pass through this program). The rest, and runs between
+    // records made afresh, for which a system copy each would cost more calls than the bytes it
+    // saves, come through a window on the file. Bytes in a legacy code page are made UTF-8 on
+    // the way, a third of the buffer at a time, whose UTF-8 fills it at most.
     void appendFrom(QIODevice& file, qint64 at, qint64 size, const platform::TextEncoding* legacy)
     {
-        const auto failed = [&] { failReading(file); };
-        if (legacy) {
-            // A third of the buffer at a time, whose UTF-8 fills it at most.
-            while (size > 0) {
-                const qsizetype piece = qsizetype(std::min<qint64>(size, Capacity / 3));
-                const QByteArrayView bytes = m_window.bytes(file, at, piece, failed);
+        if (!legacy && size >= Capacity) {
+            const qint64 copied = copyBetweenFiles(file, at, size);
+            at += copied;
+            size -= copied;
+        }
+        while (size > 0) {
+            const qsizetype piece = qsizetype(std::min<qint64>(size, legacy ? Capacity / 3 : Capacity));
+            const QByteArrayView bytes = m_window.bytes(file, at, piece, [&] { failReading(file); });
+            if (legacy) {
                 char* out = grow(3 * piece);
                 m_size -= 3 * piece - (legacy->legacyToUtf8(bytes.data(), piece, out) - out);
-                at += piece;
-                size -= piece;
+            } else {
+                append(bytes);
             }
-            return;
-        }
-        if (size < Capacity) {
-            append(m_window.bytes(file, at, size, failed));
-            return;
-        }
-        const qint64 copied = copyBetweenFiles(file, at, size);
-        at += copied;
-        size -= copied;
-        if (size > 0 && !file.seek(at))
-            failReading(file);
-        while (size > 0) {
-            const qsizetype piece = qsizetype(std::min<qint64>(size, Capacity));
-            char* start = grow(piece);
-            for (qsizetype done = 0; done < piece;) {
-                const qint64 got = file.read(start + done, piece - done);
-                if (got <= 0)
-                    failReading(file);
-                done += qsizetype(got);
-            }
+            at += piece;
             size -= piece;
         }
     }
