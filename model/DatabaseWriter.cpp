@@ -189,7 +189,9 @@ public:
     void finish() { flush(); }
 
 private:
-    static constexpr qsizetype Capacity = 1 << 18;
+    // Every piece is a system call or two, which cost more than the memory of larger pieces.
+    static constexpr qsizetype Capacity = 1 << 20;
+    static constexpr qint64 WriteBackStep = 4 << 20;
 
     // The bytes of a file read last, a buffer's worth from where a run asked for them began.
     class Window
@@ -203,7 +205,8 @@ private:
                 m_file = &file;
                 m_start = at;
                 m_size = 0;
-                if (!file.seek(at))
+                // Read on from where the last window ended without asking the system to seek.
+                if (file.pos() != at && !file.seek(at))
                     fail();
                 while (m_size < Capacity) {
                     const qint64 got = file.read(m_data.get() + m_size, Capacity - m_size);
@@ -319,15 +322,19 @@ private:
         }
         startWriteBack(bytes.size());
     }
-    // The disk starts on each piece while the next one is made, so the flush before the commit
-    // finds little left to write. Only a hint: the flush still reports any failure.
+    // The disk starts on what was handed over, a few pieces at a time, while the next ones are
+    // made, so the flush before the commit finds little left to write; a call for every piece
+    // cost more than it saved. Only a hint: the flush still reports any failure.
     void startWriteBack(qsizetype size)
     {
-#ifdef Q_OS_LINUX
-        if (auto* file = qobject_cast<QFileDevice*>(&m_device); file && file->handle() >= 0 && size > 0)
-            ::sync_file_range(file->handle(), m_handedOver, size, SYNC_FILE_RANGE_WRITE);
-#endif
         m_handedOver += size;
+#ifdef Q_OS_LINUX
+        auto* file = qobject_cast<QFileDevice*>(&m_device);
+        if (file && file->handle() >= 0 && m_handedOver - m_hinted >= WriteBackStep) {
+            ::sync_file_range(file->handle(), m_hinted, m_handedOver - m_hinted, SYNC_FILE_RANGE_WRITE);
+            m_hinted = m_handedOver;
+        }
+#endif
     }
     [[noreturn]] void failReading(const QIODevice& file) const
     {
@@ -345,6 +352,7 @@ private:
     std::unique_ptr<char[]> m_data;
     qsizetype m_size = 0;    // the bytes not yet handed over
     qint64 m_handedOver = 0; // bytes given to the device so far
+    qint64 m_hinted = 0;     // bytes the disk was asked to start on
     bool m_copyBetweenFiles = true;
     Window m_window;
 };

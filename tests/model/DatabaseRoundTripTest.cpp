@@ -78,17 +78,17 @@ TEST(DatabaseRoundTrip, LineBreaksInsideValuesCannotBreakTheFile)
 TEST(DatabaseRoundTrip, ValuesLargerThanTheWriteBufferAndAcrossItsEnd)
 {
     OrganizerData data;
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         TDayPlan plan;
         plan.Caption = QStringLiteral("Üben %1 — 日本").arg(i);
         if (i == 1000)
-            plan.Caption = QString(300000, QChar(0x00E9));
+            plan.Caption = QString(600000, QChar(0x00E9));
         data.DayPlanList.append(std::move(plan));
     }
     const Loaded loaded = load(save(data, {}));
     ASSERT_FALSE(loaded.error);
-    ASSERT_EQ(loaded.contents.data.DayPlanList.count(), 3000);
-    for (int i = 0; i < 3000; ++i)
+    ASSERT_EQ(loaded.contents.data.DayPlanList.count(), 6000);
+    for (int i = 0; i < 6000; ++i)
         ASSERT_EQ(loaded.contents.data.DayPlanList.at(i).Caption, data.DayPlanList.at(i).Caption) << i;
 }
 

@@ -241,6 +241,8 @@ TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWo
         note.Caption = QStringLiteral("Extra %1").arg(i);
         data.NoteList.append(note);
     }
+    // Longer than the writer's buffer, so that its unchanged lines are copied file to file.
+    data.DayPlanList.edit(5).Description = QStringList(40000, QStringLiteral("A line of a long description"));
     const std::vector<StickerRecord> stickers = sampleStickers(1);
     // Each change is made on top of the ones before, and saved.
     const std::pair<const char*, std::function<void(OrganizerData&)>> changes[] = {
@@ -369,7 +371,7 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
         // it is and reads each byte alone.
         {"in the legacy code page", replacedOnce(text, "Bare", "B\xE4re"), "++|+++|++"},
         {"a description longer than the writer's buffer in the legacy code page",
-         replacedOnce(text, "Premi\xC3\xA8re ligne", QByteArray("\xE9t\xE9,").repeated(100000)), "++|+++|++"},
+         replacedOnce(text, "Premi\xC3\xA8re ligne", QByteArray("\xE9t\xE9,").repeated(300000)), "++|+++|++"},
         {"in a legacy code page with its own backslash",
          replacedOnce(replacedOnce(text, "Bare", "B\xE4re"), "Recette", "C:\\Recette"),
          "||",
