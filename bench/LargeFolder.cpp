@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <cstdio>
+#include <unistd.h>
 
 namespace largefolder {
 
@@ -130,7 +131,10 @@ bool write(const DatabaseContents& contents, const QString& folder, Encoding enc
         return false;
     const QByteArray legacy = toWindows1252(database.readAll());
     database.close();
-    if (!database.open(QIODevice::WriteOnly | QIODevice::Truncate) || database.write(legacy) != legacy.size()) {
+    // On the disk before anything is measured: the system writing it back meanwhile would take
+    // its time from whatever runs then.
+    if (!database.open(QIODevice::WriteOnly | QIODevice::Truncate) || database.write(legacy) != legacy.size() ||
+        !database.flush() || ::fsync(database.handle()) != 0) {
         std::fprintf(stderr, "Writing %s failed\n", qPrintable(database.fileName()));
         return false;
     }
