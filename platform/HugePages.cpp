@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 #ifdef Q_OS_LINUX
 #include <sys/mman.h>
@@ -28,6 +27,7 @@ constexpr std::size_t MostGrown = std::size_t(1) << 30;
 // then goes back with the next block freed beside it.
 constexpr int DefaultTrimThreshold = 128 * 1024;
 constexpr int DefaultMmapThreshold = 128 * 1024;
+constexpr int DefaultMmapMax = 65536;
 
 } // namespace
 
@@ -50,23 +50,21 @@ HeapForLoad::HeapForLoad(std::size_t bytes)
     if (bytes < WorthGrowing)
         return;
     bytes = std::min(bytes, MostGrown);
-    // The heap grows by blocks taken from its top and advised; freed again they join the top,
-    // where the load's records are then carved from. Blocks must stay under the mapping
-    // threshold, or they would be mapped apart from the heap.
-    constexpr std::size_t Block = std::size_t(16) << 20;
-    m_grown = ::mallopt(M_TRIM_THRESHOLD, int(bytes + Block)) == 1;
-    if (!m_grown || ::mallopt(M_MMAP_THRESHOLD, int(2 * Block)) == 0)
+    // The heap grows by one block taken from its top and advised; freed again it joins the top,
+    // where the load's records are then carved from. It is one block because the heap writes a
+    // word just past each block it takes, which would fault in four kilobytes at every seam
+    // before the advice. Mapping is off while it is taken, or it would be mapped apart from the
+    // heap, and the threshold stays above the blocks the load itself takes.
+    constexpr int LargestLoadBlock = 32 << 20;
+    m_grown = ::mallopt(M_TRIM_THRESHOLD, int(bytes + LargestLoadBlock)) == 1;
+    if (!m_grown || ::mallopt(M_MMAP_THRESHOLD, LargestLoadBlock) == 0 || ::mallopt(M_MMAP_MAX, 0) == 0)
         return;
-    std::vector<void*> blocks;
-    for (std::size_t done = 0; done < bytes; done += Block) {
-        void* block = std::malloc(Block);
-        if (!block)
-            break;
-        adviseHugePages(block, Block);
-        blocks.push_back(block);
-    }
-    for (void* block : blocks)
-        std::free(block);
+    void* block = std::malloc(bytes);
+    ::mallopt(M_MMAP_MAX, DefaultMmapMax);
+    if (!block)
+        return;
+    adviseHugePages(block, bytes);
+    std::free(block);
 #else
     Q_UNUSED(bytes);
 #endif
