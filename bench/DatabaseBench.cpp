@@ -1,10 +1,11 @@
 // Loading the large folder against the floor of reading its bytes, beside it in the same run.
 // The save is measured by save_bench.
 //
-// The load and its floor each run in a fresh process, alternately, for both encodings of
-// "Database.dat" (UTF-8, and Windows-1252 as the earlier program wrote it). The floor is
-// std::getline over "Database.dat" plus one read of "Photo.dat" and of "Notes.dat". The memory
-// figure is the peak the load adds to the empty program, against the size of the three files.
+// The load and its floor each run in a fresh process, alternately, each after an unmeasured one
+// of its own kind, for both encodings of "Database.dat" (UTF-8, and Windows-1252 as the earlier
+// program wrote it). The floor is std::getline over "Database.dat" plus one read of "Photo.dat"
+// and of "Notes.dat". The memory figure is the peak the load adds to the empty program, against
+// the size of the three files.
 //
 // Usage: database_bench [FOLDER]   (a temporary folder when none is given)
 #include "LargeFolder.h"
@@ -115,7 +116,7 @@ bool floorRead(const QString& folder, bool hugePages)
     return total > 0;
 }
 
-Figures child(const char* mode, const QString& folder)
+Figures childOnce(const char* mode, const QString& folder)
 {
     QProcess process;
     process.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), folder});
@@ -127,6 +128,15 @@ Figures child(const char* mode, const QString& folder)
         return {};
     }
     return {parts[0].toDouble(), parts[1].toDouble(), parts[2].toDouble() / 1024.0};
+}
+
+// Memory a process frees is soon handed back to the host of a virtual machine, which then
+// makes its next first use several times as slow. So each measured process follows one of its
+// own kind, and finds the memory it needs just freed, as the one measured beside it does.
+Figures child(const char* mode, const QString& folder)
+{
+    childOnce(mode, folder);
+    return childOnce(mode, folder);
 }
 
 double median(std::vector<double> values)
