@@ -49,10 +49,12 @@ PlannerGrid::PlannerGrid(QTableWidget* PlannerEditor, QCalendarWidget* WelcomeMo
 void PlannerGrid::configure()
 {
     QTableWidget* grid = m_PlannerEditor;
-    grid->setColumnCount(2);
-    grid->setRowCount(RowCount);
+    // Hidden before the grid has sections: a shown header would measure them in a font the grid
+    // never draws.
     grid->horizontalHeader()->hide();
     grid->verticalHeader()->hide();
+    grid->setColumnCount(2);
+    grid->setRowCount(RowCount);
     grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Fixed);
     grid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     grid->setColumnWidth(0, KeyColumnWidth);
