@@ -50,26 +50,32 @@ int main(int argc, char** argv)
     const FixedClock clock;
     const TDayPlanList list = makeAppointments(count, clock.today());
 
-    // The baseline reads each record's day, time, flag and caption once.
-    qint64 sink = 0;
-    const double pass = bench::nanosecondsPer(20, [&] {
-        for (const auto& plan : list)
-            sink += qint64(plan.StartDate.value) + qint64(plan.StartTime.value * 48) + plan.Completed +
-                    plan.Caption.size();
-    });
-
     QTableWidget grid;
     QCalendarWidget calendar;
     calendar.setSelectedDate(clock.today());
     planner::PlannerGrid plannerGrid(&grid, &calendar, list, clock);
-    const double fill = bench::nanosecondsPer(20, [&] { plannerGrid.showSelectedDay(); });
 
     QTreeWidget view;
     int balloons = 0;
     const platform::RegionalFormats formats;
     planner::NotCompletedList notCompleted(
         &view, list, clock, formats, QIcon(), [&](const QString&, const QString&) { ++balloons; }, [](const QDate&) {});
-    const double rebuild = bench::nanosecondsPer(5, [&] { notCompleted.RefreshUncompleted(); });
+
+    // The baseline reads each record's day, time, flag and caption once.
+    qint64 sink = 0;
+    const std::vector<double> times = bench::nanosecondsPerInTurn({
+        {20,
+         [&] {
+             for (const auto& plan : list)
+                 sink += qint64(plan.StartDate.value) + qint64(plan.StartTime.value * 48) + plan.Completed +
+                         plan.Caption.size();
+         }},
+        {20, [&] { plannerGrid.showSelectedDay(); }},
+        {5, [&] { notCompleted.RefreshUncompleted(); }},
+    });
+    const double pass = times[0];
+    const double fill = times[1];
+    const double rebuild = times[2];
 
     std::printf("appointments: %d (listed as not completed: %d)\n", count, view.topLevelItemCount());
     std::printf("one pass over the list:     %10.3f ms\n", pass / 1e6);

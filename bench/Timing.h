@@ -26,19 +26,39 @@ inline double cpuSeconds()
 #endif
 }
 
+struct Step
+{
+    int runs; // in each round
+    std::function<void()> run;
+};
+
+// Nanoseconds per run of each step, the median of several rounds. The steps take turns in every
+// round, so that a machine slowing down or speeding up meanwhile weighs on all of them alike.
+inline std::vector<double> nanosecondsPerInTurn(const std::vector<Step>& steps)
+{
+    constexpr int Rounds = 7;
+    std::vector<std::vector<double>> rounds(steps.size());
+    for (int round = 0; round < Rounds; ++round) {
+        for (std::size_t s = 0; s < steps.size(); ++s) {
+            QElapsedTimer timer;
+            timer.start();
+            for (int i = 0; i < steps[s].runs; ++i)
+                steps[s].run();
+            rounds[s].push_back(double(timer.nsecsElapsed()) / steps[s].runs);
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& times : rounds) {
+        std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+        medians.push_back(times[times.size() / 2]);
+    }
+    return medians;
+}
+
 // Nanoseconds per run of the step, the median of several rounds.
 inline double nanosecondsPer(int runs, const std::function<void()>& step)
 {
-    std::vector<double> rounds;
-    for (int round = 0; round < 7; ++round) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int i = 0; i < runs; ++i)
-            step();
-        rounds.push_back(double(timer.nsecsElapsed()) / runs);
-    }
-    std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
-    return rounds[rounds.size() / 2];
+    return nanosecondsPerInTurn({{runs, step}}).front();
 }
 
 // The floor for reading text: nanoseconds for std::getline over the same bytes.
