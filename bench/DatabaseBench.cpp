@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int Rounds = 9;
+constexpr int Rounds = 15;
 
 long statusKb(const char* field)
 {
@@ -170,6 +170,12 @@ void compareLoad(const char* name, const QString& folder)
                 "%.2fx wall (target 3x cpu)\n",
                 name, median(loadCpu), median(loadWall), median(floorCpu), median(floorWall),
                 median(loadCpu) / median(floorCpu), median(loadWall) / median(floorWall));
+    // The host's share of first use of memory comes and goes from one process to the next; the
+    // fastest of each shows the work itself.
+    const double bestLoad = *std::min_element(loadCpu.begin(), loadCpu.end());
+    const double bestFloor = *std::min_element(floorCpu.begin(), floorCpu.end());
+    std::printf("%s load, fastest of %d: cpu %.3f s; floor %.3f s: %.2fx cpu\n", name, Rounds, bestLoad, bestFloor,
+                bestLoad / bestFloor);
     std::printf("%s load against the floor reading into plain pages (cpu %.3f s): %.2fx cpu\n", name, median(plainCpu),
                 median(loadCpu) / median(plainCpu));
     std::printf("%s memory: %.1f MiB beyond the empty program for %.1f MiB of files: %.2fx (target 1.25x)\n", name,
