@@ -131,11 +131,15 @@ bool write(const DatabaseContents& contents, const QString& folder, Encoding enc
         return false;
     const QByteArray legacy = toWindows1252(database.readAll());
     database.close();
-    // On the disk before anything is measured: the system writing it back meanwhile would take
-    // its time from whatever runs then.
-    if (!database.open(QIODevice::WriteOnly | QIODevice::Truncate) || database.write(legacy) != legacy.size() ||
-        !database.flush() || ::fsync(database.handle()) != 0) {
-        std::fprintf(stderr, "Writing %s failed\n", qPrintable(database.fileName()));
+    return writeOnDisk(database.fileName(), legacy);
+}
+
+bool writeOnDisk(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0) {
+        std::fprintf(stderr, "Writing %s failed\n", qPrintable(path));
         return false;
     }
     return true;

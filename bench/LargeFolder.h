@@ -21,4 +21,9 @@ DatabaseContents generate();
 // given encoding. Returns false with a message on stderr when that fails.
 bool write(const DatabaseContents& contents, const QString& folder, Encoding encoding);
 
+// Replaces the file's content with the bytes and waits until they are on the disk, so that the
+// system writing them back later takes no time from whatever is measured then. Returns false
+// with a message on stderr when that fails.
+bool writeOnDisk(const QString& path, const QByteArray& bytes);
+
 } // namespace largefolder

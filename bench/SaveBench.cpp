@@ -202,13 +202,9 @@ int main(int argc, char** argv)
         [&] {
             started.reset();
             loaded = {};
-            QFile restored(legacyDatabase);
             // On the disk before the save, as a file the earlier program wrote long ago is: its
             // bytes still waiting would be flushed by the save's own flush.
-            if (!restored.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-                restored.write(legacyText) != legacyText.size() || !restored.flush() || ::fsync(restored.handle()) != 0)
-                std::fprintf(stderr, "restoring the Windows-1252 file failed\n");
-            restored.close();
+            largefolder::writeOnDisk(legacyDatabase, legacyText);
             started.emplace(legacyFolder, Formats, platform::TextEncoding(), clock, prompts, MakerHomePage);
             started->load(loaded.data, loaded.stickers);
         });
