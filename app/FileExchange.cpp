@@ -5,6 +5,7 @@
 #include "exchange/VCard.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "platform/Prompts.h"
 #include "platform/TextEncoding.h"
 
@@ -12,7 +13,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 #include <QWidget>
 
@@ -117,9 +117,11 @@ void FileExchange::ExportActionExecute()
     const bool calendar = suffix == QLatin1String("ics");
     const QByteArray bytes =
         calendar ? exchange::ICalendar::write(m_data.DayPlanList) : exchange::VCard::write(m_data.AddressList);
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        throw platform::OrganizerError(QStringLiteral("Can't write %1\n\n%2").arg(file, target.errorString()));
+    try {
+        platform::replaceFile(file, bytes);
+    } catch (const platform::FileWriteError& error) {
+        throw platform::OrganizerError(QStringLiteral("Can't write %1\n\n%2").arg(file, error.cause()));
+    }
     const int count = calendar ? m_data.DayPlanList.count() : m_data.AddressList.count();
     m_services.prompts.messageBox(
         QStringLiteral("Exported %1 %2 to %3.")
