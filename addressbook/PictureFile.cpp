@@ -1,11 +1,12 @@
 #include "addressbook/PictureFile.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "platform/JpegDecoder.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using platform::OrganizerError;
 
@@ -42,7 +43,14 @@ QImage PictureFile::load(const QString& path)
 
 void PictureFile::saveBitmap(const QImage& picture, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !picture.save(&file, "BMP") || !file.commit())
-        throw OrganizerError(QStringLiteral("Cannot write the picture \"%1\": %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "BMP"))
+        throw OrganizerError(QStringLiteral("Cannot write the picture \"%1\": it can't be made a bitmap").arg(path));
+    try {
+        platform::replaceFile(path, bytes);
+    } catch (const platform::FileWriteError& error) {
+        throw OrganizerError(QStringLiteral("Cannot write the picture \"%1\": %2").arg(path, error.cause()));
+    }
 }

@@ -5,6 +5,7 @@
 #include "exchange/VCard.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "platform/Prompts.h"
 #include "platform/TextEncoding.h"
 
@@ -12,7 +13,6 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QUrl>
 #include <QWidget>
 
@@ -50,6 +50,19 @@ QStringList FileExchange::droppableFiles(const QList<QUrl>& urls)
     return files;
 }
 
+QStringList FileExchange::refusedDrops(const QList<QUrl>& urls)
+{
+    QStringList reasons;
+    for (const QUrl& url : urls) {
+        const QString shown = url.isLocalFile() ? url.toLocalFile() : url.toDisplayString();
+        if (!url.isLocalFile())
+            reasons << QStringLiteral("\"%1\" is not a file on this computer.").arg(shown);
+        else if (!isExchangeFile(url.toLocalFile()))
+            reasons << QStringLiteral("\"%1\" is not a calendar (.ics) or address book (.vcf) file.").arg(shown);
+    }
+    return reasons;
+}
+
 bool FileExchange::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
@@ -57,9 +70,12 @@ bool FileExchange::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &m_window)
         return false;
+    // Other addresses are taken only where no part of the window wants them (a text field takes a
+    // link as text), so that a drop that imports nothing says why.
+    const bool explained = watched == &m_window;
     if (type == QEvent::DragEnter || type == QEvent::DragMove) {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (drag->mimeData()->hasUrls() && !droppableFiles(drag->mimeData()->urls()).isEmpty()) {
+        if (drag->mimeData()->hasUrls() && (explained || !droppableFiles(drag->mimeData()->urls()).isEmpty())) {
             drag->acceptProposedAction();
             return true;
         }
@@ -73,6 +89,16 @@ bool FileExchange::eventFilter(QObject* watched, QEvent* event)
             // from waits for the end of the drop.
             QMetaObject::invokeMethod(
                 this, [this, files] { m_services.errors.run([&] { importFiles(files); }); }, Qt::QueuedConnection);
+            return true;
+        }
+        if (explained && drop->mimeData()->hasUrls()) {
+            drop->acceptProposedAction();
+            const QString text = QStringLiteral("Nothing was imported.\n\n") +
+                                 refusedDrops(drop->mimeData()->urls()).join(QLatin1Char('\n'));
+            QMetaObject::invokeMethod(
+                this,
+                [this, text] { m_services.prompts.messageBox(text, ImportCaption, platform::Prompts::Icon::Warning); },
+                Qt::QueuedConnection);
             return true;
         }
     }
@@ -117,9 +143,11 @@ void FileExchange::ExportActionExecute()
     const bool calendar = suffix == QLatin1String("ics");
     const QByteArray bytes =
         calendar ? exchange::ICalendar::write(m_data.DayPlanList) : exchange::VCard::write(m_data.AddressList);
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit())
-        throw platform::OrganizerError(QStringLiteral("Can't write %1\n\n%2").arg(file, target.errorString()));
+    try {
+        platform::replaceFile(file, bytes);
+    } catch (const platform::FileWriteError& error) {
+        throw platform::OrganizerError(QStringLiteral("Can't write %1\n\n%2").arg(file, error.cause()));
+    }
     const int count = calendar ? m_data.DayPlanList.count() : m_data.AddressList.count();
     m_services.prompts.messageBox(
         QStringLiteral("Exported %1 %2 to %3.")

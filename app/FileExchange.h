@@ -37,6 +37,8 @@ public:
 
     // The local calendar and address-book files among dropped addresses.
     static QStringList droppableFiles(const QList<QUrl>& urls);
+    // Why each of the other dropped addresses is not imported, one line each.
+    static QStringList refusedDrops(const QList<QUrl>& urls);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -308,8 +308,12 @@ void TOrganizerForm::SaveCustomization()
 {
     if (m_customizationFile.isEmpty())
         return;
-    if (!m_actionManager->toolBarLayout().save(m_customizationFile))
-        throw platform::OrganizerError(QStringLiteral("Can't save the toolbar layout to ") + m_customizationFile);
+    try {
+        m_actionManager->toolBarLayout().save(m_customizationFile);
+    } catch (const platform::FileWriteError& error) {
+        throw platform::OrganizerError(QStringLiteral("Can't save the toolbar layout to \"%1\": %2")
+                                           .arg(m_customizationFile, error.cause()));
+    }
 }
 
 void TOrganizerForm::CustomizeActionBars1Execute()

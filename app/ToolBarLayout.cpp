@@ -1,7 +1,6 @@
 #include "app/ToolBarLayout.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -82,8 +81,7 @@ std::optional<ToolBarLayout> ToolBarLayout::load(const QString& fileName, const 
     return fromText(file.readAll(), knownBars, knownCommands);
 }
 
-bool ToolBarLayout::save(const QString& fileName) const
+void ToolBarLayout::save(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(toText()) >= 0 && file.commit();
+    platform::replaceFile(fileName, toText());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/FileReplacement.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -39,6 +41,6 @@ struct ToolBarLayout
     // A missing or damaged file gives nullopt; the file is never changed by reading.
     static std::optional<ToolBarLayout> load(const QString& fileName, const QStringList& knownBars,
                                              const QStringList& knownCommands);
-    // Replaces the file as a whole; false when it could not be written.
-    bool save(const QString& fileName) const;
+    // Replaces the file as a whole; platform::FileWriteError (the old file kept) when it can't.
+    void save(const QString& fileName) const;
 };

@@ -6,8 +6,7 @@
 #include "model/DatabaseWriter.h"
 #include "model/OrganizerDatabase.h"
 #include "platform/ErrorBox.h"
-
-#include <QSaveFile>
+#include "platform/FileReplacement.h"
 
 namespace exchange::ExchangeCommands {
 namespace {
@@ -60,9 +59,10 @@ int runExport(const QString& dataFolder, const QString& file, FileKind kind, con
     const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
     const QByteArray bytes = kind == FileKind::Calendar ? ICalendar::write(load.contents.data.DayPlanList)
                                                         : VCard::write(load.contents.data.AddressList);
-    QSaveFile target(file);
-    if (!target.open(QIODevice::WriteOnly) || target.write(bytes) != bytes.size() || !target.commit()) {
-        print(err, QStringLiteral("Can't write %1: %2").arg(file, target.errorString()));
+    try {
+        platform::replaceFile(file, bytes);
+    } catch (const platform::FileWriteError& error) {
+        print(err, QStringLiteral("Can't write %1: %2").arg(file, error.cause()));
         return 1;
     }
     // What was read is written; a load that stopped is still reported.

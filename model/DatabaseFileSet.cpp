@@ -1,6 +1,7 @@
 #include "model/DatabaseFileSet.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,21 @@ void renameOver(const QString& from, const QString& to)
                                  .arg(from, to, QString::fromLocal8Bit(error.message())));
 }
 
+void syncFolder(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    const int folder = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        throw OrganizerError(QStringLiteral("Opening the folder \"%1\" failed: %2").arg(path, systemError()));
+    const int result = ::fsync(folder);
+    ::close(folder);
+    if (result != 0)
+        throw OrganizerError(QStringLiteral("Writing the folder \"%1\" failed: %2").arg(path, systemError()));
+#else
+    Q_UNUSED(path);
+#endif
+}
+
 void removeIfPresent(const QString& path)
 {
     if (QFileInfo::exists(path) && !QFile::remove(path))
@@ -98,26 +114,36 @@ DatabaseFileSet::Paths DatabaseFileSet::paths() const
     return {file(DatabaseName), file(PhotoName), file(NotesName)};
 }
 
+QString DatabaseFileSet::target(const QString& name) const
+{
+    return platform::followLinks(file(name));
+}
+
 DatabaseFileSet::Paths DatabaseFileSet::currentPaths() const
 {
     const bool committed = QFileInfo::exists(marker());
     const auto current = [&](const QString& name) {
-        return committed && QFileInfo::exists(pending(name)) ? pending(name) : file(name);
+        if (!committed)
+            return file(name);
+        try {
+            return QFileInfo::exists(pending(name)) ? pending(name) : file(name);
+        } catch (const OrganizerError&) {
+            return file(name); // a link that leads round in circles: reading it says so
+        }
     };
     return {current(DatabaseName), current(PhotoName), current(NotesName)};
 }
 
-void DatabaseFileSet::syncFolder() const
+void DatabaseFileSet::syncFolders() const
 {
-#ifdef Q_OS_UNIX
-    const int folder = ::open(QFile::encodeName(m_folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        throw OrganizerError(QStringLiteral("Opening the folder \"%1\" failed: %2").arg(m_folder, systemError()));
-    const int result = ::fsync(folder);
-    ::close(folder);
-    if (result != 0)
-        throw OrganizerError(QStringLiteral("Writing the folder \"%1\" failed: %2").arg(m_folder, systemError()));
-#endif
+    QStringList folders = {m_folder};
+    for (const QString* name : Names) {
+        const QString folder = QFileInfo(target(*name)).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
 }
 
 void DatabaseFileSet::recover() const
@@ -125,9 +151,9 @@ void DatabaseFileSet::recover() const
     if (QFileInfo::exists(marker())) {
         for (const QString* name : Names) {
             if (QFileInfo::exists(pending(*name)))
-                renameOver(pending(*name), file(*name));
+                renameOver(pending(*name), target(*name));
         }
-        syncFolder();
+        syncFolders();
         removeIfPresent(marker());
     } else {
         for (const QString* name : Names)
@@ -178,7 +204,7 @@ void DatabaseFileSet::save(const Writer& write, Carried carried) const
                 QStringLiteral("Creating \"%1\" failed: %2").arg(commit.fileName(), commit.errorString()));
         keepMode(commit, marker());
         commit.close();
-        syncFolder();
+        syncFolders();
     } catch (...) {
         // The old set is still the current one: drop the new files and the marker, if any.
         QFile::remove(marker());
@@ -219,6 +245,6 @@ QStringList DatabaseFileSet::copyAside(const QDateTime& now) const
                 QStringLiteral("Copying \"%1\" to \"%2\" failed: %3").arg(sources[i], copy, source.errorString()));
         copies << copy;
     }
-    syncFolder();
+    syncFolder(m_folder);
     return copies;
 }

@@ -18,10 +18,9 @@ public:
 };
 
 // The three database files as one set. A save writes the new set beside the old one
-// ("Database.dat.new" ...), flushes it to disk, commits it by creating a marker file, then
-// renames each file into place and removes the marker. After a crash at any moment the
-// next start finds the old set (no marker: the new files are dropped) or the new one (marker:
-// the renames are completed).
+// ("Database.dat.new" ..., beside the file a symbolic link leads to), flushes it to disk, commits it by creating a
+// marker file, then renames each file into place and removes the marker. After a crash at any moment the next start
+// finds the old set (no marker: the new files are dropped) or the new one (marker: the renames are completed).
 class DatabaseFileSet
 {
 public:
@@ -72,9 +71,12 @@ public:
 
 private:
     QString file(const QString& name) const;
-    QString pending(const QString& name) const { return file(name) + QStringLiteral(".new"); }
+    // Where the file's bytes live: a symbolic link in the folder is followed, so that a save
+    // replaces the file it leads to and the link stays.
+    QString target(const QString& name) const;
+    QString pending(const QString& name) const { return target(name) + QStringLiteral(".new"); }
     QString marker() const { return file(DatabaseName + QStringLiteral(".commit")); }
-    void syncFolder() const;
+    void syncFolders() const;
 
     QString m_folder;
 };

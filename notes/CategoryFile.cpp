@@ -1,12 +1,12 @@
 #include "notes/CategoryFile.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "platform/TextEncoding.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 using platform::OrganizerError;
 
@@ -85,10 +85,12 @@ QByteArray format(const std::vector<Node>& nodes)
 
 void write(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path); // writes beside, syncs to disk and renames on commit
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    try {
+        platform::replaceFile(path, bytes);
+    } catch (const platform::FileWriteError& error) {
         throw OrganizerError(
-            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), error.cause()));
+    }
 }
 
 QString copyAside(const QString& path, const QDateTime& now)

@@ -5,6 +5,7 @@
 #include "notes/NoteIcons.h"
 #include "notes/TRichEditForm.h"
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "platform/Prompts.h"
 #include "richtext/RichEdit.h"
 
@@ -88,11 +89,12 @@ QString NotesPage::noteFileName() const
 
 void NotesPage::writeNoteFile(const QByteArray& content) const
 {
-    QFile file(noteFileName());
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size() ||
-        !file.flush())
+    try {
+        platform::replaceFile(noteFileName(), content);
+    } catch (const platform::FileWriteError& error) {
         throw OrganizerError(QStringLiteral("Cannot create file \"%1\". %2")
-                                 .arg(QDir::toNativeSeparators(file.fileName()), file.errorString()));
+                                 .arg(QDir::toNativeSeparators(noteFileName()), error.cause()));
+    }
 }
 
 QByteArray NotesPage::readNoteFile() const

@@ -25,6 +25,7 @@ public:
     qint64 holder() const;
 
 private:
+    QString m_path;
     QLockFile m_file;
 };
 

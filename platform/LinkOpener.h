@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace platform {
 
@@ -9,7 +10,7 @@ class LinkOpener
 {
 public:
     virtual ~LinkOpener() = default;
-    // Reports nothing when nothing can open the link.
+    // Raises OrganizerError, saying why, when the link is not opened.
     virtual void open(const QString& link) = 0;
 };
 
@@ -18,6 +19,10 @@ class DesktopLinkOpener : public LinkOpener
 {
 public:
     void open(const QString& link) override;
+
+    // Why a link is not handed over: only web pages and mail links leave the program (a
+    // "javascript:" or "file:" link could run or open anything), and a web link must name a site.
+    static std::optional<QString> refusal(const QString& link);
 };
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "richtext/RichEdit.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "richtext/RtfReader.h"
 #include "richtext/RtfWriter.h"
 
@@ -9,7 +10,6 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -78,11 +78,12 @@ void RichEdit::loadFromFile(const QString& fileName)
 
 void RichEdit::saveToFile(const QString& fileName) const
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = saveToBytes();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw platform::OrganizerError(QStringLiteral("Cannot create file \"%1\". %2")
-                                           .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    try {
+        platform::replaceFile(fileName, saveToBytes());
+    } catch (const platform::FileWriteError& error) {
+        throw platform::OrganizerError(
+            QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(fileName), error.cause()));
+    }
 }
 
 void RichEdit::print(QPrinter& printer, const QString& title) const

@@ -4,6 +4,7 @@
 #include "model/OrganizerDatabase.h"
 #include "platform/JpegDecoder.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QAbstractButton>
 #include <QBuffer>
@@ -236,6 +237,30 @@ TEST_F(PhotoTest, ExportFailuresAreReported)
         prompts.messages[1].text.startsWith(QStringLiteral("Cannot write the picture \"%1\": ").arg(missingFolder)))
         << prompts.messages[1].text.toStdString();
     EXPECT_FALSE(QFile::exists(missingFolder));
+}
+
+TEST_F(PhotoTest, ExportOnAFullDiskKeepsTheOldPicture)
+{
+    const QString path = dir.filePath("photo.bmp");
+    QImage old(4, 4, QImage::Format_RGB32);
+    old.fill(Qt::blue);
+    ASSERT_TRUE(old.save(path, "BMP"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    prompts.fileAnswers.push_back(path);
+    addWith(
+        [](QDialog& form) {
+            form.findChild<PictureBox*>("imPhoto")->setPicture(sample());
+            testsupport::FileSizeLimit fullDisk(8);
+            click(form, "bnExportImage");
+        },
+        QDialog::Rejected);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Cannot write the picture \"%1\": File too large").arg(path));
 }
 
 TEST_F(PhotoTest, StretchScalesThePreviewOnly)

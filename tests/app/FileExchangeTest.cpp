@@ -61,7 +61,6 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     const QString ics = writeFile(files, "in.ics", Calendar);
     const QString vcf = writeFile(files, "in.VCF", Contacts);
 
-    EXPECT_FALSE(drop(*form, {writeFile(files, "notes.txt", "text")}));
     ASSERT_TRUE(drop(*form, {ics, vcf}));
     EXPECT_TRUE(prompts.messages.empty()) << "the import waits until the drop is finished";
     QCoreApplication::processEvents();
@@ -108,6 +107,26 @@ TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
     }
     EXPECT_EQ(form->data().DayPlanList.count(), 3);
     EXPECT_EQ(prompts.messages.size(), 3u);
+}
+
+TEST_F(FormFixture, AddressesDroppedThatAreNoLocalExchangeFilesAreRefusedSayingWhy)
+{
+    showStarted(*form);
+    QMimeData mime;
+    mime.setUrls({QUrl("javascript:alert(1)"), QUrl("http:///calendar.ics"), QUrl::fromLocalFile("/tmp/notes.txt")});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "a drop that imports nothing is taken, to say why";
+    QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &dropped);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Nothing was imported.\n\n"
+                                        "\"javascript:alert(1)\" is not a file on this computer.\n"
+                                        "\"http:///calendar.ics\" is not a file on this computer.\n"
+                                        "\"/tmp/notes.txt\" is not a calendar (.ics) or address book (.vcf) file.");
+    EXPECT_EQ(prompts.messages[0].caption, "Import");
+    EXPECT_TRUE(form->data().DayPlanList.isEmpty());
 }
 
 TEST_F(FormFixture, ExportWritesTheListTheFileNameAsksFor)

@@ -2,6 +2,7 @@
 #include "app/MakerInfo.h"
 #include "app/SecondaryWindows.h"
 #include "app/TAboutForm.h"
+#include "platform/ErrorBox.h"
 #include "platform/LinkOpener.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/LinkRecorder.h"
@@ -77,6 +78,39 @@ TEST(DesktopLinkOpener, HandsLinksOverWholeWhateverTheirLength)
     platform::DesktopLinkOpener().open(mail);
     platform::DesktopLinkOpener().open("http://qov-labs.example/x?y=1&z=2");
     EXPECT_EQ(links.opened, QStringList({longPage, mail, "http://qov-labs.example/x?y=1&z=2"}));
+}
+
+TEST(DesktopLinkOpener, LinksThatAreNoWebPageOrMailAreRefusedSayingWhy)
+{
+    LinkRecorder links;
+    struct Case
+    {
+        const char* link;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"javascript:alert(1)", "only web pages (http, https) and mail links are opened."},
+        {"file:///etc/passwd", "only web pages (http, https) and mail links are opened."},
+        {"https://", "it names no web site."},
+        {"HTTP:///index.html", "it names no web site."},
+    };
+    for (const Case& c : cases) {
+        try {
+            platform::DesktopLinkOpener().open(QLatin1String(c.link));
+            ADD_FAILURE() << c.link << " was handed over";
+        } catch (const platform::OrganizerError& error) {
+            EXPECT_EQ(error.text(), QStringLiteral("\"%1\" was not opened: %2").arg(c.link, c.reason));
+        }
+    }
+    // A contact's "javascript:" address becomes a web link with a port that is no number.
+    try {
+        platform::DesktopLinkOpener().open("http://javascript:alert(1)");
+        ADD_FAILURE() << "an invalid address was handed over";
+    } catch (const platform::OrganizerError& error) {
+        EXPECT_TRUE(error.text().startsWith("\"http://javascript:alert(1)\" is not a valid address: "))
+            << error.text().toStdString();
+    }
+    EXPECT_TRUE(links.opened.isEmpty());
 }
 
 TEST_F(FormFixture, AboutCommandShowsTheAboutWindowModally)

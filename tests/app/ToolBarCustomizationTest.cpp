@@ -59,9 +59,9 @@ TEST(ToolBarLayoutFile, RoundTripsThroughTheFile)
     const QString file = dir.filePath("organizer.dat");
     const ToolBarLayout layout{{{"AddressToolBar", false, {"AddAddressAction", "-", "AddAppointmentAction"}},
                                 {"DayPlannerToolBar", true, {}}}};
-    ASSERT_TRUE(layout.save(file));
+    layout.save(file);
     EXPECT_EQ(ToolBarLayout::load(file, kBars, kCommands), layout);
-    EXPECT_FALSE(layout.save(dir.filePath("missing/organizer.dat")));
+    EXPECT_THROW(layout.save(dir.filePath("missing/organizer.dat")), platform::FileWriteError);
 }
 
 TEST_F(FormFixture, CustomisationIsReadFromTheDataFolderAtStartAndWrittenAtExit)

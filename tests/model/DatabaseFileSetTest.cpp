@@ -325,3 +325,43 @@ TEST_F(DatabaseFileSetTest, ACommitThatCantBeCompletedIsReadWhereItStandsAndRepo
     EXPECT_TRUE(prompts.messages[0].text.endsWith(QStringLiteral("The files saved before are unchanged.")));
     EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat"}));
 }
+
+TEST_F(DatabaseFileSetTest, ASaveReplacesTheFilesLinksLeadToAndKeepsTheLinks)
+{
+    const QString elsewhere = m_dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkdir(elsewhere));
+    writeFiles(elsewhere, save(sampleData(1), sampleStickers(1)));
+    ASSERT_TRUE(QFile::rename(QDir(elsewhere).filePath("Notes.dat"), path("Notes.dat"))); // one stays a file
+    ASSERT_TRUE(QFile::link(QDir(elsewhere).filePath("Database.dat"), path("Database.dat")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../elsewhere/Photo.dat"), path("Photo.dat")));
+    const auto expectLinksKept = [&] {
+        EXPECT_EQ(QFileInfo(path("Database.dat")).symLinkTarget(), QDir(elsewhere).filePath("Database.dat"));
+        EXPECT_EQ(QFileInfo(path("Photo.dat")).symLinkTarget(), QDir(elsewhere).filePath("Photo.dat"));
+        EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files, QDir::Name), QStringList({"Database.dat", "Photo.dat"}));
+    };
+    EXPECT_EQ(loadedTag(), 1);
+
+    ASSERT_TRUE(database().save(sampleData(2), sampleStickers(2)));
+    expectLinksKept();
+    const Files second = save(sampleData(2), sampleStickers(2));
+    EXPECT_EQ(readFile(QDir(elsewhere).filePath("Database.dat")), second.database);
+    EXPECT_EQ(readFile(QDir(elsewhere).filePath("Photo.dat")), second.photos);
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+    EXPECT_EQ(loadedTag(), 2);
+
+    // A save committed but cut off before its renames: the start finds its new file beside the
+    // target and puts it there.
+    const Files third = save(sampleData(3), sampleStickers(3));
+    const std::pair<QString, const QByteArray*> pendingFiles[] = {
+        {QDir(elsewhere).filePath("Database.dat.new"), &third.database},
+        {QDir(elsewhere).filePath("Photo.dat.new"), &third.photos},
+        {path("Notes.dat.new"), &third.notes}};
+    for (const auto& [name, bytes] : pendingFiles) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(*bytes);
+    }
+    QFile(path("Database.dat.commit")).open(QIODevice::WriteOnly);
+    EXPECT_EQ(loadedTag(), 3);
+    expectLinksKept();
+}
