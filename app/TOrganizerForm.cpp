@@ -306,7 +306,7 @@ void TOrganizerForm::SetCustomizationFile()
 
 void TOrganizerForm::SaveCustomization()
 {
-    if (m_customizationFile.isEmpty())
+    if (m_customizationFile.isEmpty() || m_readOnly)
         return;
     if (!m_actionManager->toolBarLayout().save(m_customizationFile))
         throw platform::OrganizerError(QStringLiteral("Can't save the toolbar layout to ") + m_customizationFile);
@@ -355,6 +355,13 @@ void TOrganizerForm::finishSaving()
     m_database->finishSaving();
 }
 
+void TOrganizerForm::setReadOnly(const QString& why)
+{
+    m_readOnly = true;
+    setWindowTitle(QStringLiteral("Qov Organizer (read-only)"));
+    m_database->keepReadOnly(why);
+}
+
 void TOrganizerForm::ShowAllNotesActionExecute()
 {
     m_notesPage->ShowAllNotesActionExecute();
@@ -386,6 +393,8 @@ void TOrganizerForm::LoadCategories()
 
 void TOrganizerForm::SaveCategories()
 {
+    if (m_readOnly)
+        return;
     m_notesPage->SaveCategories();
 }
 
