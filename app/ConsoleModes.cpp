@@ -41,11 +41,19 @@ int runImport(const Context& context)
 {
     const QString folder = context.dataFolder(Creation::CreateMissing);
     platform::InstanceLock lock(folder);
-    if (lock.acquire() == platform::InstanceLock::State::HeldElsewhere) {
+    switch (lock.acquire()) {
+    case platform::InstanceLock::State::Held:
+        break;
+    case platform::InstanceLock::State::HeldElsewhere:
         std::fprintf(context.err,
                      "Qov Organizer is running with the data folder \"%s\" (process %lld): nothing was imported. "
                      "Import through its File menu, or close it and try again.\n",
                      qPrintable(QDir::toNativeSeparators(folder)), static_cast<long long>(lock.holder()));
+        return 1;
+    case platform::InstanceLock::State::Unavailable:
+        // Unlocked, a window started meanwhile would overwrite the import at its next save.
+        std::fprintf(context.err, "Qov Organizer can't lock the data folder \"%s\": %s. Nothing was imported.\n",
+                     qPrintable(QDir::toNativeSeparators(folder)), qPrintable(lock.problem()));
         return 1;
     }
     return exchange::ExchangeCommands::runImport(folder, context.commandLine.importFiles(), context.clock.today(),

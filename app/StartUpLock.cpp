@@ -3,18 +3,41 @@
 #include "platform/InstanceLock.h"
 #include "platform/Prompts.h"
 
-bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts, std::FILE* err)
+#include <QString>
+
+namespace {
+
+void tell(const QString& text, platform::Prompts& prompts, platform::Prompts::Icon icon, std::FILE* err)
 {
-    if (lock.acquire() != platform::InstanceLock::State::HeldElsewhere)
-        return true;
-    const qint64 holder = lock.holder();
-    const QString text =
-        QStringLiteral("Qov Organizer is already running with the data folder \"%1\"%2.\n\nOnly one window can use a "
-                       "data folder at a time, so that neither overwrites what the other saved. Please use the "
-                       "window that is open.")
-            .arg(folder, holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
     std::fprintf(err, "%s\n", text.toLocal8Bit().constData());
     std::fflush(err);
-    prompts.messageBox(text, QStringLiteral("Qov Organizer"), platform::Prompts::Icon::Information);
-    return false;
+    prompts.messageBox(text, QStringLiteral("Qov Organizer"), icon);
+}
+
+} // namespace
+
+FolderClaim claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts,
+                            std::FILE* err)
+{
+    switch (lock.acquire()) {
+    case platform::InstanceLock::State::Held:
+        return FolderClaim::Held;
+    case platform::InstanceLock::State::Unavailable:
+        // Without the lock a second window could start and each would overwrite the other's saves.
+        tell(QStringLiteral("Qov Organizer can't lock the data folder \"%1\": %2.\n\nThe window opens read-only: "
+                            "nothing you change in it will be saved. Make the folder writable (or free space on its "
+                            "disk), then start the program again.")
+                 .arg(folder, lock.problem()),
+             prompts, platform::Prompts::Icon::Warning, err);
+        return FolderClaim::ReadOnly;
+    case platform::InstanceLock::State::HeldElsewhere:
+        break;
+    }
+    const qint64 holder = lock.holder();
+    tell(QStringLiteral("Qov Organizer is already running with the data folder \"%1\"%2.\n\nOnly one window can use a "
+                        "data folder at a time, so that neither overwrites what the other saved. Please use the "
+                        "window that is open.")
+             .arg(folder, holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString()),
+         prompts, platform::Prompts::Icon::Information, err);
+    return FolderClaim::Refused;
 }

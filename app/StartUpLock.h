@@ -9,7 +9,15 @@ class InstanceLock;
 class Prompts;
 } // namespace platform
 
+enum class FolderClaim
+{
+    Held,     // the window may save
+    ReadOnly, // no lock can be made: the window runs, saving nothing, and the user was told why
+    Refused,  // another running window holds the folder: the user was told, and nothing is written
+};
+
 // Takes the data folder's lock before the window comes up, so that two windows never overwrite
-// each other's saves. Returns false when another running window holds the folder: the user is
-// told (in a message box, and on err for a start from a terminal) and nothing is written.
-bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts, std::FILE* err);
+// each other's saves. The user is told (in a message box, and on err for a start from a terminal)
+// when the folder is refused or can only be read.
+FolderClaim claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts,
+                            std::FILE* err);

@@ -306,7 +306,7 @@ void TOrganizerForm::SetCustomizationFile()
 
 void TOrganizerForm::SaveCustomization()
 {
-    if (m_customizationFile.isEmpty())
+    if (m_customizationFile.isEmpty() || m_readOnly)
         return;
     try {
         m_actionManager->toolBarLayout().save(m_customizationFile);
@@ -359,6 +359,13 @@ void TOrganizerForm::finishSaving()
     m_database->finishSaving();
 }
 
+void TOrganizerForm::setReadOnly(const QString& why)
+{
+    m_readOnly = true;
+    setWindowTitle(QStringLiteral("Qov Organizer (read-only)"));
+    m_database->keepReadOnly(why);
+}
+
 void TOrganizerForm::ShowAllNotesActionExecute()
 {
     m_notesPage->ShowAllNotesActionExecute();
@@ -390,6 +397,8 @@ void TOrganizerForm::LoadCategories()
 
 void TOrganizerForm::SaveCategories()
 {
+    if (m_readOnly)
+        return;
     m_notesPage->SaveCategories();
 }
 

@@ -65,6 +65,10 @@ public:
     // Waits for the database saves asked for and tells what they reported.
     void finishSaving();
 
+    // For a window without the data folder's lock, before it is shown: it reads the files and
+    // writes nothing to the folder, the closing steps included. The user is told why elsewhere.
+    void setReadOnly(const QString& why);
+
     // The start-up and closing steps in the order they ran, by name.
     const QStringList& stepLog() const { return m_stepLog; }
     // The start-up steps have run (or stopped on an error); they follow the first paint.
@@ -178,4 +182,5 @@ private:
     bool m_startScheduled = false;
     bool m_closed = false;
     bool m_hintInstalled = false;
+    bool m_readOnly = false;
 };

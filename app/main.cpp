@@ -44,11 +44,14 @@ int runWindow(QApplication& app, const CommandLine& commandLine)
     platform::QtPrompts prompts;
     // Declared before the window: held until the window's closing save is done.
     platform::InstanceLock lock(dataFolder.path());
-    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr)) {
+    const FolderClaim claim = claimDataFolder(lock, dataFolder.path(), prompts, stderr);
+    if (claim == FolderClaim::Refused) {
         WindowCall::call(dataFolder.path());
         return 1;
     }
     TOrganizerForm form(clock, prompts, dataFolder);
+    if (claim == FolderClaim::ReadOnly)
+        form.setReadOnly(lock.problem());
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
     WindowCall calls;

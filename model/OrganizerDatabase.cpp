@@ -123,7 +123,9 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     finishSaving(); // the files are not read while a save writes them
     QStringList told;
     try {
-        m_files.recover();
+        // Read-only, an interrupted save's set is read where it stands.
+        if (!m_readOnly)
+            m_files.recover();
     } catch (const OrganizerError& error) {
         // The committed set is read where it stands; a save would stop on the same fault.
         const QString refusal = QStringLiteral("An earlier save could not be completed: %1.").arg(error.text());
@@ -146,7 +148,7 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     }
     if (told.isEmpty())
         return;
-    if (!m_saver->refusal().isEmpty())
+    if (!m_saver->refusal().isEmpty() && !m_readOnly)
         told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "
                                "what could be read.");
     tell(told.join(QStringLiteral("\n\n")));
@@ -155,6 +157,9 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
 QString OrganizerDatabase::loadErrorText(const LoadError& error)
 {
     QString text = QStringLiteral("Loading stopped at %1.\n\n").arg(error.text());
+    if (m_readOnly)
+        return text + QStringLiteral("The records before it were loaded. The files stay as they are, as this window "
+                                     "saves nothing.");
     try {
         const QStringList copies = m_files.copyAside(m_clock.now());
         text += QStringLiteral("The records before it were loaded. The files as they were are kept unchanged in:\n") +
@@ -195,6 +200,12 @@ void OrganizerDatabase::queue(const OrganizerData& data, std::vector<StickerReco
 void OrganizerDatabase::finishSaving()
 {
     m_saver->finish();
+}
+
+void OrganizerDatabase::keepReadOnly(const QString& why)
+{
+    m_readOnly = true;
+    m_saver->refuse(why);
 }
 
 ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::RegionalFormats& formats,

@@ -48,6 +48,11 @@ public:
     // Waits for the saves asked for and tells what they reported (the close does this).
     void finishSaving();
 
+    // For a window that could not lock the folder, before the load: the files are read as they
+    // stand and never written, not even to finish an interrupted save or to copy damaged files
+    // aside. why is the refusal every later save meets, without telling anyone again.
+    void keepReadOnly(const QString& why);
+
 private:
     // Copies the files aside and says where; when that fails, saving is refused.
     QString loadErrorText(const LoadError& error);
@@ -61,6 +66,7 @@ private:
     // Saving is refused for the run when files could not be opened or copied aside (a save
     // would overwrite what was not read), or a commit could not be completed.
     std::unique_ptr<DatabaseSaver> m_saver;
+    bool m_readOnly = false;
 };
 
 // Loads the files of a folder without writing anything, as the command-line modes do.

@@ -9,11 +9,11 @@ namespace platform {
 DataFolder DataFolder::resolve(const QString& commandLineDir, const QString& executableDir, Creation creation)
 {
     QString path = commandLineDir;
-    if (path.isEmpty()) {
-        const QFileInfo exe(executableDir);
-        path = (exe.isDir() && exe.isWritable()) ? executableDir
-                                                 : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    }
+    // A program folder that is merely writable (a copy in ~/.local/bin) is no place for data.
+    if (path.isEmpty())
+        path = QFileInfo(QDir(executableDir).filePath(QStringLiteral("Database.dat"))).isFile()
+                   ? executableDir
+                   : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     path = QDir(path).absolutePath();
     if (creation == Creation::CreateMissing) {
         // Every folder made here holds private data (or leads to it), so only the user may enter it.

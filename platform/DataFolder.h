@@ -17,8 +17,8 @@ public:
     DataFolder() = default;
     explicit DataFolder(const QString& path) : m_path(path) {}
 
-    // --data-dir when given; else the executable's folder when writable (a portable install);
-    // else the per-user data folder.
+    // --data-dir when given; else the executable's folder when it already holds "Database.dat" (a
+    // portable install); else the per-user data folder.
     static DataFolder resolve(const QString& commandLineDir, const QString& executableDir,
                               Creation creation = Creation::CreateMissing);
 

@@ -157,3 +157,30 @@ TEST_F(ConsoleModesTest, ALoadThatStopsIsReportedWithStatusTwoAfterWhatWasRead)
             << "what was read before the fault is printed";
     }
 }
+
+// Unlocked, a window started meanwhile would overwrite the import at its next save.
+TEST_F(ConsoleModesTest, TheImportRefusesAFolderWhoseLockCantBeMade)
+{
+    const QString lockFile = QDir(dir.path()).filePath(QStringLiteral("organizer.lock"));
+    ASSERT_TRUE(QDir().mkpath(QDir(lockFile).filePath(QStringLiteral("inside"))));
+    const QString card = QDir(dir.path()).filePath(QStringLiteral("card.vcf"));
+    QFile file(card);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nFN:Jane Doe\r\nEND:VCARD\r\n");
+    file.close();
+    const QString database = QDir(dir.path()).filePath(DatabaseFileSet::DatabaseName);
+    const auto bytes = [&] {
+        QFile saved(database);
+        return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+
+    const ModeRun result = run(inFolder({"--import", card}));
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, QString());
+    EXPECT_EQ(result.err,
+              QStringLiteral("Qov Organizer can't lock the data folder \"%1\": \"%2\" is a folder with files "
+                             "in it, not a lock file. Nothing was imported.\n")
+                  .arg(dir.path(), lockFile));
+    EXPECT_EQ(bytes(), before);
+}

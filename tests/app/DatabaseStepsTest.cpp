@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <functional>
+#include <map>
 
 namespace {
 
@@ -141,6 +142,79 @@ TEST_F(FormFixture, AFileThatCantBeOpenedIsLeftAsItIsByTheTimerAndTheClose)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               QStringList({"categories.dat", "Database.dat", "organizer.dat"}));
     EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
+// Without the data folder's lock the window shows the set and writes nothing to the folder: no
+// command's save, no timed save, no closing step, no copy of a damaged set, and nothing more is
+// told than what the load found.
+TEST_F(FormFixture, AReadOnlyWindowShowsTheSetAndWritesNothingToTheFolder)
+{
+    struct Case
+    {
+        const char* what;
+        std::map<QString, QByteArray> files;
+        int appointments; // loaded
+        QString told;     // the start of the one message, if any
+    };
+    const QByteArray twoAppointments = QByteArray(Database).replace(
+        "</ORGANIZER>", "<DAYPLAN>\r\n<CAPTION>Saved last</CAPTION>\r\n</DAYPLAN>\r\n</ORGANIZER>");
+    const Case cases[] = {
+        {"a sound set", {{"Database.dat", Database}}, 1, {}},
+        {"a set whose load stops",
+         {{"Database.dat", QByteArray(Database) + "<DAYPLAN>\r\n"}},
+         1,
+         QStringLiteral("Loading stopped at Database.dat, line ")},
+        // The set committed last is read where it stands, not put in place.
+        {"a save committed but not put in place",
+         {{"Database.dat", Database}, {"Database.dat.new", twoAppointments}, {"Database.dat.commit", {}}},
+         2,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        for (const auto& [name, bytes] : c.files) {
+            QFile file(QDir(folder.path()).filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        const auto contents = [&folder] {
+            std::map<QString, QByteArray> files;
+            for (const QString& name :
+                 QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+                QFile file(QDir(folder.path()).filePath(name));
+                files[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            }
+            return files;
+        };
+        const auto before = contents();
+        testsupport::ScriptedPrompts told;
+        TOrganizerForm window(clock, told, platform::DataFolder(folder.path()), std::make_unique<FakeTrayIcon>());
+        window.setReadOnly(QStringLiteral("\"organizer.lock\" could not be made: Read-only file system"));
+        showStarted(window);
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("Qov Organizer (read-only)"));
+        EXPECT_EQ(window.data().DayPlanList.count(), c.appointments);
+
+        told.modalAnswers.push_back([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>("edCaption")->setText("Not saved");
+            return int(QDialog::Accepted);
+        });
+        window.action("AddAppointmentAction")->trigger();
+        EXPECT_EQ(window.data().DayPlanList.count(), c.appointments + 1);
+        window.Timer1Timer();
+        window.close();
+        EXPECT_EQ(window.stepLog().mid(window.stepLog().size() - 5),
+                  QStringList({"SaveDatabase", "SaveSettings", "SaveCategories", "LeaveStickersPage", "ReleaseLists"}))
+            << "the closing steps ran, writing nothing";
+        EXPECT_EQ(contents(), before);
+        ASSERT_EQ(told.messages.size(), c.told.isEmpty() ? 0u : 1u);
+        if (!c.told.isEmpty()) {
+            EXPECT_TRUE(told.messages[0].text.startsWith(c.told)) << told.messages[0].text.toStdString();
+            EXPECT_TRUE(told.messages[0].text.endsWith(
+                QStringLiteral("The files stay as they are, as this window saves nothing.")))
+                << told.messages[0].text.toStdString();
+        }
+    }
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include "app/WindowCall.h"
 #include "platform/InstanceLock.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/StreamContents.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -61,7 +62,7 @@ TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
         testsupport::ScriptedPrompts prompts;
         platform::InstanceLock lock(dir.path());
         std::FILE* err = std::tmpfile();
-        EXPECT_FALSE(claimDataFolder(lock, dir.path(), prompts, err));
+        EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, err), FolderClaim::Refused);
         std::fclose(err);
         ASSERT_EQ(prompts.messages.size(), 1u);
         const QString expected = QStringLiteral("Qov Organizer is already running with the data folder \"%1\" "
@@ -90,12 +91,63 @@ TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
     ASSERT_TRUE(QFileInfo::exists(lockFile));
     testsupport::ScriptedPrompts prompts;
     platform::InstanceLock lock(dir.path());
-    EXPECT_TRUE(claimDataFolder(lock, dir.path(), prompts, stderr));
+    EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, stderr), FolderClaim::Held);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(lock.holder(), QCoreApplication::applicationPid());
     EXPECT_FALSE(WindowCall::call(dir.path()));
     WindowCall calls;
     EXPECT_TRUE(calls.listen(dir.path()));
+}
+
+// What stands in the lock's place decides how the window starts, and what the user is told.
+TEST(StartUpLock, ALeftoverLockIsTakenOverAndWhereNoneCanBeMadeTheWindowStartsReadOnlyAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(const QString& lockFile)> leave;
+        FolderClaim expected;
+        QString told; // after the data folder's name
+    };
+    const Case cases[] = {
+        {"an empty lock, as a power cut leaves it",
+         [](const QString& lockFile) {
+             QFile file(lockFile);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         },
+         FolderClaim::Held,
+         {}},
+        {"a folder with files in the lock's place",
+         [](const QString& lockFile) { ASSERT_TRUE(QDir().mkpath(QDir(lockFile).filePath(QStringLiteral("inside")))); },
+         FolderClaim::ReadOnly,
+         QStringLiteral("\"%1\" is a folder with files in it, not a lock file.\n\nThe window opens read-only: nothing "
+                        "you change in it will be saved. Make the folder writable (or free space on its disk), then "
+                        "start the program again.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString lockFile = QDir(dir.path()).filePath(platform::InstanceLock::FileName);
+        c.leave(lockFile);
+        testsupport::ScriptedPrompts prompts;
+        platform::InstanceLock lock(dir.path());
+        std::FILE* err = std::tmpfile();
+        EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, err), c.expected);
+        const QString errText = QString::fromLocal8Bit(testsupport::contentsOf(err));
+        if (c.told.isEmpty()) {
+            EXPECT_TRUE(prompts.messages.empty());
+            EXPECT_EQ(errText, QString());
+            EXPECT_EQ(lock.holder(), QCoreApplication::applicationPid());
+            continue;
+        }
+        const QString text =
+            QStringLiteral("Qov Organizer can't lock the data folder \"%1\": ").arg(dir.path()) + c.told.arg(lockFile);
+        ASSERT_EQ(prompts.messages.size(), 1u);
+        EXPECT_EQ(prompts.messages[0].text, text);
+        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Qov Organizer"));
+        EXPECT_EQ(prompts.messages[0].icon, platform::Prompts::Icon::Warning);
+        EXPECT_EQ(errText, text + '\n');
+    }
 }
 
 // The command-line import writes the database files: while a window holds the folder it refuses.

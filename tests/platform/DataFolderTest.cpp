@@ -26,15 +26,30 @@ TEST(DataFolder, FoldersMadeForTheWindowArePrivateAndTheReadOnlyModesMakeNone)
     ::umask(usualMask);
 }
 
-TEST(DataFolder, TheOptionElseAWritableProgramFolderElseThePerUserFolder)
+// A program copied to a writable folder (~/.local/bin) keeps its data in the per-user folder; only
+// a folder that already holds a set is a portable install, writable or not.
+TEST(DataFolder, TheOptionElseAProgramFolderHoldingASetElseThePerUserFolder)
 {
     QTemporaryDir dir;
     ::chmod(QFile::encodeName(dir.path()).constData(), 0755); // the ordinary user looks in it too
     const auto at = [&](const char* name) { return QDir(dir.path()).filePath(QLatin1String(name)); };
-    for (const auto& [name, mode] : {std::pair{"writable", 0777}, {"read-only", 0555}}) {
-        ASSERT_TRUE(QDir().mkdir(at(name)));
-        ASSERT_EQ(::chmod(QFile::encodeName(at(name)).constData(), mode_t(mode)), 0);
+    struct Folder
+    {
+        const char* name;
+        mode_t mode;
+        bool holdsSet;
+    };
+    for (const Folder& folder : {Folder{"writable", 0777, false}, Folder{"read-only", 0555, false},
+                                 Folder{"portable", 0777, true}, Folder{"read-only portable", 0555, true}}) {
+        ASSERT_TRUE(QDir().mkdir(at(folder.name)));
+        if (folder.holdsSet) {
+            QFile set(QDir(at(folder.name)).filePath(QStringLiteral("Database.dat")));
+            ASSERT_TRUE(set.open(QIODevice::WriteOnly));
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(at(folder.name)).constData(), folder.mode), 0);
     }
+    ASSERT_TRUE(QDir().mkdir(at("holds a folder named Database.dat")));
+    ASSERT_TRUE(QDir(at("holds a folder named Database.dat")).mkdir(QStringLiteral("Database.dat")));
     // The test main points the per-user data folder into a temporary folder.
     const QString perUser = QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath(QStringLiteral("Qov/Qov Organizer"));
     ASSERT_TRUE(perUser.startsWith(QDir::tempPath())) << perUser.toStdString();
@@ -46,11 +61,15 @@ TEST(DataFolder, TheOptionElseAWritableProgramFolderElseThePerUserFolder)
         QString expected;
     };
     const Case cases[] = {
-        {"option given", at("given"), at("writable"), at("given")},
-        {"option given as a relative path", QStringLiteral("relative/data"), at("writable"),
+        {"option given", at("given"), at("portable"), at("given")},
+        {"option given as a relative path", QStringLiteral("relative/data"), at("portable"),
          QDir::current().absoluteFilePath(QStringLiteral("relative/data"))},
-        {"writable program folder", QString(), at("writable"), at("writable")},
-        {"read-only program folder", QString(), at("read-only"), perUser},
+        {"program folder holding a set", QString(), at("portable"), at("portable")},
+        {"read-only program folder holding a set", QString(), at("read-only portable"), at("read-only portable")},
+        {"writable program folder without a set", QString(), at("writable"), perUser},
+        {"read-only program folder without a set", QString(), at("read-only"), perUser},
+        {"program folder with a folder named Database.dat", QString(), at("holds a folder named Database.dat"),
+         perUser},
         {"program folder missing", QString(), at("missing"), perUser},
     };
     for (const Case& c : cases) {
