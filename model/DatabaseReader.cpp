@@ -2,6 +2,7 @@
 
 #include "model/ContactFields.h"
 #include "model/DatabaseLineReader.h"
+#include "model/DateForms.h"
 #include "model/StoredBytes.h"
 #include "model/WrittenForms.h"
 
@@ -158,9 +159,9 @@ QString LoadError::text() const
 class DatabaseReader::Pass
 {
 public:
-    Pass(const DatabaseReader& reader, QIODevice& database, bool knownUtf8, QIODevice& photos, QIODevice& notes,
-         RecordLines* recordLines)
-        : m_reader(reader), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName),
+    Pass(const DatabaseReader& reader, const DatabaseValues& values, QIODevice& database, bool knownUtf8,
+         QIODevice& photos, QIODevice& notes, RecordLines* recordLines)
+        : m_reader(reader), m_values(values), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName),
           m_notes(notes, NotesFileName), m_recordLines(recordLines)
     {
         if (m_recordLines)
@@ -255,7 +256,7 @@ private:
 
     TDateTime date(QByteArrayView v)
     {
-        const DatabaseValues& values = m_reader.m_values;
+        const DatabaseValues& values = m_values;
         return checked(v,
                        value(
                            v, [&](QByteArrayView b) { return values.quickDate(b); },
@@ -264,7 +265,7 @@ private:
     }
     TDateTime time(QByteArrayView v)
     {
-        const DatabaseValues& values = m_reader.m_values;
+        const DatabaseValues& values = m_values;
         return checked(v,
                        value(
                            v, [&](QByteArrayView b) { return values.quickTime(b); },
@@ -556,6 +557,7 @@ private:
     }
 
     const DatabaseReader& m_reader;
+    const DatabaseValues& m_values; // the forms the file's dates and times are read in
     DatabaseLineReader m_lines;
     StoredBytes m_photos;
     StoredBytes m_notes;
@@ -582,13 +584,51 @@ private:
 
 DatabaseReader::DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding,
                                int currentYear)
-    : m_encoding(encoding), m_values(formats, currentYear)
+    : m_encoding(encoding), m_formats(formats), m_currentYear(currentYear), m_values(formats, currentYear)
 {
+}
+
+DatabaseValues DatabaseReader::readingForms(QIODevice& database, QString* notice) const
+{
+    if (database.isSequential())
+        return m_values;
+    const qint64 start = database.pos();
+    DateForms::OrderFromDates dates;
+    std::optional<platform::RegionalFormats> forms;
+    // Only the dates' ASCII bytes count here, so the encoding need not be decided.
+    DatabaseLineReader lines(database, true);
+    bool beforeRecords = true;
+    while (!forms && !dates.orderKnown() && !lines.atEnd()) {
+        const QByteArrayView line = lines.ReadDatabaseLine();
+        if (beforeRecords && line.startsWith("<!--")) {
+            forms = DateForms::recorded(line, m_formats);
+            continue;
+        }
+        beforeRecords = beforeRecords && !equalsUpperAscii(line, "<DAYPLAN>") && !equalsUpperAscii(line, "<CONTACT>") &&
+                        !equalsUpperAscii(line, "<STICKER>") && !equalsUpperAscii(line, "<NOTE>");
+        for (const QByteArrayView tag : {QByteArrayView("START_DATE"), QByteArrayView("BIRTHDAY")}) {
+            if (line.size() > tag.size() + 2 && line[0] == '<' && line[tag.size() + 1] == '>' &&
+                equalsUpperAscii(line.sliced(1, tag.size()), tag)) {
+                QByteArrayView value = line.sliced(tag.size() + 2);
+                if (value.endsWith('>') && value.chopped(1).endsWith(tag) &&
+                    value.chopped(tag.size() + 1).endsWith("</"))
+                    value.chop(tag.size() + 3);
+                dates.add(value);
+            }
+        }
+    }
+    database.seek(start);
+    if (forms)
+        return DatabaseValues(*forms, m_currentYear);
+    const DateForms::OrderFromDates::Outcome outcome = dates.decide(m_formats);
+    if (notice)
+        *notice = outcome.notice;
+    return DatabaseValues(outcome.formats, m_currentYear);
 }
 
 std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& photos, QIODevice& notes,
                                               OrganizerData& data, std::vector<StickerRecord>& stickers,
-                                              RecordLines* lines) const
+                                              RecordLines* lines, QString* notice) const
 {
     try {
         const QByteArray bom = database.peek(2);
@@ -596,11 +636,13 @@ std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& ph
             QByteArray text = fromUtf16(database.readAll(), bom == "\xFF\xFE");
             QBuffer decoded(&text);
             decoded.open(QIODevice::ReadOnly);
+            const DatabaseValues values = readingForms(decoded, notice);
             // The lines stand in the decoded text, not in the file: none is copied.
-            Pass(*this, decoded, true, photos, notes, nullptr).run(data, stickers);
+            Pass(*this, values, decoded, true, photos, notes, nullptr).run(data, stickers);
             return std::nullopt;
         }
-        Pass(*this, database, false, photos, notes, lines).run(data, stickers);
+        const DatabaseValues values = readingForms(database, notice);
+        Pass(*this, values, database, false, photos, notes, lines).run(data, stickers);
     } catch (const Stopped& stopped) {
         return stopped.error;
     }

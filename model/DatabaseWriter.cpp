@@ -1,6 +1,7 @@
 #include "model/DatabaseWriter.h"
 
 #include "model/ContactFields.h"
+#include "model/DateForms.h"
 #include "model/SameStorage.h"
 #include "platform/ErrorBox.h"
 
@@ -493,7 +494,8 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
 
     out.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
     out.line(QLatin1StringView(""));
-    out.line(QStringLiteral("<!-- Created by Qov Organizer (") + m_makerHomePage + QStringLiteral(") -->"));
+    // The forms of the dates and times go with them, so another locale reads them as written.
+    out.line(DateForms::headerComment(m_makerHomePage, m_formats));
     out.line(QLatin1StringView(""));
     out.line(QLatin1StringView("<ORGANIZER>"));
 

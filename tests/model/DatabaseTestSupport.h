@@ -24,6 +24,7 @@ struct Loaded
     DatabaseContents contents;
     std::optional<LoadError> error;
     RecordLines lines; // where the records read stand, when their lines are the writer's own
+    QString notice;    // how the dates were read, when not in the recorded or regional form
 };
 
 Files save(const OrganizerData& data, const std::vector<StickerRecord>& stickers,
