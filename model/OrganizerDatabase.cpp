@@ -3,7 +3,6 @@
 #include "model/DatabaseReader.h"
 #include "model/DatabaseSaver.h"
 #include "model/StickerHost.h"
-#include "model/UnchangedFiles.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/HugePages.h"
@@ -54,12 +53,9 @@ struct Outcome
     QString problem; // why a file could not be opened, naming it
 };
 
-// notice receives what the user is to be told of how the dates were read; lines, when given,
-// where the records stand in "Database.dat", and loadedFile the file that was read, when it did
-// not change while it was.
+// notice receives what the user is to be told of how the dates were read.
 Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
-                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, QString& notice,
-                  RecordLines* lines = nullptr, std::optional<UnchangedFiles::Stamp>* loadedFile = nullptr)
+                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, QString& notice)
 {
     const platform::FilePresence presence = platform::FilePresence::of(paths.database);
     if (presence.problem)
@@ -89,12 +85,7 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
     // read into the same heap.
     const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 2 +
                                      std::size_t(QFileInfo(paths.notes).size()));
-    // The file read, which must still stand at its path, unchanged, once it has been read.
-    const std::optional<UnchangedFiles::Stamp> read =
-        databaseDevice == &database ? UnchangedFiles::stampOf(database) : std::nullopt;
-    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, lines, &notice);
-    if (loadedFile && read && UnchangedFiles::stampOf(paths.database) == read)
-        *loadedFile = read;
+    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice);
     return {Outcome::Kind::Read, {}};
 }
 
@@ -135,11 +126,8 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     DatabaseReader reader(m_formats, m_encoding, m_clock.today().year());
     std::optional<LoadError> error;
     QString notice;
-    RecordLines lines;
-    std::optional<UnchangedFiles::Stamp> loadedFile;
     const qsizetype recordsBefore = recordCount(data, stickers);
-    const Outcome outcome =
-        readFiles(m_files.currentPaths(), reader, data, stickers, error, notice, &lines, &loadedFile);
+    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error, notice);
     if (outcome.kind == Outcome::Kind::Unreadable) {
         // Nothing can be copied aside, so the files stay untouched until a restart reads them.
         m_saver->refuse(outcome.problem);
@@ -147,7 +135,7 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     } else if (error) {
         told.prepend(loadErrorText(*error, recordCount(data, stickers) == recordsBefore));
     } else if (told.isEmpty()) {
-        m_saver->markLoaded(data, std::move(lines), loadedFile);
+        m_saver->markLoaded(data);
     }
     if (!told.isEmpty() && !m_saver->refusal().isEmpty())
         told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "
