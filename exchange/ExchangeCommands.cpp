@@ -28,6 +28,8 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
                                   "organizer once to keep the damaged files aside, then import again."));
         return 2;
     }
+    if (!load.notice.isEmpty())
+        print(err, load.notice);
     const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
     ExchangeImport import(load.contents.data, today, legacy);
     for (const QString& file : files)

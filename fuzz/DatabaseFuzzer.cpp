@@ -1,8 +1,6 @@
 // The three database files come from disk as they are: hand-edited, truncated, or from another
 // program. Reading any bytes must end with the records or a load error, never a crash or hang;
-// sticker geometry stays within what the widgets take, and what was read can be written back:
-// a save that copies the lines of the records the reader found as the writer makes them writes
-// exactly what a fresh write does.
+// sticker geometry stays within what the widgets take, and what was read can be written back.
 //
 // Input: two little-endian 32-bit lengths, then that many bytes of "Photo.dat", then of
 // "Notes.dat", and the rest is "Database.dat".
@@ -61,8 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DatabaseReader reader(formats, encoding, 2026);
     OrganizerData loaded;
     std::vector<StickerRecord> stickers;
-    RecordLines lines;
-    const std::optional<LoadError> error = reader.read(database, photos, notes, loaded, stickers, &lines);
+    const std::optional<LoadError> error = reader.read(database, photos, notes, loaded, stickers);
     if (error && error->line <= 0)
         __builtin_trap(); // an error always names the line it stopped at
 
@@ -82,15 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buffer->open(QIODevice::WriteOnly);
     const DatabaseWriter writer(formats, QString());
     writer.write(loaded, stickers, outDatabase, outPhotos, outNotes);
-
-    if (!error) {
-        QByteArray copied;
-        QBuffer copiedDatabase(&copied);
-        copiedDatabase.open(QIODevice::WriteOnly);
-        const DatabaseWriter::Previous previous{loaded, lines, database};
-        writer.write(loaded, stickers, copiedDatabase, nullptr, nullptr, &previous);
-        if (copied != out[0])
-            __builtin_trap();
-    }
     return 0;
 }

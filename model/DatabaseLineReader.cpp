@@ -59,7 +59,6 @@ bool DatabaseLineReader::fill()
 {
     if (m_begin > 0) {
         std::memmove(m_buffer.data(), m_buffer.constData() + m_begin, size_t(m_end - m_begin));
-        m_offset += m_begin;
         m_end -= m_begin;
         m_begin = 0;
     }
@@ -145,10 +144,8 @@ QByteArrayView DatabaseLineReader::ReadDatabaseLine()
             break;
         }
     }
-    const char* const raw = m_buffer.constData() + m_begin;
-    const char* begin = raw;
+    const char* begin = m_buffer.constData() + m_begin;
     const char* end = begin + length;
-    m_lineStart = m_offset + m_begin;
     m_begin += length + endLength;
     m_heldNul = nul;
     if (++m_lineNumber == 1 && QByteArrayView(begin, end).startsWith("\xEF\xBB\xBF"))
@@ -157,6 +154,5 @@ QByteArrayView DatabaseLineReader::ReadDatabaseLine()
         ++begin;
     while (end > begin && uchar(end[-1]) <= 32)
         --end;
-    m_whole = begin == raw && end == raw + length && endLength == 2;
     return QByteArrayView(begin, end - begin);
 }

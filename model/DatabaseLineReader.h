@@ -29,11 +29,6 @@ public:
     bool lineHeldNul() const { return m_heldNul; }
     // Whether the file holds bytes that are not UTF-8, so that its text is in the legacy code page.
     bool legacy() const { return m_legacy; }
-    // Where the line last read starts in the file, and where the next one does.
-    qint64 lineStart() const { return m_lineStart; }
-    qint64 lineEnd() const { return m_offset + m_begin; }
-    // Whether the line last read was handed out whole and ended with CR LF, as the writer ends lines.
-    bool lineWhole() const { return m_whole; }
 
 private:
     // Reads more bytes after the unread ones; false at the end of the file.
@@ -45,11 +40,8 @@ private:
     QByteArray m_buffer;
     qsizetype m_begin = 0; // the unread bytes are [m_begin, m_end)
     qsizetype m_end = 0;
-    qint64 m_offset = 0; // where the buffer's first byte stands in the file
-    qint64 m_lineStart = 0;
     int m_lineNumber = 0;
     bool m_heldNul = false;
-    bool m_whole = false;
     bool m_decided = false;
     bool m_legacy = false;
 };

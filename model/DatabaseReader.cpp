@@ -2,8 +2,8 @@
 
 #include "model/ContactFields.h"
 #include "model/DatabaseLineReader.h"
+#include "model/DateForms.h"
 #include "model/StoredBytes.h"
-#include "model/WrittenForms.h"
 
 #include <QBuffer>
 #include <QIODevice>
@@ -94,30 +94,13 @@ private:
     int m_next = 0;
 };
 
-// In the order of a group's lines as the writer makes them: the index of an element's tag, or this
-// for the block.
-constexpr int BlockLines = -1;
-
 struct Group
 {
     QByteArrayView openingTag;      // "<DAYPLAN>"
     QByteArrayView closingTag;      // "</DAYPLAN>"
     QByteArrayView blockTag;        // "<DESCRIPTION>", or empty for none
     QByteArrayView blockClosingTag; // "</DESCRIPTION>"
-    std::span<const int> written;   // the lines in the writer's order
 };
-
-constexpr int DayPlanOrder[] = {0, 1, 2, 3, BlockLines, 4, 5};
-constexpr int NoteOrder[] = {2, 0, 1, 3};
-
-std::vector<int> contactOrder()
-{
-    std::vector<int> order;
-    int element = 0;
-    for (const ContactField& field : ContactFields)
-        order.push_back(std::holds_alternative<QStringList TAddress::*>(field.member) ? BlockLines : element++);
-    return order;
-}
 
 std::vector<QByteArrayView> contactElementTags()
 {
@@ -158,13 +141,11 @@ QString LoadError::text() const
 class DatabaseReader::Pass
 {
 public:
-    Pass(const DatabaseReader& reader, QIODevice& database, bool knownUtf8, QIODevice& photos, QIODevice& notes,
-         RecordLines* recordLines)
-        : m_reader(reader), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName),
-          m_notes(notes, NotesFileName), m_recordLines(recordLines)
+    Pass(const DatabaseReader& reader, const DatabaseValues& values, QIODevice& database, bool knownUtf8,
+         QIODevice& photos, QIODevice& notes)
+        : m_reader(reader), m_values(values), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName),
+          m_notes(notes, NotesFileName)
     {
-        if (m_recordLines)
-            m_forms.emplace(m_reader.m_values);
     }
 
     void run(OrganizerData& data, std::vector<StickerRecord>& stickers)
@@ -184,14 +165,6 @@ public:
         // Bytes no record claimed belong to another "Database.dat": saving would drop them.
         expectAllClaimed(m_photos, "contact's photo");
         expectAllClaimed(m_notes, "note");
-        // The writer writes UTF-8: the lines of a legacy file are its own only once they are
-        // made UTF-8, which a code page of several bytes a character can't be byte by byte.
-        if (m_recordLines && m_lines.legacy()) {
-            if (m_reader.m_encoding.legacyBecomesUtf8ByteByByte())
-                m_recordLines->legacy = m_reader.m_encoding;
-            else
-                *m_recordLines = {};
-        }
     }
 
 private:
@@ -199,7 +172,6 @@ private:
     {
         int index;
         QByteArrayView value;
-        bool asWritten; // the tag in upper case, and the value closed by it
     };
 
     void next()
@@ -244,47 +216,29 @@ private:
         return *read;
     }
 
-    // What was read, after checking that bytes are the writer's form of it, when that counts.
-    template <typename Value, typename Check> Value checked(QByteArrayView bytes, Value read, const Check& check)
+    TDateTime date(QByteArrayView v) const
     {
-        // A value beyond ASCII in a legacy file is the writer's form only before it becomes UTF-8.
-        if (m_exact)
-            m_exact = check(bytes, read) && (!m_lines.legacy() || DatabaseValues::isAscii(bytes));
-        return read;
+        return value(
+            v, [&](QByteArrayView b) { return m_values.quickDate(b); },
+            [&](const QString& t) { return m_values.readDate(t); }, "date");
     }
-
-    TDateTime date(QByteArrayView v)
+    TDateTime time(QByteArrayView v) const
     {
-        const DatabaseValues& values = m_reader.m_values;
-        return checked(v,
-                       value(
-                           v, [&](QByteArrayView b) { return values.quickDate(b); },
-                           [&](const QString& t) { return values.readDate(t); }, "date"),
-                       [&](QByteArrayView b, TDateTime read) { return m_forms->date(b, read); });
+        return value(
+            v, [&](QByteArrayView b) { return m_values.quickTime(b); },
+            [&](const QString& t) { return m_values.readTime(t); }, "time");
     }
-    TDateTime time(QByteArrayView v)
+    bool boolean(QByteArrayView v) const
     {
-        const DatabaseValues& values = m_reader.m_values;
-        return checked(v,
-                       value(
-                           v, [&](QByteArrayView b) { return values.quickTime(b); },
-                           [&](const QString& t) { return values.readTime(t); }, "time"),
-                       [&](QByteArrayView b, TDateTime read) { return m_forms->time(b, read); });
+        return value(v, DatabaseValues::quickBoolean, DatabaseValues::readBoolean, "boolean");
     }
-    bool boolean(QByteArrayView v)
+    qint32 integer(QByteArrayView v) const
     {
-        return checked(v, value(v, DatabaseValues::quickBoolean, DatabaseValues::readBoolean, "boolean"),
-                       WrittenForms::boolean);
+        return value(v, DatabaseValues::quickInteger, DatabaseValues::readInteger, "integer");
     }
-    qint32 integer(QByteArrayView v)
+    platform::TColor colour(QByteArrayView v) const
     {
-        return checked(v, value(v, DatabaseValues::quickInteger, DatabaseValues::readInteger, "integer"),
-                       WrittenForms::integer);
-    }
-    platform::TColor colour(QByteArrayView v)
-    {
-        return checked(v, value(v, DatabaseValues::quickColour, DatabaseValues::readColour, "colour"),
-                       [&](QByteArrayView b, platform::TColor read) { return m_forms->colour(b, read); });
+        return value(v, DatabaseValues::quickColour, DatabaseValues::readColour, "colour");
     }
 
     // ExtractTagValue for the current line against every tag of the group at once: a line
@@ -322,59 +276,30 @@ private:
         if (index < 0)
             return std::nullopt;
         QByteArrayView value = m_line.sliced(close + 1);
-        bool closed = false;
         if (value.size() >= length + 3 && value.endsWith('>') && value.chopped(1).endsWith(tag) &&
-            value.chopped(length + 1).endsWith("</")) {
+            value.chopped(length + 1).endsWith("</"))
             value.chop(length + 3);
-            closed = true;
-        }
-        return Element{index, value, closed && name == tag};
+        return Element{index, value};
     }
-
-    // The current line as the writer writes it: whole, ended by CR LF, and exactly the tag.
-    bool isWrittenLine(QByteArrayView tag) const { return m_lines.lineWhole() && m_line == tag; }
 
     // Reads the group's lines, from its opening tag (the current line) up to its closing tag (or
     // the end of the file); block lines go to the line list, element lines to store(the
-    // element's index, its value). Returns where the group stands, when the lines are exactly
-    // what the writer makes of what they gave.
-    template <typename Store>
-    RecordLines::Range readGroup(const Group& group, QStringList* block, ElementTags& tags, Store store)
+    // element's index, its value).
+    template <typename Store> void readGroup(const Group& group, QStringList* block, ElementTags& tags, Store store)
     {
         const int start = m_lines.lineNumber();
-        const qint64 begin = m_lines.lineStart();
-        m_exact = m_recordLines && isWrittenLine(group.openingTag);
-        std::size_t line = 0; // of group.written
-        const auto expect = [&](int what) {
-            m_exact = m_exact && m_lines.lineWhole() && line < group.written.size() && group.written[line] == what;
-            ++line;
-        };
         do {
             if (!m_lines.atEnd())
                 next();
-            bool known = false;
-            if (block && isLine(group.blockTag)) {
-                expect(BlockLines);
-                m_exact = m_exact && m_line == group.blockTag;
+            if (block && isLine(group.blockTag))
                 readBlock(group.blockClosingTag, *block);
-                known = true;
-            }
-            if (const std::optional<Element> element = ExtractTagValue(tags)) {
-                expect(element->index);
-                m_exact = m_exact && element->asWritten;
+            if (const std::optional<Element> element = ExtractTagValue(tags))
                 store(element->index, element->value);
-                known = true;
-            }
-            if (!known && !isLine(group.closingTag))
-                m_exact = false; // a line the reader passes over
         } while (!m_lines.atEnd() && !isLine(group.closingTag));
         if (!isLine(group.closingTag))
             stop(DatabaseFileName, QStringLiteral("the file ends inside the <%1 group that starts on line %2")
                                        .arg(QLatin1StringView(group.closingTag.sliced(2)))
                                        .arg(start));
-        if (m_exact && isWrittenLine(group.closingTag) && line == group.written.size())
-            return {begin, m_lines.lineEnd()};
-        return {};
     }
 
     void readBlock(QByteArrayView closingTag, QStringList& lines)
@@ -385,84 +310,67 @@ private:
                 next();
             if (isLine(closingTag))
                 continue;
-            const bool marked = m_line.startsWith('\\');
-            QString line = marked ? DatabaseValues::readBlockLine(text(m_line), closing) : text(m_line);
-            if (m_exact) {
-                // Only a line that starts so may be one the writer marks with a backslash.
-                m_exact =
-                    m_lines.lineWhole() &&
-                    ((!marked && !m_line.startsWith('<')) ||
-                     (DatabaseValues::isClosingTagLine(line, closing) ? QLatin1Char('\\') + line : line).toUtf8() ==
-                         m_line);
-            }
-            lines.append(std::move(line));
+            lines.append(m_line.startsWith('\\') ? DatabaseValues::readBlockLine(text(m_line), closing) : text(m_line));
         } while (!m_lines.atEnd() && !isLine(closingTag));
-        m_exact = m_exact && isWrittenLine(closingTag);
     }
 
     void readDayPlan(TDayPlanList& list)
     {
         TDayPlan plan;
-        const RecordLines::Range lines =
-            readGroup({"<DAYPLAN>", "</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>", DayPlanOrder}, &plan.Description,
-                      m_dayPlanTags, [&](int index, QByteArrayView v) {
-                          switch (index) {
-                          case 0:
-                              plan.Caption = text(v);
-                              break;
-                          case 1:
-                              plan.StartDate = date(v);
-                              break;
-                          case 2:
-                              plan.StartTime = time(v);
-                              break;
-                          case 3:
-                              plan.EndTime = time(v);
-                              break;
-                          case 4:
-                              plan.Completed = boolean(v);
-                              break;
-                          default:
-                              plan.Color = colour(v);
-                          }
-                      });
+        readGroup({"<DAYPLAN>", "</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>"}, &plan.Description, m_dayPlanTags,
+                  [&](int index, QByteArrayView v) {
+                      switch (index) {
+                      case 0:
+                          plan.Caption = text(v);
+                          break;
+                      case 1:
+                          plan.StartDate = date(v);
+                          break;
+                      case 2:
+                          plan.StartTime = time(v);
+                          break;
+                      case 3:
+                          plan.EndTime = time(v);
+                          break;
+                      case 4:
+                          plan.Completed = boolean(v);
+                          break;
+                      default:
+                          plan.Color = colour(v);
+                      }
+                  });
         list.append(std::move(plan));
-        if (m_recordLines)
-            m_recordLines->plans.push_back(lines);
     }
 
     void readContact(TAddressList& list)
     {
         TAddress contact;
-        const RecordLines::Range lines =
-            readGroup({"<CONTACT>", "</CONTACT>", m_contactBlock, m_contactBlockClosing, m_contactOrder},
-                      &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
-                      [&](int index, QByteArrayView v) {
-                          std::visit(
-                              [&](auto member) {
-                                  using Field = std::remove_reference_t<decltype(contact.*member)>;
-                                  if constexpr (std::is_same_v<Field, QString>)
-                                      contact.*member = text(v);
-                                  else if constexpr (std::is_same_v<Field, TDateTime>)
-                                      contact.*member = date(v);
-                                  else if constexpr (std::is_same_v<Field, bool>)
-                                      contact.*member = boolean(v);
-                                  else if constexpr (std::is_same_v<Field, std::optional<StoredPhoto>>) {
-                                      if (boolean(v))
-                                          contact.*member = readPhoto();
-                                  }
-                              },
-                              contactElement(index).member);
-                      });
+        readGroup({"<CONTACT>", "</CONTACT>", m_contactBlock, m_contactBlockClosing},
+                  &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
+                  [&](int index, QByteArrayView v) {
+                      std::visit(
+                          [&](auto member) {
+                              using Field = std::remove_reference_t<decltype(contact.*member)>;
+                              if constexpr (std::is_same_v<Field, QString>)
+                                  contact.*member = text(v);
+                              else if constexpr (std::is_same_v<Field, TDateTime>)
+                                  contact.*member = date(v);
+                              else if constexpr (std::is_same_v<Field, bool>)
+                                  contact.*member = boolean(v);
+                              else if constexpr (std::is_same_v<Field, std::optional<StoredPhoto>>) {
+                                  if (boolean(v))
+                                      contact.*member = readPhoto();
+                              }
+                          },
+                          contactElement(index).member);
+                  });
         list.append(std::move(contact));
-        if (m_recordLines)
-            m_recordLines->contacts.push_back(lines);
     }
 
     void readSticker(std::vector<StickerRecord>& stickers)
     {
         StickerRecord sticker;
-        readGroup({"<STICKER>", "</STICKER>", "<TEXT>", "</TEXT>", {}}, &sticker.Text, m_stickerTags,
+        readGroup({"<STICKER>", "</STICKER>", "<TEXT>", "</TEXT>"}, &sticker.Text, m_stickerTags,
                   [&](int index, QByteArrayView v) {
                       switch (index) {
                       case 0:
@@ -490,30 +398,27 @@ private:
     void readNote(TNoteList& list)
     {
         TNote note;
-        const RecordLines::Range lines =
-            readGroup({"<NOTE>", "</NOTE>", {}, {}, NoteOrder}, nullptr, m_noteTags, [&](int index, QByteArrayView v) {
-                switch (index) {
-                case 0:
-                    note.Caption = text(v);
-                    break;
-                case 1:
-                    note.Category = text(v);
-                    break;
-                case 2:
-                    note.ImageIndex = integer(v);
-                    break;
-                default: {
-                    const qint32 size = integer(v);
-                    if (size < 0)
-                        stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
-                    if (size > 0)
-                        note.Content = take(m_notes, size, "note body");
-                }
-                }
-            });
+        readGroup({"<NOTE>", "</NOTE>", {}, {}}, nullptr, m_noteTags, [&](int index, QByteArrayView v) {
+            switch (index) {
+            case 0:
+                note.Caption = text(v);
+                break;
+            case 1:
+                note.Category = text(v);
+                break;
+            case 2:
+                note.ImageIndex = integer(v);
+                break;
+            default: {
+                const qint32 size = integer(v);
+                if (size < 0)
+                    stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
+                if (size > 0)
+                    note.Content = take(m_notes, size, "note body");
+            }
+            }
+        });
         list.append(std::move(note));
-        if (m_recordLines)
-            m_recordLines->notes.push_back(lines);
     }
 
     QByteArray take(StoredBytes& file, qint64 size, const char* what) const
@@ -556,13 +461,11 @@ private:
     }
 
     const DatabaseReader& m_reader;
+    const DatabaseValues& m_values; // the forms the file's dates and times are read in
     DatabaseLineReader m_lines;
     StoredBytes m_photos;
     StoredBytes m_notes;
     QByteArrayView m_line;
-    RecordLines* m_recordLines; // null: where records stand is not asked for
-    std::optional<WrittenForms> m_forms;
-    bool m_exact = false; // the group read so far is as the writer writes it
 
     ElementTags m_dayPlanTags{{"CAPTION", "START_DATE", "START_TIME", "END_TIME", "COMPLETED", "COLOR"}};
     ElementTags m_contactTags{contactElementTags()};
@@ -570,7 +473,6 @@ private:
     ElementTags m_noteTags{{"CAPTION", "CATEGORY", "IMAGEINDEX", "NOTESIZE"}};
     const QByteArray m_contactBlock = contactBlockTag("<");
     const QByteArray m_contactBlockClosing = contactBlockTag("</");
-    const std::vector<int> m_contactOrder = contactOrder();
     const ContactField* m_contactLines = [] {
         for (const ContactField& field : ContactFields) {
             if (std::holds_alternative<QStringList TAddress::*>(field.member))
@@ -582,13 +484,51 @@ private:
 
 DatabaseReader::DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding,
                                int currentYear)
-    : m_encoding(encoding), m_values(formats, currentYear)
+    : m_encoding(encoding), m_formats(formats), m_currentYear(currentYear), m_values(formats, currentYear)
 {
+}
+
+DatabaseValues DatabaseReader::readingForms(QIODevice& database, QString* notice) const
+{
+    if (database.isSequential())
+        return m_values;
+    const qint64 start = database.pos();
+    DateForms::OrderFromDates dates;
+    std::optional<platform::RegionalFormats> forms;
+    // Only the dates' ASCII bytes count here, so the encoding need not be decided.
+    DatabaseLineReader lines(database, true);
+    bool beforeRecords = true;
+    while (!forms && !dates.orderKnown() && !lines.atEnd()) {
+        const QByteArrayView line = lines.ReadDatabaseLine();
+        if (beforeRecords && line.startsWith("<!--")) {
+            forms = DateForms::recorded(line, m_formats);
+            continue;
+        }
+        beforeRecords = beforeRecords && !equalsUpperAscii(line, "<DAYPLAN>") && !equalsUpperAscii(line, "<CONTACT>") &&
+                        !equalsUpperAscii(line, "<STICKER>") && !equalsUpperAscii(line, "<NOTE>");
+        for (const QByteArrayView tag : {QByteArrayView("START_DATE"), QByteArrayView("BIRTHDAY")}) {
+            if (line.size() > tag.size() + 2 && line[0] == '<' && line[tag.size() + 1] == '>' &&
+                equalsUpperAscii(line.sliced(1, tag.size()), tag)) {
+                QByteArrayView value = line.sliced(tag.size() + 2);
+                if (value.endsWith('>') && value.chopped(1).endsWith(tag) &&
+                    value.chopped(tag.size() + 1).endsWith("</"))
+                    value.chop(tag.size() + 3);
+                dates.add(value);
+            }
+        }
+    }
+    database.seek(start);
+    if (forms)
+        return DatabaseValues(*forms, m_currentYear);
+    const DateForms::OrderFromDates::Outcome outcome = dates.decide(m_formats);
+    if (notice)
+        *notice = outcome.notice;
+    return DatabaseValues(outcome.formats, m_currentYear);
 }
 
 std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& photos, QIODevice& notes,
                                               OrganizerData& data, std::vector<StickerRecord>& stickers,
-                                              RecordLines* lines) const
+                                              QString* notice) const
 {
     try {
         const QByteArray bom = database.peek(2);
@@ -596,11 +536,12 @@ std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& ph
             QByteArray text = fromUtf16(database.readAll(), bom == "\xFF\xFE");
             QBuffer decoded(&text);
             decoded.open(QIODevice::ReadOnly);
-            // The lines stand in the decoded text, not in the file: none is copied.
-            Pass(*this, decoded, true, photos, notes, nullptr).run(data, stickers);
+            const DatabaseValues values = readingForms(decoded, notice);
+            Pass(*this, values, decoded, true, photos, notes).run(data, stickers);
             return std::nullopt;
         }
-        Pass(*this, database, false, photos, notes, lines).run(data, stickers);
+        const DatabaseValues values = readingForms(database, notice);
+        Pass(*this, values, database, false, photos, notes).run(data, stickers);
     } catch (const Stopped& stopped) {
         return stopped.error;
     }

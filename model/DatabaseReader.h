@@ -2,7 +2,6 @@
 
 #include "model/DatabaseContents.h"
 #include "model/DatabaseValues.h"
-#include "model/RecordLines.h"
 #include "platform/TextEncoding.h"
 
 #include <QStringList>
@@ -23,15 +22,21 @@ public:
     DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding, int currentYear);
 
     // Appends what the files hold to contents; returns why it stopped early, if it did.
-    // The devices are open for reading. lines, when given, receives where each record read
-    // stands in "Database.dat" when its lines are exactly what the writer makes of what was read
-    // (in a legacy file, once they are made UTF-8).
+    // The devices are open for reading. notice, when given, receives what the user is to be told
+    // of how the dates were read, when they were not in the forms the file records or the
+    // regional ones.
     std::optional<LoadError> read(QIODevice& database, QIODevice& photos, QIODevice& notes, OrganizerData& data,
-                                  std::vector<StickerRecord>& stickers, RecordLines* lines = nullptr) const;
+                                  std::vector<StickerRecord>& stickers, QString* notice = nullptr) const;
 
 private:
     class Pass;
 
+    // The forms the dates and times of the file are read in: those it records, or else the
+    // regional ones in the order its dates show. Leaves the device where it found it.
+    DatabaseValues readingForms(QIODevice& database, QString* notice) const;
+
     platform::TextEncoding m_encoding;
-    DatabaseValues m_values;
+    platform::RegionalFormats m_formats;
+    int m_currentYear;
+    DatabaseValues m_values; // the regional forms
 };

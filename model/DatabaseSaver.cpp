@@ -16,11 +16,6 @@ namespace {
 
 const QString CantSave = QStringLiteral("Can't save project");
 
-// Raised when "Database.dat" changed while a save copied from it.
-struct WrittenTextChanged
-{
-};
-
 } // namespace
 
 DatabaseSaver::DatabaseSaver(const QString& folder, const platform::RegionalFormats& formats,
@@ -91,27 +86,10 @@ QString DatabaseSaver::refusal() const
     return m_refusal;
 }
 
-void DatabaseSaver::markLoaded(const OrganizerData& data, RecordLines lines,
-                               std::optional<UnchangedFiles::Stamp> database)
+void DatabaseSaver::markLoaded(const OrganizerData& data)
 {
-    // The copy is taken here, on the thread that owns data; no save runs while a load does.
-    const bool copyable = database && lines.anyKnown();
-    std::optional<DatabaseContents> loaded;
-    if (copyable)
-        loaded = snapshot(data, {});
     const std::lock_guard lock(m_mutex);
     m_unchanged.mark(data, m_files.paths());
-    m_written = std::move(loaded);
-    m_writtenLines = copyable ? std::move(lines) : RecordLines();
-    m_writtenFile = copyable ? database : std::nullopt;
-}
-
-bool DatabaseSaver::openWrittenText(QFile& file) const
-{
-    if (!m_written || !m_writtenFile)
-        return false;
-    file.setFileName(m_files.paths().database);
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && UnchangedFiles::stampOf(file) == m_writtenFile;
 }
 
 void DatabaseSaver::tellWaiting()
@@ -141,9 +119,7 @@ void DatabaseSaver::run()
         m_next.reset();
         m_writing = true;
         lock.unlock();
-        // The copy is kept or freed here rather than on the window's thread.
-        Leftovers leftovers;
-        const Outcome outcome = write(std::move(contents), leftovers);
+        const Outcome outcome = write(contents);
         lock.lock();
         m_writing = false;
         m_lastSaved = outcome.saved;
@@ -154,12 +130,12 @@ void DatabaseSaver::run()
         }
         m_changed.notify_all();
         lock.unlock();
-        leftovers = {}; // once the save is told done
+        contents = {}; // freed here rather than on the window's thread, once the save is told done
         lock.lock();
     }
 }
 
-DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents, Leftovers& leftovers)
+DatabaseSaver::Outcome DatabaseSaver::write(const DatabaseContents& contents)
 {
     DatabaseFileSet::Carried carried;
     {
@@ -171,43 +147,13 @@ DatabaseSaver::Outcome DatabaseSaver::write(DatabaseContents contents, Leftovers
     }
     QString problem;
     try {
-        auto writtenText = std::make_unique<QFile>();
-        std::optional<DatabaseWriter::Previous> previous;
-        if (openWrittenText(*writtenText))
-            previous.emplace(DatabaseWriter::Previous{m_written->data, m_writtenLines, *writtenText});
-        // The lines before last: their memory is in use already, which spares the system
-        // handing out and clearing fresh pages at every save.
-        RecordLines lines = std::move(m_spareLines);
-        std::optional<UnchangedFiles::Stamp> written;
-        const auto writeSet = [&] {
-            m_files.save(
-                [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
-                    m_writer.write(contents.data, contents.stickers, database, photos, notes,
-                                   previous ? &*previous : nullptr, &lines);
-                    // Changed in place while it was copied from: the lines copied may be others.
-                    if (previous && UnchangedFiles::stampOf(*writtenText) != m_writtenFile)
-                        throw WrittenTextChanged();
-                    // Taken from the new file itself, which keeps it when it is put in place.
-                    if (auto* file = qobject_cast<QFile*>(&database))
-                        written = UnchangedFiles::stampOf(*file);
-                },
-                carried);
-        };
-        try {
-            writeSet();
-        } catch (const WrittenTextChanged&) {
-            previous.reset();
-            m_written.reset();
-            writtenText->close();
-            writeSet();
-        }
-        {
-            const std::lock_guard lock(m_mutex);
-            m_unchanged.mark(contents.data, m_files.paths());
-        }
-        leftovers = {std::move(writtenText), std::exchange(m_written, std::move(contents))};
-        m_spareLines = std::exchange(m_writtenLines, std::move(lines));
-        m_writtenFile = written;
+        m_files.save(
+            [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
+                m_writer.write(contents.data, contents.stickers, database, photos, notes);
+            },
+            carried);
+        const std::lock_guard lock(m_mutex);
+        m_unchanged.mark(contents.data, m_files.paths());
         return {true, {}};
     } catch (const IncompleteCommit& error) {
         const std::lock_guard lock(m_mutex);

@@ -44,10 +44,8 @@ public:
     QString refusal() const;
 
     // The set in place holds data as it was read: a save that changes no photo or note body
-    // carries those files over. While "Database.dat" still is the file stamped before it was
-    // read, saves copy from it the lines of the records that lines knows and that did not change.
-    void markLoaded(const OrganizerData& data, RecordLines lines = {},
-                    std::optional<UnchangedFiles::Stamp> database = std::nullopt);
+    // carries those files over.
+    void markLoaded(const OrganizerData& data);
 
 private:
     struct Outcome
@@ -55,19 +53,8 @@ private:
         bool saved = false;
         QString message;
     };
-    // What a save no longer needs: the "Database.dat" it replaced, still open, and the records
-    // written before. Letting go of them (the system frees the file's blocks and pages) takes a
-    // while that no one should wait for.
-    struct Leftovers
-    {
-        std::unique_ptr<QFile> replaced;
-        std::optional<DatabaseContents> writtenBefore;
-    };
-
     void run();
-    Outcome write(DatabaseContents contents, Leftovers& leftovers);
-    // Opens "Database.dat" to copy lines from; false when it is not the file written or read last.
-    bool openWrittenText(QFile& file) const;
+    Outcome write(const DatabaseContents& contents);
     void tellWaiting();
 
     DatabaseFileSet m_files;
@@ -85,12 +72,5 @@ private:
     QStringList m_untold;
     QString m_refusal;
     UnchangedFiles m_unchanged;
-    // The last save's records, or the load's, where their lines stand in "Database.dat", and
-    // that file as it was left: the lines of records that did not change since are copied from
-    // it. Used by the saving thread alone once saving started.
-    std::optional<DatabaseContents> m_written;
-    RecordLines m_writtenLines;
-    RecordLines m_spareLines;
-    std::optional<UnchangedFiles::Stamp> m_writtenFile;
     std::thread m_thread; // started with the first save
 };

@@ -1,7 +1,7 @@
 #include "model/DatabaseWriter.h"
 
 #include "model/ContactFields.h"
-#include "model/SameStorage.h"
+#include "model/DateForms.h"
 #include "platform/ErrorBox.h"
 
 #include <QFileDevice>
@@ -11,9 +11,7 @@
 #include <QtEndian>
 #include <cstring>
 #ifdef Q_OS_LINUX
-#include <cerrno>
 #include <fcntl.h>
-#include <unistd.h>
 #endif
 #include <bit>
 #include <memory>
@@ -84,8 +82,6 @@ public:
     {
     }
 
-    qint64 position() const { return m_handedOver + m_size; }
-
     void append(QByteArrayView bytes)
     {
         if (bytes.isEmpty())
@@ -96,31 +92,6 @@ public:
             return;
         }
         std::memcpy(grow(bytes.size()), bytes.data(), size_t(bytes.size()));
-    }
-    // size bytes of file from at: a run of a buffer or more is copied by the system from file to
-    // file where it can (the bytes never pass through this program). The rest, and runs between
-    // records made afresh, for which a system copy each would cost more calls than the bytes it
-    // saves, come through a window on the file. Bytes in a legacy code page are made UTF-8 on
-    // the way, a third of the buffer at a time, whose UTF-8 fills it at most.
-    void appendFrom(QIODevice& file, qint64 at, qint64 size, const platform::TextEncoding* legacy)
-    {
-        if (!legacy && size >= Capacity) {
-            const qint64 copied = copyBetweenFiles(file, at, size);
-            at += copied;
-            size -= copied;
-        }
-        while (size > 0) {
-            const qsizetype piece = qsizetype(std::min<qint64>(size, legacy ? Capacity / 3 : Capacity));
-            const QByteArrayView bytes = m_window.bytes(file, at, piece, [&] { failReading(file); });
-            if (legacy) {
-                char* out = grow(3 * piece);
-                m_size -= 3 * piece - (legacy->legacyToUtf8(bytes.data(), piece, out) - out);
-            } else {
-                append(bytes);
-            }
-            at += piece;
-            size -= piece;
-        }
     }
     void line(QLatin1StringView text)
     {
@@ -193,42 +164,6 @@ private:
     static constexpr qsizetype Capacity = 1 << 20;
     static constexpr qint64 WriteBackStep = 4 << 20;
 
-    // The bytes of a file read last, a buffer's worth from where a run asked for them began.
-    class Window
-    {
-    public:
-        template <typename Fail> QByteArrayView bytes(QIODevice& file, qint64 at, qint64 size, const Fail& fail)
-        {
-            if (m_file != &file || at < m_start || at + size > m_start + m_size) {
-                if (!m_data)
-                    m_data = std::make_unique_for_overwrite<char[]>(Capacity);
-                m_file = &file;
-                m_start = at;
-                m_size = 0;
-                // Read on from where the last window ended without asking the system to seek.
-                if (file.pos() != at && !file.seek(at))
-                    fail();
-                while (m_size < Capacity) {
-                    const qint64 got = file.read(m_data.get() + m_size, Capacity - m_size);
-                    if (got < 0)
-                        fail();
-                    if (got == 0)
-                        break;
-                    m_size += qsizetype(got);
-                }
-                if (size > m_size) // the file ends before the lines it should hold
-                    fail();
-            }
-            return QByteArrayView(m_data.get() + (at - m_start), size);
-        }
-
-    private:
-        const QIODevice* m_file = nullptr;
-        qint64 m_start = 0;
-        qsizetype m_size = 0;
-        std::unique_ptr<char[]> m_data;
-    };
-
     // "<tag>" and then after, each tag made in one piece: a save writes a few million of them.
     void openTag(QLatin1StringView tag, QByteArrayView after = {})
     {
@@ -270,47 +205,6 @@ private:
         m_size += size;
         return start;
     }
-    // Copies what it can of size bytes of file from at to the end of the device, inside the
-    // system, and returns how much that was: none where files can't be copied that way.
-    qint64 copyBetweenFiles(QIODevice& file, qint64 at, qint64 size)
-    {
-#ifdef Q_OS_LINUX
-        auto* in = qobject_cast<QFileDevice*>(&file);
-        auto* out = qobject_cast<QFileDevice*>(&m_device);
-        if (!m_copyBetweenFiles || !in || !out || in->handle() < 0 || out->handle() < 0)
-            return 0;
-        flush();
-        loff_t from = at;
-        loff_t to = m_handedOver;
-        qint64 done = 0;
-        while (done < size) {
-            const ssize_t got = ::copy_file_range(in->handle(), &from, out->handle(), &to, size_t(size - done), 0);
-            if (got > 0) {
-                done += got;
-                continue;
-            }
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got == 0) // the file ends before the lines it should hold
-                failReading(file);
-            if (errno != EXDEV && errno != ENOSYS && errno != EOPNOTSUPP && errno != EINVAL)
-                throw platform::OrganizerError(QStringLiteral("Copying the unchanged lines of \"%1\" failed: %2")
-                                                   .arg(m_name, QString::fromLocal8Bit(std::strerror(errno))));
-            m_copyBetweenFiles = false; // this pair of files takes the reading path from here on
-            break;
-        }
-        // The device writes on where the copy ended.
-        if (done > 0 && !out->seek(to))
-            fail();
-        startWriteBack(done);
-        return done;
-#else
-        Q_UNUSED(file);
-        Q_UNUSED(at);
-        Q_UNUSED(size);
-        return 0;
-#endif
-    }
     // A short write is retried, so that a full disk reports its own error rather than none.
     void put(QByteArrayView bytes)
     {
@@ -336,11 +230,6 @@ private:
         }
 #endif
     }
-    [[noreturn]] void failReading(const QIODevice& file) const
-    {
-        throw platform::OrganizerError(
-            QStringLiteral("Reading \"%1\" for its unchanged lines failed: %2").arg(m_name, file.errorString()));
-    }
     [[noreturn]] void fail() const
     {
         throw platform::OrganizerError(QStringLiteral("Writing \"%1\" failed: %2").arg(m_name, m_device.errorString()));
@@ -353,114 +242,7 @@ private:
     qsizetype m_size = 0;    // the bytes not yet handed over
     qint64 m_handedOver = 0; // bytes given to the device so far
     qint64 m_hinted = 0;     // bytes the disk was asked to start on
-    bool m_copyBetweenFiles = true;
-    Window m_window;
 };
-
-namespace {
-
-// Whether two records give the same lines: every value written is the same, found by storage.
-bool sameLines(const TDayPlan& a, const TDayPlan& b)
-{
-    return sameStorage(a.Caption, b.Caption) && a.StartDate.value == b.StartDate.value &&
-           a.StartTime.value == b.StartTime.value && a.EndTime.value == b.EndTime.value &&
-           sameStorage(a.Description, b.Description) && a.Completed == b.Completed && a.Color == b.Color;
-}
-
-bool sameLines(const TAddress& a, const TAddress& b)
-{
-    for (const ContactField& field : ContactFields) {
-        const bool same = std::visit(
-            [&](auto member) {
-                const auto& x = a.*member;
-                const auto& y = b.*member;
-                using Field = std::remove_cvref_t<decltype(x)>;
-                if constexpr (std::is_same_v<Field, QString> || std::is_same_v<Field, QStringList>)
-                    return sameStorage(x, y);
-                else if constexpr (std::is_same_v<Field, TDateTime>)
-                    return x.value == y.value;
-                else if constexpr (std::is_same_v<Field, bool>)
-                    return x == y;
-                else
-                    return x.has_value() == y.has_value(); // the photo's bytes go to "Photo.dat"
-            },
-            field.member);
-        if (!same)
-            return false;
-    }
-    return true;
-}
-
-bool sameLines(const TNote& a, const TNote& b)
-{
-    return a.ImageIndex == b.ImageIndex && sameStorage(a.Caption, b.Caption) && sameStorage(a.Category, b.Category) &&
-           a.Content.size() == b.Content.size();
-}
-
-} // namespace
-
-template <typename Record, typename Write>
-void DatabaseWriter::writeRecords(Output& out, const OrganizerData& data, const Previous* previous,
-                                  RecordList<Record> OrganizerData::*list,
-                                  std::vector<RecordLines::Range> RecordLines::*ranges, RecordLines& written,
-                                  const Write& write)
-{
-    const RecordList<Record>& records = data.*list;
-    const RecordList<Record>* before = previous ? &(previous->data.*list) : nullptr;
-    const std::vector<RecordLines::Range>* oldRanges = previous ? &(previous->lines.*ranges) : nullptr;
-    if (before && oldRanges->size() != std::size_t(before->count()))
-        before = nullptr;
-    std::vector<RecordLines::Range>& newRanges = written.*ranges;
-    newRanges.reserve(std::size_t(records.count()));
-    const qint64 oldSize = previous ? previous->file.size() : 0;
-    const platform::TextEncoding* legacy = previous && previous->lines.legacy ? &*previous->lines.legacy : nullptr;
-    // Lines copied one after the other from one piece of the old text are copied at once.
-    RecordLines::Range run{0, 0};
-    const auto copyRun = [&] {
-        out.appendFrom(previous->file, run.begin, run.end - run.begin, nullptr);
-        run = {0, 0};
-    };
-    // A record still shared with the one written last time is that record, unchanged.
-    const auto same = [&](int i, int j) {
-        return records.shares(i, *before, j) || sameLines(records.at(i), before->at(j));
-    };
-    int j = 0; // the record written or read last time at this place
-    for (int i = 0; i < records.count(); ++i) {
-        if (before) {
-            // A record removed since is stepped over, so the ones after it still match.
-            if (j + 1 < before->count() && !same(i, j) && same(i, j + 1))
-                ++j;
-            const RecordLines::Range* old = j < before->count() ? &(*oldRanges)[std::size_t(j)] : nullptr;
-            if (old && old->known() && old->end <= oldSize && same(i, j)) {
-                if (legacy) {
-                    // Made UTF-8 record by record: where each one ends is known only once it is.
-                    const qint64 begin = out.position();
-                    out.appendFrom(previous->file, old->begin, old->end - old->begin, legacy);
-                    newRanges.push_back({begin, out.position()});
-                } else {
-                    if (run.end != old->begin || run.begin == run.end) {
-                        if (run.begin != run.end)
-                            copyRun();
-                        run.begin = old->begin;
-                    }
-                    run.end = old->end;
-                    const qint64 end = out.position() + (run.end - run.begin);
-                    newRanges.push_back({end - (old->end - old->begin), end});
-                }
-                ++j;
-                continue;
-            }
-        }
-        if (run.begin != run.end)
-            copyRun();
-        const qint64 begin = out.position();
-        write(records.at(i));
-        newRanges.push_back({begin, out.position()});
-        ++j;
-    }
-    if (run.begin != run.end)
-        copyRun();
-}
 
 DatabaseWriter::DatabaseWriter(const platform::RegionalFormats& formats, const QString& makerHomePage)
     : m_formats(formats), m_makerHomePage(makerHomePage)
@@ -474,15 +256,10 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
 }
 
 void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerRecord>& stickers, QIODevice& database,
-                           QIODevice* photos, QIODevice* notes, const Previous* previous, RecordLines* written) const
+                           QIODevice* photos, QIODevice* notes) const
 {
     const DatabaseValues valueForms(m_formats, 0);
     RepeatedValues values(valueForms);
-    RecordLines own;
-    RecordLines& lines = written ? *written : own;
-    for (std::vector<RecordLines::Range>* list : {&lines.plans, &lines.contacts, &lines.notes})
-        list->clear(); // its memory is kept
-    lines.legacy.reset();
     Output out(database, QStringLiteral("Database.dat"));
     std::optional<Output> photoOut;
     std::optional<Output> notesOut;
@@ -493,11 +270,12 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
 
     out.line(QLatin1StringView("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"));
     out.line(QLatin1StringView(""));
-    out.line(QStringLiteral("<!-- Created by Qov Organizer (") + m_makerHomePage + QStringLiteral(") -->"));
+    // The forms of the dates and times go with them, so another locale reads them as written.
+    out.line(DateForms::headerComment(m_makerHomePage, m_formats));
     out.line(QLatin1StringView(""));
     out.line(QLatin1StringView("<ORGANIZER>"));
 
-    const auto writePlan = [&](const TDayPlan& plan) {
+    for (const TDayPlan& plan : data.DayPlanList) {
         out.line(QLatin1StringView("<DAYPLAN>"));
         out.element(QLatin1StringView("CAPTION"), plan.Caption);
         out.element(QLatin1StringView("START_DATE"), values.date(plan.StartDate));
@@ -507,10 +285,9 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("COMPLETED"), DatabaseValues::writeBoolean(plan.Completed));
         out.element(QLatin1StringView("COLOR"), values.colour(plan.Color));
         out.line(QLatin1StringView("</DAYPLAN>"));
-    };
-    writeRecords(out, data, previous, &OrganizerData::DayPlanList, &RecordLines::plans, lines, writePlan);
+    }
 
-    const auto writeContact = [&](const TAddress& c) {
+    for (const TAddress& c : data.AddressList) {
         out.line(QLatin1StringView("<CONTACT>"));
         for (const ContactField& field : ContactFields) {
             const QLatin1StringView tag(field.tag);
@@ -532,8 +309,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
                 field.member);
         }
         out.line(QLatin1StringView("</CONTACT>"));
-    };
-    writeRecords(out, data, previous, &OrganizerData::AddressList, &RecordLines::contacts, lines, writeContact);
+    }
     for (const auto& contact : data.AddressList) {
         if (contact.Photo && photoOut)
             photoOut->photo(*contact.Photo); // the bytes as they were read or imported
@@ -551,15 +327,14 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.line(QLatin1StringView("</STICKER>"));
     }
 
-    const auto writeNote = [&](const TNote& note) {
+    for (const TNote& note : data.NoteList) {
         out.line(QLatin1StringView("<NOTE>"));
         out.element(QLatin1StringView("IMAGEINDEX"), DatabaseValues::writeInteger(note.ImageIndex));
         out.element(QLatin1StringView("CAPTION"), note.Caption);
         out.element(QLatin1StringView("CATEGORY"), note.Category);
         out.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note.Content.size())));
         out.line(QLatin1StringView("</NOTE>"));
-    };
-    writeRecords(out, data, previous, &OrganizerData::NoteList, &RecordLines::notes, lines, writeNote);
+    }
     for (const auto& note : data.NoteList) {
         if (notesOut)
             notesOut->append(note.Content);

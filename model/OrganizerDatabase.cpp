@@ -3,7 +3,6 @@
 #include "model/DatabaseReader.h"
 #include "model/DatabaseSaver.h"
 #include "model/StickerHost.h"
-#include "model/UnchangedFiles.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/HugePages.h"
@@ -21,6 +20,12 @@ namespace {
 
 const QString CantRead = QStringLiteral("Can't read database file!");
 const QString ErrorCaption = QStringLiteral("Error");
+const QString WarningCaption = QStringLiteral("Warning!!!");
+
+qsizetype recordCount(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
+{
+    return data.DayPlanList.count() + data.AddressList.count() + data.NoteList.count() + qsizetype(stickers.size());
+}
 
 // Opens one of the files for reading; a missing one reads as empty. Returns why it can't be read.
 std::optional<QString> openBinary(QFile& file, QBuffer& empty, QIODevice*& device)
@@ -48,11 +53,9 @@ struct Outcome
     QString problem; // why a file could not be opened, naming it
 };
 
-// lines, when given, receives where the records stand in "Database.dat", and loadedFile the file
-// that was read, when it did not change while it was.
+// notice receives what the user is to be told of how the dates were read.
 Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
-                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, RecordLines* lines = nullptr,
-                  std::optional<UnchangedFiles::Stamp>* loadedFile = nullptr)
+                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, QString& notice)
 {
     const platform::FilePresence presence = platform::FilePresence::of(paths.database);
     if (presence.problem)
@@ -82,12 +85,7 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
     // read into the same heap.
     const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 2 +
                                      std::size_t(QFileInfo(paths.notes).size()));
-    // The file read, which must still stand at its path, unchanged, once it has been read.
-    const std::optional<UnchangedFiles::Stamp> read =
-        databaseDevice == &database ? UnchangedFiles::stampOf(database) : std::nullopt;
-    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, lines);
-    if (loadedFile && read && UnchangedFiles::stampOf(paths.database) == read)
-        *loadedFile = read;
+    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice);
     return {Outcome::Kind::Read, {}};
 }
 
@@ -105,11 +103,6 @@ OrganizerDatabase::OrganizerDatabase(const QString& dataFolder, const platform::
 
 OrganizerDatabase::~OrganizerDatabase() = default;
 OrganizerDatabase::OrganizerDatabase(OrganizerDatabase&&) noexcept = default;
-
-void OrganizerDatabase::tell(const QString& text)
-{
-    m_prompts.messageBox(text, ErrorCaption, Prompts::Icon::Information, Prompts::Ok);
-}
 
 void OrganizerDatabase::LoadDatabase(OrganizerData& data, StickerHost& board)
 {
@@ -134,36 +127,46 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     }
     DatabaseReader reader(m_formats, m_encoding, m_clock.today().year());
     std::optional<LoadError> error;
-    RecordLines lines;
-    std::optional<UnchangedFiles::Stamp> loadedFile;
-    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error, &lines, &loadedFile);
+    QString notice;
+    const qsizetype recordsBefore = recordCount(data, stickers);
+    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error, notice);
     if (outcome.kind == Outcome::Kind::Unreadable) {
         // Nothing can be copied aside, so the files stay untouched until a restart reads them.
         m_saver->refuse(outcome.problem);
         told.prepend(CantRead + QStringLiteral("\n\n") + outcome.problem + QLatin1Char('.'));
     } else if (error) {
-        told.prepend(loadErrorText(*error));
+        told.prepend(loadErrorText(*error, recordCount(data, stickers) == recordsBefore));
     } else if (told.isEmpty()) {
-        m_saver->markLoaded(data, std::move(lines), loadedFile);
+        m_saver->markLoaded(data);
     }
-    if (told.isEmpty())
-        return;
-    if (!m_saver->refusal().isEmpty() && !m_readOnly)
+    if (!told.isEmpty() && !m_saver->refusal().isEmpty() && !m_readOnly)
         told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "
                                "what could be read.");
-    tell(told.join(QStringLiteral("\n\n")));
+    if (!notice.isEmpty())
+        told << notice;
+    if (told.isEmpty())
+        return;
+    // Only how the dates were read is a warning; anything else is an error.
+    const bool onlyNotice = told.size() == 1 && !notice.isEmpty();
+    m_prompts.messageBox(told.join(QStringLiteral("\n\n")), onlyNotice ? WarningCaption : ErrorCaption,
+                         Prompts::Icon::Information, Prompts::Ok);
 }
 
-QString OrganizerDatabase::loadErrorText(const LoadError& error)
+QString OrganizerDatabase::loadErrorText(const LoadError& error, bool nothingRead)
 {
     QString text = QStringLiteral("Loading stopped at %1.\n\n").arg(error.text());
     if (m_readOnly)
-        return text + QStringLiteral("The records before it were loaded. The files stay as they are, as this window "
-                                     "saves nothing.");
+        return text + (nothingRead ? QStringLiteral("Not a single record could be read before it. ")
+                                   : QStringLiteral("The records before it were loaded. ")) +
+               QStringLiteral("The files stay as they are, as this window saves nothing.");
+    // Saving what was read would leave an empty set in place of the one that could not be read.
+    if (nothingRead)
+        m_saver->refuse(QStringLiteral("Not a single record could be read."));
     try {
         const QStringList copies = m_files.copyAside(m_clock.now());
-        text += QStringLiteral("The records before it were loaded. The files as they were are kept unchanged in:\n") +
-                copies.join(QLatin1Char('\n'));
+        text += (nothingRead ? QStringLiteral("Not a single record could be read before it. ")
+                             : QStringLiteral("The records before it were loaded. ")) +
+                QStringLiteral("The files as they were are kept unchanged in:\n") + copies.join(QLatin1Char('\n'));
     } catch (const OrganizerError& copyError) {
         m_saver->refuse(copyError.text());
         text += QStringLiteral("The damaged database files could not be copied aside (%1).").arg(copyError.text());
@@ -214,7 +217,7 @@ ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::Region
     ReadOnlyLoad result;
     DatabaseReader reader(formats, encoding, currentYear);
     const Outcome outcome = readFiles(DatabaseFileSet(dataFolder).currentPaths(), reader, result.contents.data,
-                                      result.contents.stickers, result.error);
+                                      result.contents.stickers, result.error, result.notice);
     if (outcome.kind == Outcome::Kind::Unreadable)
         result.unreadable = outcome.problem;
     return result;
@@ -228,6 +231,8 @@ ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& to
 
 int ReadOnlyLoad::exitStatus(std::FILE* err) const
 {
+    if (!notice.isEmpty())
+        std::fprintf(err, "%s\n", notice.toUtf8().constData());
     if (unreadable) {
         std::fprintf(err, "Can't read database file!\n%s.\n", unreadable->toUtf8().constData());
         return 2;

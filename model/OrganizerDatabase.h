@@ -32,7 +32,9 @@ public:
     // Appends what the files hold to the lists and creates the stickers on the board. When
     // loading stops on an error, the files are first copied aside unchanged, the records read
     // so far stay, and the user is told once where the copies are. A file that can't be opened
-    // (or copied aside) turns saving off for the run, so nothing unread is overwritten.
+    // (or copied aside), or one of which not a single record could be read, turns saving off
+    // for the run, so nothing unread is overwritten. Dates read other than in the forms the file
+    // records or the regional ones are told of with the rest.
     void LoadDatabase(OrganizerData& data, StickerHost& board);
     // Writes the lists and the board; false (the user told) when the previous set was kept.
     bool SaveDatabase(const OrganizerData& data, const StickerHost& board);
@@ -54,9 +56,9 @@ public:
     void keepReadOnly(const QString& why);
 
 private:
-    // Copies the files aside and says where; when that fails, saving is refused.
-    QString loadErrorText(const LoadError& error);
-    void tell(const QString& text);
+    // Copies the files aside and says where; when that fails, or when nothing was read before
+    // the error, saving is refused.
+    QString loadErrorText(const LoadError& error, bool nothingRead);
 
     DatabaseFileSet m_files;
     platform::RegionalFormats m_formats;
@@ -75,12 +77,14 @@ struct ReadOnlyLoad
     DatabaseContents contents;
     std::optional<LoadError> error;
     std::optional<QString> unreadable; // why a file of the set could not be opened
+    QString notice;                    // how the dates were read, when not as the file records or the regional form
 
     static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
                             const platform::TextEncoding& encoding, int currentYear);
     // With the user's regional formats, code page setting and today's year.
     static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today);
 
-    // Reports a load error to err; the command's exit status: 2 when loading stopped, else 0.
+    // Reports a load error, and how the dates were read, to err; the command's exit status: 2
+    // when loading stopped, else 0.
     int exitStatus(std::FILE* err) const;
 };

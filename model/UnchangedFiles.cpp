@@ -23,16 +23,6 @@ std::optional<UnchangedFiles::Stamp> stampOfStatus(int result, const struct stat
 } // namespace
 #endif
 
-std::optional<UnchangedFiles::Stamp> UnchangedFiles::stampOf(const QFile& file)
-{
-#ifdef Q_OS_UNIX
-    struct stat status = {};
-    return stampOfStatus(::fstat(file.handle(), &status), status);
-#else
-    return stampOf(file.fileName());
-#endif
-}
-
 std::optional<UnchangedFiles::Stamp> UnchangedFiles::stampOf(const QString& path)
 {
 #ifdef Q_OS_UNIX

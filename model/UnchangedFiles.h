@@ -37,8 +37,6 @@ public:
         bool operator==(const Stamp&) const = default;
     };
     static std::optional<Stamp> stampOf(const QString& path);
-    // The same for a file open.
-    static std::optional<Stamp> stampOf(const QFile& file);
 
 private:
     struct Mark

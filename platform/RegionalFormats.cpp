@@ -288,4 +288,90 @@ std::optional<QTime> RegionalFormats::parseLongTime(const QString& text) const
     return time;
 }
 
+QString RegionalFormats::shortDatePattern() const
+{
+    const QString month = m_format.leadingZeros ? QStringLiteral("MM") : QStringLiteral("M");
+    const QString day = m_format.leadingZeros ? QStringLiteral("dd") : QStringLiteral("d");
+    const QString year = QStringLiteral("yyyy");
+    const QChar separator = m_format.dateSeparator;
+    switch (m_format.order) {
+    case DateOrder::MonthDayYear:
+        return month + separator + day + separator + year;
+    case DateOrder::DayMonthYear:
+        return day + separator + month + separator + year;
+    case DateOrder::YearMonthDay:
+        break;
+    }
+    return year + separator + month + separator + day;
+}
+
+QString RegionalFormats::longTimePattern() const
+{
+    const QChar separator = m_format.timeSeparator;
+    if (m_format.twelveHour)
+        return QStringLiteral("h") + separator + QStringLiteral("mm") + separator + QStringLiteral("ss AP");
+    return QStringLiteral("HH") + separator + QStringLiteral("mm") + separator + QStringLiteral("ss");
+}
+
+QString RegionalFormats::shortDateOrderText() const
+{
+    const QChar separator = m_format.dateSeparator;
+    switch (m_format.order) {
+    case DateOrder::MonthDayYear:
+        return QStringLiteral("month") + separator + QStringLiteral("day") + separator + QStringLiteral("year");
+    case DateOrder::DayMonthYear:
+        return QStringLiteral("day") + separator + QStringLiteral("month") + separator + QStringLiteral("year");
+    case DateOrder::YearMonthDay:
+        break;
+    }
+    return QStringLiteral("year") + separator + QStringLiteral("month") + separator + QStringLiteral("day");
+}
+
+std::optional<RegionalFormats> RegionalFormats::withPatterns(const QString& date, const QString& time,
+                                                             const QString& am, const QString& pm) const
+{
+    const auto isSeparator = [](QChar c) { return !c.isLetterOrNumber() && !c.isSpace(); };
+    // The date: three fields of M, d and y, one separator between them.
+    qsizetype separatorAt = 0;
+    while (separatorAt < date.size() && QStringLiteral("Mdy").contains(date[separatorAt]))
+        ++separatorAt;
+    if (separatorAt == 0 || separatorAt == date.size() || !isSeparator(date[separatorAt]))
+        return std::nullopt;
+    Format format = m_format;
+    format.dateSeparator = date[separatorAt];
+    const QStringList fields = date.split(format.dateSeparator);
+    if (fields.size() != 3 || fields[1].isEmpty() || fields[2].isEmpty())
+        return std::nullopt;
+    const QString order = QString(fields[0][0]) + fields[1][0] + fields[2][0];
+    if (order == QLatin1String("Mdy"))
+        format.order = DateOrder::MonthDayYear;
+    else if (order == QLatin1String("dMy"))
+        format.order = DateOrder::DayMonthYear;
+    else if (order == QLatin1String("yMd"))
+        format.order = DateOrder::YearMonthDay;
+    else
+        return std::nullopt;
+    format.leadingZeros = fields.contains(QStringLiteral("MM"));
+    RegionalFormats formats(format);
+    if (formats.shortDatePattern() != date)
+        return std::nullopt;
+
+    // The time: 12-hour with its designators, or 24-hour.
+    format.twelveHour = time.startsWith(QLatin1Char('h'));
+    const qsizetype timeSeparatorAt = format.twelveHour ? 1 : 2;
+    if (time.size() <= timeSeparatorAt || !isSeparator(time[timeSeparatorAt]))
+        return std::nullopt;
+    format.timeSeparator = time[timeSeparatorAt];
+    if (format.twelveHour) {
+        if (am.isEmpty() || pm.isEmpty())
+            return std::nullopt;
+        format.amDesignator = am;
+        format.pmDesignator = pm;
+    }
+    formats = RegionalFormats(format);
+    if (formats.longTimePattern() != time)
+        return std::nullopt;
+    return formats;
+}
+
 } // namespace platform

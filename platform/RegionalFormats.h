@@ -53,6 +53,17 @@ public:
     std::optional<QDate> parseShortDate(const QString& text, int currentYear) const;
     std::optional<QTime> parseLongTime(const QString& text) const;
 
+    // The short date and long time as patterns ("M/d/yyyy", "dd.MM.yyyy"; "h:mm:ss AP" with the
+    // designators for AP, "HH:mm:ss"), so that a file can say which forms it was written in.
+    QString shortDatePattern() const;
+    QString longTimePattern() const;
+    // These formats with the short date and long time the patterns describe; nullopt when a
+    // pattern is not one that shortDatePattern or longTimePattern gives.
+    std::optional<RegionalFormats> withPatterns(const QString& date, const QString& time, const QString& am,
+                                                const QString& pm) const;
+    // "month/day/year", in the order and with the separator of the short date.
+    QString shortDateOrderText() const;
+
 private:
     Format m_format;
 };

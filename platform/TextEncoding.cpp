@@ -20,8 +20,6 @@ public:
     {
         if (valid())
             m_table = singleByteTable();
-        if (m_table)
-            m_utf8 = utf8Table(*m_table);
     }
     ~Converter()
     {
@@ -34,9 +32,6 @@ public:
     bool valid() const { return m_handle != iconv_t(-1); }
     // The character of each byte when the code page gives every byte one character on its own.
     const std::optional<std::array<char16_t, 256>>& table() const { return m_table; }
-    // The UTF-8 of each byte, when the table keeps ASCII as it is and gives every other byte a
-    // character beyond ASCII.
-    const std::optional<Utf8Table>& utf8() const { return m_utf8; }
 
     QString convert(const char* data, qsizetype size) const
     {
@@ -101,23 +96,8 @@ private:
         return table;
     }
 
-    static std::optional<Utf8Table> utf8Table(const std::array<char16_t, 256>& table)
-    {
-        Utf8Table utf8{};
-        for (int byte = 0; byte < 256; ++byte) {
-            const char16_t c = table[byte];
-            if ((byte < 0x80) != (c < 0x80) || (byte < 0x80 && c != byte) || QChar::isSurrogate(c))
-                return std::nullopt;
-            const QByteArray bytes = QString(QChar(c)).toUtf8();
-            utf8[byte].size = quint8(bytes.size());
-            std::memcpy(utf8[byte].bytes, bytes.constData(), size_t(bytes.size()));
-        }
-        return utf8;
-    }
-
     iconv_t m_handle;
     std::optional<std::array<char16_t, 256>> m_table;
-    std::optional<Utf8Table> m_utf8;
 };
 
 TextEncoding::TextEncoding(const QString& legacyCodePage)
@@ -170,29 +150,6 @@ bool TextEncoding::isValidUtf8(const char* data, qsizetype size)
         p += extra + 1;
     }
     return true;
-}
-
-bool TextEncoding::legacyBecomesUtf8ByteByByte() const
-{
-    return m_converter->utf8().has_value();
-}
-
-char* TextEncoding::legacyToUtf8(const char* data, qsizetype size, char* out) const
-{
-    const Utf8Table& utf8 = *m_converter->utf8();
-    const char* end = data + size;
-    while (data < end) {
-        // Text is mostly ASCII, which stays as it is.
-        const char* ascii = firstBeyondAscii(data, end);
-        std::memcpy(out, data, size_t(ascii - data));
-        out += ascii - data;
-        for (data = ascii; data < end && uchar(*data) >= 0x80; ++data) {
-            const Utf8Bytes& bytes = utf8[uchar(*data)];
-            std::memcpy(out, bytes.bytes, sizeof bytes.bytes);
-            out += bytes.size;
-        }
-    }
-    return out;
 }
 
 const char* TextEncoding::firstBeyondAscii(const char* p, const char* end)

@@ -31,21 +31,9 @@ public:
     static QByteArray toUtf8(const QString& text) { return text.toUtf8(); }
     // Bytes the code page does not define keep their own value as a character, so nothing is dropped.
     QString fromLegacy(const char* data, qsizetype size) const;
-    // Whether the code page gives every byte one character and keeps ASCII as it is, so that its
-    // text becomes UTF-8 byte by byte: legacyToUtf8 is then the UTF-8 of what fromLegacy reads.
-    bool legacyBecomesUtf8ByteByByte() const;
-    // Writes the UTF-8 of the bytes to out, which has room for three bytes a byte; returns where it
-    // ended. Only when legacyBecomesUtf8ByteByByte().
-    char* legacyToUtf8(const char* data, qsizetype size, char* out) const;
 
 private:
     class Converter;
-    struct Utf8Bytes
-    {
-        char bytes[3];
-        quint8 size;
-    };
-    using Utf8Table = std::array<Utf8Bytes, 256>;
     QString m_legacyCodePage;
     std::shared_ptr<const Converter> m_converter; // opened once: loading converts line by line
 };

@@ -161,7 +161,7 @@ TEST_F(DatabaseFileSetTest, AStartAfterAnInterruptedSaveFindsOneWholeSet)
 TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
 {
     // Every save is written on the saving thread; with kept contacts most saves carry "Photo.dat"
-    // over and copy the contacts' lines from the "Database.dat" they replace.
+    // over.
     for (const bool keepContacts : {false, true}) {
         SCOPED_TRACE(keepContacts ? "contacts kept" : "every file written");
         std::mt19937 random(20261213);

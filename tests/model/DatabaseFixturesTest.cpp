@@ -100,7 +100,12 @@ const Fixture Fixtures[] = {
          EXPECT_EQ(plans.at(1).Caption, QStringLiteral("kept closing </caption>"));
          EXPECT_EQ(plans.at(2).Caption, QStringLiteral("a </CAPTION> in the middle"));
      }},
-    {"letter-case", DMY, [](const Loaded& l) { expectStoppedAt(l, "Database.dat", 6, "\"8/21/2003\""); }},
+    {"letter-case", DMY,
+     [](const Loaded& l) {
+         // The file records no date form and its one date can only be month first: read so.
+         expectComplete(l);
+         EXPECT_EQ(dateOf(l.contents.data.DayPlanList.at(0).StartDate), QDate(2003, 8, 21));
+     }},
     {"any-order", MDY,
      [](const Loaded& l) {
          // Every record is read; the bytes after the last body belong to no note.
@@ -131,7 +136,7 @@ const Fixture Fixtures[] = {
      }},
     {"bad-date", MDY,
      [](const Loaded& l) {
-         expectStoppedAt(l, "Database.dat", 7, "\"21.08.2003\"");
+         expectStoppedAt(l, "Database.dat", 7, "\"21.13.2003\"");
          ASSERT_EQ(l.contents.data.AddressList.count(), 1);
          EXPECT_EQ(l.contents.data.AddressList.at(0).FirstName, QStringLiteral("kept"));
      }},

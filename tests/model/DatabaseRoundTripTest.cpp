@@ -41,7 +41,9 @@ TEST(DatabaseRoundTrip, WrittenFileHasTheFixedHeadLinesAndValueForms)
     ASSERT_GT(fileLines.size(), 10);
     EXPECT_EQ(fileLines[0], "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r");
     EXPECT_EQ(fileLines[1], "\r");
-    EXPECT_EQ(fileLines[2], "<!-- Created by Qov Organizer (https://maker.example/) -->\r");
+    // The comment records the forms of the dates and times, for a reader under other regional formats.
+    EXPECT_EQ(fileLines[2], "<!-- Created by Qov Organizer (https://maker.example/) short-date=\"M/d/yyyy\" "
+                            "long-time=\"h:mm:ss AP\" am=\"AM\" pm=\"PM\" -->\r");
     EXPECT_EQ(fileLines[3], "\r");
     EXPECT_EQ(fileLines[4], "<ORGANIZER>\r");
     EXPECT_TRUE(files.database.endsWith("</ORGANIZER>\r\n"));

@@ -115,12 +115,22 @@ TEST_F(DatabaseSafetyTest, PartialLoadsStopWithTheFileLineAndCauseAndKeepCopies)
         const QString where = QStringLiteral("Loading stopped at %1, line %2: ").arg(QLatin1String(c.file)).arg(c.line);
         EXPECT_TRUE(told.startsWith(where)) << told.toStdString();
         EXPECT_TRUE(told.contains(QLatin1String(c.cause))) << told.toStdString();
-        // The copies aside are made before anything can be saved, and saving then goes on.
+        // The copies aside are made before anything can be saved, and saving then goes on, unless
+        // not a single record could be read: an empty set never takes the place of the files.
         const QString suffix = QStringLiteral(".damaged-20261213-0930");
         EXPECT_EQ(bytesOf("Database.dat" + suffix), c.files.database); // none when there was none
         EXPECT_EQ(bytesOf("Photo.dat" + suffix), c.files.photos);
         EXPECT_EQ(bytesOf("Notes.dat" + suffix), c.files.notes);
-        EXPECT_TRUE(db.save(data, stickers));
+        const bool nothingRead = c.plansKept == 0;
+        EXPECT_EQ(told.contains(QLatin1String("Not a single record could be read before it.")), nothingRead)
+            << told.toStdString();
+        EXPECT_EQ(told.contains(QLatin1String("Saving is off until the program is restarted")), nothingRead);
+        EXPECT_EQ(db.save(data, stickers), !nothingRead);
+        if (nothingRead) {
+            EXPECT_EQ(bytesOf("Database.dat"), c.files.database);
+            EXPECT_EQ(bytesOf("Photo.dat"), c.files.photos);
+            EXPECT_EQ(bytesOf("Notes.dat"), c.files.notes);
+        }
         dir.swap(caseDir);
     }
 }

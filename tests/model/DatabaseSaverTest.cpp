@@ -230,7 +230,7 @@ TEST_F(DatabaseSaverTest, WhatAQueuedSaveReportsIsShownOnceOnTheWindowsThread)
     EXPECT_EQ(readFile(path("Photo.dat")), before.photos);
 }
 
-TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWould)
+TEST_F(DatabaseSaverTest, EverySaveAfterChangesWritesWhatAFreshWriteWould)
 {
     OrganizerData data = sampleData(1);
     for (int i = 0; i < 6; ++i) {
@@ -241,7 +241,7 @@ TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWo
         note.Caption = QStringLiteral("Extra %1").arg(i);
         data.NoteList.append(note);
     }
-    // Longer than the writer's buffer, so that its unchanged lines are copied file to file.
+    // Longer than the writer's buffer.
     data.DayPlanList.edit(5).Description = QStringList(40000, QStringLiteral("A line of a long description"));
     const std::vector<StickerRecord> stickers = sampleStickers(1);
     // Each change is made on top of the ones before, and saved.
@@ -294,20 +294,6 @@ TEST_F(DatabaseSaverTest, ASaveThatCopiesUnchangedRecordsWritesWhatAFreshWriteWo
 
 namespace {
 
-// Which records' lines a load found as the writer makes them, as "+-|+++|++" for the
-// appointments, contacts and notes.
-std::string knownLines(const RecordLines& lines)
-{
-    std::string marks;
-    for (const auto* list : {&lines.plans, &lines.contacts, &lines.notes}) {
-        if (list != &lines.plans)
-            marks += '|';
-        for (const RecordLines::Range& range : *list)
-            marks += range.known() ? '+' : '-';
-    }
-    return marks;
-}
-
 QByteArray replacedOnce(QByteArray text, QByteArrayView from, QByteArrayView to)
 {
     const qsizetype at = text.indexOf(from);
@@ -323,7 +309,7 @@ QByteArray asUtf16(const QByteArray& utf8)
 
 } // namespace
 
-TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfWhatWasRead)
+TEST_F(DatabaseSaverTest, TheSavesAfterALoadOfAnyFormWriteWhatAFreshWriteWould)
 {
     const Files written = save(sampleData(1), sampleStickers(1));
     const QByteArray& text = written.database;
@@ -333,67 +319,56 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
     {
         const char* what;
         QByteArray database;
-        const char* known;
         platform::RegionalFormats formats = {};
         platform::TextEncoding encoding = platform::TextEncoding();
     };
     const Start starts[] = {
-        {"as written", text, "++|+++|++"},
-        {"with a byte-order mark", "\xEF\xBB\xBF" + text, "++|+++|++"},
-        {"a tag in lower case", replacedOnce(text, "<CAPTION>R", "<caption>R"), "-+|+++|++"},
-        {"a closing tag left out", replacedOnce(text, "1</CAPTION>", "1"), "-+|+++|++"},
+        {"as written", text},
+        {"with a byte-order mark", "\xEF\xBB\xBF" + text},
+        {"a tag in lower case", replacedOnce(text, "<CAPTION>R", "<caption>R")},
+        {"a closing tag left out", replacedOnce(text, "1</CAPTION>", "1")},
         {"elements in another order",
          replacedOnce(text, "<START_TIME>9:30:00 AM</START_TIME>\r\n<END_TIME>1:05:07 PM</END_TIME>",
-                      "<END_TIME>1:05:07 PM</END_TIME>\r\n<START_TIME>9:30:00 AM</START_TIME>"),
-         "-+|+++|++"},
-        {"an element twice", replacedOnce(text, "<COLOR>clRed</COLOR>", "<COLOR>clRed</COLOR>\r\n<COLOR>clRed</COLOR>"),
-         "-+|+++|++"},
-        {"a line ended by LF alone", replacedOnce(text, "<COLOR>clRed</COLOR>\r\n", "<COLOR>clRed</COLOR>\n"),
-         "-+|+++|++"},
-        {"a line indented", replacedOnce(text, "<COLOR>clRed", "  <COLOR>clRed"), "-+|+++|++"},
-        {"a description line indented", replacedOnce(text, "Premi", "\tPremi"), "-+|+++|++"},
-        {"a line the reader passes over", replacedOnce(text, "<COLOR>clRed", "<EXTRA>x</EXTRA>\r\n<COLOR>clRed"),
-         "-+|+++|++"},
-        {"a date with a leading zero", replacedOnce(text, ">8/21/2003<", ">08/21/2003<"), "-+|+++|++"},
-        {"a two-digit year", replacedOnce(text, ">8/21/2003<", ">8/21/03<"), "-+|+++|++"},
-        {"a time without seconds", replacedOnce(text, ">9:30:00 AM<", ">9:30 AM<"), "-+|+++|++"},
-        {"a colour by number", replacedOnce(text, ">clRed<", ">$000000FF<"), "-+|+++|++"},
-        {"a boolean as a word", replacedOnce(text, "<COMPLETED>-1<", "<COMPLETED>True<"), "-+|+++|++"},
-        {"a photo announced by another number", replacedOnce(text, "<HAVEPHOTO>-1<", "<HAVEPHOTO>1<"), "++|-++|++"},
-        {"a number with a leading zero", replacedOnce(text, "<IMAGEINDEX>3<", "<IMAGEINDEX>03<"), "++|+++|-+"},
+                      "<END_TIME>1:05:07 PM</END_TIME>\r\n<START_TIME>9:30:00 AM</START_TIME>")},
+        {"an element twice",
+         replacedOnce(text, "<COLOR>clRed</COLOR>", "<COLOR>clRed</COLOR>\r\n<COLOR>clRed</COLOR>")},
+        {"a line ended by LF alone", replacedOnce(text, "<COLOR>clRed</COLOR>\r\n", "<COLOR>clRed</COLOR>\n")},
+        {"a line indented", replacedOnce(text, "<COLOR>clRed", "  <COLOR>clRed")},
+        {"a description line indented", replacedOnce(text, "Premi", "\tPremi")},
+        {"a line the reader passes over", replacedOnce(text, "<COLOR>clRed", "<EXTRA>x</EXTRA>\r\n<COLOR>clRed")},
+        {"a date with a leading zero", replacedOnce(text, ">8/21/2003<", ">08/21/2003<")},
+        {"a two-digit year", replacedOnce(text, ">8/21/2003<", ">8/21/03<")},
+        {"a time without seconds", replacedOnce(text, ">9:30:00 AM<", ">9:30 AM<")},
+        {"a colour by number", replacedOnce(text, ">clRed<", ">$000000FF<")},
+        {"a boolean as a word", replacedOnce(text, "<COMPLETED>-1<", "<COMPLETED>True<")},
+        {"a photo announced by another number", replacedOnce(text, "<HAVEPHOTO>-1<", "<HAVEPHOTO>1<")},
+        {"a number with a leading zero", replacedOnce(text, "<IMAGEINDEX>3<", "<IMAGEINDEX>03<")},
         // Read back as the closing tag it looks like, which the writer marks so.
-        {"a block line marked as the writer marks it", replacedOnce(text, "Premi\xC3\xA8re ligne", "\\</DESCRIPTION>"),
-         "++|+++|++"},
+        {"a block line marked as the writer marks it", replacedOnce(text, "Premi\xC3\xA8re ligne", "\\</DESCRIPTION>")},
         // A dotless i upper-cases to I: the writer would mark the line, the reader keeps it unmarked.
-        {"a block line the writer would mark", replacedOnce(text, "Premi\xC3\xA8re ligne", "</DESCR\xC4\xB1PTION>"),
-         "-+|+++|++"},
-        // Copied lines are made UTF-8 byte by byte, which takes a code page that keeps ASCII as
-        // it is and reads each byte alone.
-        {"in the legacy code page", replacedOnce(text, "Bare", "B\xE4re"), "++|+++|++"},
+        {"a block line the writer would mark", replacedOnce(text, "Premi\xC3\xA8re ligne", "</DESCR\xC4\xB1PTION>")},
+        {"in the legacy code page", replacedOnce(text, "Bare", "B\xE4re")},
         {"a description longer than the writer's buffer in the legacy code page",
-         replacedOnce(text, "Premi\xC3\xA8re ligne", QByteArray("\xE9t\xE9,").repeated(300000)), "++|+++|++"},
+         replacedOnce(text, "Premi\xC3\xA8re ligne", QByteArray("\xE9t\xE9,").repeated(300000))},
         {"in a legacy code page with its own backslash",
          replacedOnce(replacedOnce(text, "Bare", "B\xE4re"), "Recette", "C:\\Recette"),
-         "||",
          {},
          platform::TextEncoding(QStringLiteral("ISO646-DE"))},
         {"in a legacy code page of several bytes a character",
          replacedOnce(text, "Bare", "B\x83\x40re"),
-         "||",
          {},
          platform::TextEncoding(QStringLiteral("SHIFT_JIS"))},
-        {"as UTF-16", asUtf16(text), "||"},
-        {"read with other regional formats", text, "-+|-++|++", platform::RegionalFormats(leadingZeros)},
+        {"as UTF-16", asUtf16(text)},
+        {"read with other regional formats", text, platform::RegionalFormats(leadingZeros)},
     };
     for (const Start& start : starts) {
         SCOPED_TRACE(start.what);
         const Loaded loaded =
             load({start.database, written.photos, written.notes}, start.formats, 2026, start.encoding);
         ASSERT_FALSE(loaded.error) << loaded.error->text().toStdString();
-        EXPECT_EQ(knownLines(loaded.lines), start.known);
 
         // The first save in a started program, with one record changed, writes what a fresh
-        // write of the same records does, and so do the ones after it, which copy from it.
+        // write of the same records does, and so do the ones after it.
         QTemporaryDir dir;
         writeFiles(dir.path(), {start.database, written.photos, written.notes});
         OrganizerDatabase db(dir.path(), start.formats, start.encoding, clock, prompts, MakerHomePage);
@@ -410,52 +385,5 @@ TEST_F(DatabaseSaverTest, TheFirstSaveAfterALoadCopiesOnlyLinesTheWriterMakesOfW
             data.AddressList.edit(1).City = QStringLiteral("Changed");
         }
         EXPECT_TRUE(prompts.messages.empty());
-    }
-}
-
-TEST_F(DatabaseSaverTest, ASaveFormatsAfreshWhenDatabaseDatChangedSinceTheLoadOrTheLastSave)
-{
-    const Files written = save(sampleData(1), sampleStickers(1));
-    // Another program's file of the same size: its lines no longer stand where the load found them.
-    QByteArray other = written.database;
-    other.replace("<CAPTION></CAPTION>\r\n<START_DATE>12/31/1999", "<CAPTION>12/31/1999</CAPTION>\r\n<START_DATE>");
-    ASSERT_EQ(other.size(), written.database.size());
-    const std::pair<const char*, std::function<void(const QString&)>> changes[] = {
-        {"put in place of it",
-         [&](const QString& target) {
-             QTemporaryDir elsewhere;
-             writeFiles(elsewhere.path(), {other, {}, {}});
-             ASSERT_TRUE(QFile::remove(target));
-             ASSERT_TRUE(QFile::rename(QDir(elsewhere.path()).filePath(QStringLiteral("Database.dat")), target));
-         }},
-        {"written over in place",
-         [&](const QString& target) {
-             QFile file(target);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             ASSERT_EQ(file.write(other), other.size());
-             ASSERT_TRUE(file.flush());
-             // Another time of change, whatever the file system's clock resolution.
-             ASSERT_TRUE(file.setFileTime(QDateTime::fromSecsSinceEpoch(978307200), QFileDevice::FileModificationTime));
-         }},
-    };
-    for (const bool savedBefore : {false, true}) {
-        for (const auto& [what, change] : changes) {
-            SCOPED_TRACE(std::string(what) + (savedBefore ? " after a save" : " after the load"));
-            QTemporaryDir dir;
-            m_dir.swap(dir);
-            writeFiles(m_dir.path(), written);
-            OrganizerDatabase db = database();
-            OrganizerData data;
-            std::vector<StickerRecord> stickers;
-            db.load(data, stickers);
-            // The same file as the one loaded, written by the save and stamped anew.
-            if (savedBefore) {
-                ASSERT_TRUE(db.save(data, stickers));
-            }
-            change(path("Database.dat"));
-            data.NoteList.edit(1).Category = QStringLiteral("Changed");
-            ASSERT_TRUE(db.save(data, stickers));
-            EXPECT_EQ(readFile(path("Database.dat")), save(data, stickers).database);
-        }
     }
 }

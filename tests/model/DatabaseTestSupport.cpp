@@ -34,7 +34,7 @@ Loaded load(const Files& files, const platform::RegionalFormats& formats, int cu
         buffer->open(QIODevice::ReadOnly);
     Loaded loaded;
     DatabaseReader reader(formats, encoding, currentYear);
-    loaded.error = reader.read(database, photos, notes, loaded.contents.data, loaded.contents.stickers, &loaded.lines);
+    loaded.error = reader.read(database, photos, notes, loaded.contents.data, loaded.contents.stickers, &loaded.notice);
     return loaded;
 }
 

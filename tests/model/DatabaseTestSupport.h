@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/DatabaseContents.h"
-#include "model/RecordLines.h"
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
 
@@ -23,7 +22,7 @@ struct Loaded
 {
     DatabaseContents contents;
     std::optional<LoadError> error;
-    RecordLines lines; // where the records read stand, when their lines are the writer's own
+    QString notice; // how the dates were read, when not in the recorded or regional form
 };
 
 Files save(const OrganizerData& data, const std::vector<StickerRecord>& stickers,

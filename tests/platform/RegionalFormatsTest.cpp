@@ -63,6 +63,43 @@ TEST(RegionalFormats, FromPosixFormatsWritesAndReadsBack)
     }
 }
 
+TEST(RegionalFormats, PatternsDescribeTheFormsAndGiveThemBack)
+{
+    const std::pair<const char*, const char*> patterns[] = {
+        {"M/d/yyyy", "h:mm:ss AP"}, {"dd/MM/yyyy", "HH:mm:ss"}, {"dd.MM.yyyy", "HH:mm:ss"}, {"yyyy-MM-dd", "HH:mm:ss"},
+        {"yyyy-MM-dd", "HH.mm.ss"}, {"M/d/yyyy", "h:mm:ss AP"}, {"yyyy/MM/dd", "HH:mm:ss"},
+    };
+    const RegionalFormats other = RegionalFormats::fromPosix("%d.%m.%Y", "%T", "", "", QLocale::c());
+    for (std::size_t i = 0; i < std::size(PosixCases); ++i) {
+        const PosixCase& c = PosixCases[i];
+        SCOPED_TRACE(c.dateFormat);
+        const RegionalFormats formats =
+            RegionalFormats::fromPosix(QString::fromUtf8(c.dateFormat), QString::fromUtf8(c.timeFormat),
+                                       QString::fromUtf8(c.am), QString::fromUtf8(c.pm), QLocale::c());
+        EXPECT_EQ(formats.shortDatePattern(), QLatin1String(patterns[i].first));
+        EXPECT_EQ(formats.longTimePattern(), QLatin1String(patterns[i].second));
+        const std::optional<RegionalFormats> back =
+            other.withPatterns(formats.shortDatePattern(), formats.longTimePattern(), formats.format().amDesignator,
+                               formats.format().pmDesignator);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->formatShortDate(QDate(2003, 8, 1)), formats.formatShortDate(QDate(2003, 8, 1)));
+        EXPECT_EQ(back->formatLongTime(QTime(21, 5, 9)), formats.formatLongTime(QTime(21, 5, 9)));
+    }
+    // Only the forms the writer makes: four-digit years, numeric months, seconds, one separator.
+    for (const auto& [date, time] : {std::pair{"d/M/yy", "HH:mm:ss"},
+                                     {"d-MMM-yyyy", "HH:mm:ss"},
+                                     {"M/dd/yyyy", "HH:mm:ss"},
+                                     {"d/M.yyyy", "HH:mm:ss"},
+                                     {"dMyyyy", "HH:mm:ss"},
+                                     {"M/d/yyyy", "HH:mm"},
+                                     {"M/d/yyyy", "H:mm:ss"},
+                                     {"M/d/yyyy", "h:mm:ss AP"},
+                                     {"", ""},
+                                     {"y/M/d", "HH:mm:ss"}})
+        EXPECT_FALSE(other.withPatterns(QString::fromLatin1(date), QString::fromLatin1(time), {}, {}))
+            << date << " " << time;
+}
+
 TEST(RegionalFormats, ReadingAcceptsBothTimeFormsAndIsoDates)
 {
     RegionalFormats::Format format;
