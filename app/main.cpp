@@ -1,14 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleModes.h"
-#include "app/FirstShowProbe.h"
-#include "app/LazyIconStyle.h"
 #include "app/QuitSignals.h"
 #include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
 #include "app/WindowCall.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "platform/FontConfigWarmUp.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtPrompts.h"
 
@@ -54,7 +51,6 @@ int runWindow(QApplication& app, const CommandLine& commandLine)
     WindowCall calls;
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
     QObject::connect(&form, &TOrganizerForm::started, &calls, [&] { calls.listen(dataFolder.path()); });
-    FirstShowProbe::installOn(form);
     form.show();
     return app.exec();
 }
@@ -72,9 +68,7 @@ int main(int argc, char** argv)
                                  stderr);
     }
 
-    platform::FontConfigWarmUp::start();
     QApplication app(argc, argv);
-    QApplication::setStyle(new LazyIconStyle(QApplication::style()));
     setApplicationNames();
     return runWindow(app, early);
 }

@@ -6,7 +6,6 @@
 #include "model/UnchangedFiles.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
-#include "platform/HugePages.h"
 #include "platform/Prompts.h"
 #include "platform/RegularFile.h"
 
@@ -78,10 +77,6 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
         problem = openBinary(notes, noNotes, notesDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
-    // The records take up to about twice as much as their text; the note bodies' file may be
-    // read into the same heap.
-    const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 2 +
-                                     std::size_t(QFileInfo(paths.notes).size()));
     // The file read, which must still stand at its path, unchanged, once it has been read.
     const std::optional<UnchangedFiles::Stamp> read =
         databaseDevice == &database ? UnchangedFiles::stampOf(database) : std::nullopt;
