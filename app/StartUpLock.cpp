@@ -3,7 +3,8 @@
 #include "platform/InstanceLock.h"
 #include "platform/Prompts.h"
 
-bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts, std::FILE* err)
+bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts, std::FILE* err,
+                     const std::function<bool()>& bringForward)
 {
     if (lock.acquire() != platform::InstanceLock::State::HeldElsewhere)
         return true;
@@ -15,6 +16,10 @@ bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platfo
             .arg(folder, holder > 0 ? QStringLiteral(" (process %1)").arg(holder) : QString());
     std::fprintf(err, "%s\n", text.toLocal8Bit().constData());
     std::fflush(err);
+    if (bringForward()) {
+        std::fprintf(err, "The open window has been brought forward.\n");
+        return false;
+    }
     prompts.messageBox(text, QStringLiteral("Qov Organizer"), platform::Prompts::Icon::Information);
     return false;
 }

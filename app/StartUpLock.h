@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 
 class QString;
 
@@ -11,5 +12,8 @@ class Prompts;
 
 // Takes the data folder's lock before the window comes up, so that two windows never overwrite
 // each other's saves. Returns false when another running window holds the folder: the user is
-// told (in a message box, and on err for a start from a terminal) and nothing is written.
-bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts, std::FILE* err);
+// told on err, nothing is written, and the open window is asked to come forward (bringForward,
+// true once it answered): the raised window is the answer, and a message box only tells the user
+// when that window could not be reached.
+bool claimDataFolder(platform::InstanceLock& lock, const QString& folder, platform::Prompts& prompts, std::FILE* err,
+                     const std::function<bool()>& bringForward);

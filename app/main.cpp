@@ -34,23 +34,23 @@ QString dataFolderPath(const CommandLine& commandLine)
     return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath()).path();
 }
 
-int runWindow(QApplication& app, const CommandLine& commandLine)
+int runWindow(QApplication& app, const CommandLine& commandLine, const QVariantMap& platformData)
 {
     const platform::DataFolder dataFolder(dataFolderPath(commandLine));
     platform::SystemClock clock;
     platform::QtPrompts prompts;
     // Declared before the window: held until the window's closing save is done.
     platform::InstanceLock lock(dataFolder.path());
-    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr)) {
-        WindowCall::call(dataFolder.path());
+    if (!claimDataFolder(lock, dataFolder.path(), prompts, stderr,
+                         [&] { return WindowCall::call(dataFolder.path(), platformData); }))
         return 1;
-    }
+    // Answering as soon as the folder is ours: a second start finds the window while it comes up.
+    WindowCall calls;
+    calls.listen(dataFolder.path());
     TOrganizerForm form(clock, prompts, dataFolder);
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
-    WindowCall calls;
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
-    QObject::connect(&form, &TOrganizerForm::started, &calls, [&] { calls.listen(dataFolder.path()); });
     form.show();
     return app.exec();
 }
@@ -68,7 +68,8 @@ int main(int argc, char** argv)
                                  stderr);
     }
 
+    const QVariantMap platformData = WindowCall::platformDataOfThisStart();
     QApplication app(argc, argv);
     setApplicationNames();
-    return runWindow(app, early);
+    return runWindow(app, early, platformData);
 }
