@@ -21,7 +21,6 @@
 #include "notes/TRichEditForm.h"
 #include "planner/DayPlanner.h"
 #include "platform/Clock.h"
-#include "platform/FontConfigWarmUp.h"
 #include "platform/LinkOpener.h"
 #include "platform/NetMessageSender.h"
 #include "platform/Prompts.h"
@@ -90,7 +89,6 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(panel);
-    platform::FontConfigWarmUp::finish(); // the pages measure text
     m_widgets = buildMainPages(*panel, *m_actionManager, m_clock, m_formats);
     m_layoutSettings = std::make_unique<WindowLayoutSettings>(*m_settings, *this, *m_widgets.NoteRichView,
                                                               *m_widgets.UncopletedPanel, *m_widgets.ClockPanel);

@@ -1,39 +1,100 @@
 #include "app/WindowCall.h"
 
-#include "app/WindowCallModule.h"
-
-#include <QCoreApplication>
-#include <QLibrary>
+#include <QCryptographicHash>
+#include <QDBusAbstractAdaptor>
+#include <QDBusMessage>
+#include <QDir>
+#include <QGuiApplication>
+#include <utility>
 
 namespace {
 
-using Listen = decltype(&qovWindowCallListen);
-using Call = decltype(&qovWindowCallCall);
+const QString Interface = QStringLiteral("org.freedesktop.Application");
+const QString ActivationToken = QStringLiteral("activation-token");
+const QString StartupId = QStringLiteral("desktop-startup-id");
+// Long enough for a window still loading a large folder on its own thread to answer.
+constexpr int WaitMs = 10000;
 
-// Beside the program, or where the build put it (for the tests, which run elsewhere).
-QFunctionPointer resolved(const char* function)
+// "org.freedesktop.Application" as the desktop calls it; only Activate means anything here.
+class ApplicationAdaptor : public QDBusAbstractAdaptor
 {
-    for (const QString& folder : {QCoreApplication::applicationDirPath(), QStringLiteral(QOV_MODULE_DIR)}) {
-        QLibrary module(folder + QStringLiteral("/qov-window-call"));
-        if (const QFunctionPointer found = module.resolve(function))
-            return found; // the module stays loaded: QLibrary does not unload on destruction
-    }
-    qWarning("The module \"qov-window-call\" is missing, so a second start can't call this window.");
-    return nullptr;
-}
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
+
+public:
+    explicit ApplicationAdaptor(WindowCall& window) : QDBusAbstractAdaptor(&window), m_window(window) {}
+
+public Q_SLOTS:
+    void Activate(const QVariantMap& platform_data) { m_window.activate(platform_data); }
+
+private:
+    WindowCall& m_window;
+};
 
 } // namespace
 
 WindowCall::WindowCall(QObject* parent) : QObject(parent) {}
 
-bool WindowCall::listen(const QString& folder)
+QString WindowCall::busName(const QString& folder)
 {
-    const auto listen = reinterpret_cast<Listen>(resolved("qovWindowCallListen"));
-    return listen && listen(folder, *this, [this] { Q_EMIT called(); });
+    // Named after the folder, so windows on other folders never answer; the letter keeps the
+    // last element from starting with a digit, which a bus name may not.
+    const QByteArray path = QDir(folder).canonicalPath().toUtf8();
+    return QStringLiteral("org.qov.Organizer.f") +
+           QString::fromLatin1(QCryptographicHash::hash(path, QCryptographicHash::Sha256).toHex().left(32));
 }
 
-bool WindowCall::call(const QString& folder)
+QString WindowCall::objectPath(const QString& folder)
 {
-    const auto call = reinterpret_cast<Call>(resolved("qovWindowCallCall"));
-    return call && call(folder);
+    return QLatin1Char('/') + busName(folder).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
+
+QVariantMap WindowCall::platformDataOfThisStart()
+{
+    QVariantMap data;
+    for (const auto& [key, variable] :
+         {std::pair{ActivationToken, "XDG_ACTIVATION_TOKEN"}, std::pair{StartupId, "DESKTOP_STARTUP_ID"}}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            data.insert(key, value);
+    }
+    return data;
+}
+
+bool WindowCall::listen(const QString& folder, QDBusConnection bus)
+{
+    if (!bus.isConnected())
+        return false;
+    new ApplicationAdaptor(*this);
+    // The object first, so that whoever sees the name finds it.
+    if (!bus.registerObject(objectPath(folder), this, QDBusConnection::ExportAdaptors))
+        return false;
+    if (bus.registerService(busName(folder)))
+        return true;
+    bus.unregisterObject(objectPath(folder));
+    return false;
+}
+
+bool WindowCall::call(const QString& folder, const QVariantMap& platformData, QDBusConnection bus)
+{
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage activate =
+        QDBusMessage::createMethodCall(busName(folder), objectPath(folder), Interface, QStringLiteral("Activate"));
+    activate.setAutoStartService(false);
+    activate << platformData;
+    return bus.call(activate, QDBus::Block, WaitMs).type() == QDBusMessage::ReplyMessage;
+}
+
+void WindowCall::activate(const QVariantMap& platformData)
+{
+    // A launcher on Wayland may give the token under either key.
+    QString token = platformData.value(ActivationToken).toString();
+    if (token.isEmpty())
+        token = platformData.value(StartupId).toString();
+    if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
+    Q_EMIT called(token);
+}
+
+#include "WindowCall.moc"

@@ -1,14 +1,11 @@
 #include "app/CommandLine.h"
 #include "app/ConsoleModes.h"
-#include "app/FirstShowProbe.h"
-#include "app/LazyIconStyle.h"
 #include "app/QuitSignals.h"
 #include "app/StartUpLock.h"
 #include "app/TOrganizerForm.h"
 #include "app/WindowCall.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
-#include "platform/FontConfigWarmUp.h"
 #include "platform/InstanceLock.h"
 #include "platform/QtPrompts.h"
 
@@ -37,27 +34,26 @@ QString dataFolderPath(const CommandLine& commandLine)
     return platform::DataFolder::resolve(commandLine.dataDir(), QCoreApplication::applicationDirPath()).path();
 }
 
-int runWindow(QApplication& app, const CommandLine& commandLine)
+int runWindow(QApplication& app, const CommandLine& commandLine, const QVariantMap& platformData)
 {
     const platform::DataFolder dataFolder(dataFolderPath(commandLine));
     platform::SystemClock clock;
     platform::QtPrompts prompts;
     // Declared before the window: held until the window's closing save is done.
     platform::InstanceLock lock(dataFolder.path());
-    const FolderClaim claim = claimDataFolder(lock, dataFolder.path(), prompts, stderr);
-    if (claim == FolderClaim::Refused) {
-        WindowCall::call(dataFolder.path());
+    const FolderClaim claim = claimDataFolder(lock, dataFolder.path(), prompts, stderr,
+                                              [&] { return WindowCall::call(dataFolder.path(), platformData); });
+    if (claim == FolderClaim::Refused)
         return 1;
-    }
+    // Answering as soon as the folder is ours: a second start finds the window while it comes up.
+    WindowCall calls;
+    calls.listen(dataFolder.path());
     TOrganizerForm form(clock, prompts, dataFolder);
     if (claim == FolderClaim::ReadOnly)
         form.setReadOnly(lock.problem());
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
-    WindowCall calls;
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
-    QObject::connect(&form, &TOrganizerForm::started, &calls, [&] { calls.listen(dataFolder.path()); });
-    FirstShowProbe::installOn(form);
     form.show();
     return app.exec();
 }
@@ -75,9 +71,8 @@ int main(int argc, char** argv)
                                  stderr);
     }
 
-    platform::FontConfigWarmUp::start();
+    const QVariantMap platformData = WindowCall::platformDataOfThisStart();
     QApplication app(argc, argv);
-    QApplication::setStyle(new LazyIconStyle(QApplication::style()));
     setApplicationNames();
-    return runWindow(app, early);
+    return runWindow(app, early, platformData);
 }

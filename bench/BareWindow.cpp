@@ -1,8 +1,6 @@
 // The baselines of the start-up benchmark: a Qt window program that does nothing, and with
 // "--with-text" one that shows a single line of text, which is what every window showing text
-// pays at least (the font system's start).
-#include "app/FirstShowProbe.h"
-
+// pays at least (the font system's start). Built with the probe that reports the first paint.
 #include <QApplication>
 #include <QLabel>
 #include <QWidget>
@@ -15,7 +13,6 @@ int main(int argc, char** argv)
     QLabel text(QStringLiteral("Qov Organizer"));
     QWidget& window = withText ? static_cast<QWidget&>(text) : plain;
     window.setWindowTitle(QStringLiteral("Bare window"));
-    FirstShowProbe::installOn(window);
     window.show();
     return app.exec();
 }

@@ -12,7 +12,6 @@
 #include "Timing.h"
 #include "model/DatabaseFileSet.h"
 #include "model/OrganizerDatabase.h"
-#include "platform/HugePages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -82,19 +81,9 @@ bool load(const QString& folder)
     return loaded->contents.data.DayPlanList.count() > 0;
 }
 
-// Memory for a whole file's bytes, as the load takes it: untouched until read, and on Linux
-// advised for huge pages, so that a large file is not faulted in four kilobytes at a time.
-std::unique_ptr<char[]> bufferFor(std::size_t size, bool hugePages)
-{
-    auto buffer = std::make_unique_for_overwrite<char[]>(size);
-    if (hugePages)
-        platform::adviseHugePages(buffer.get(), size);
-    return buffer;
-}
-
-// The floor: the text file line by line with std::getline, each binary file in one read (into
-// memory in huge pages as the load takes it, or in plain pages).
-bool floorRead(const QString& folder, bool hugePages)
+// The floor: the text file line by line with std::getline, each binary file in one read into
+// memory untouched until read, as the load takes it.
+bool floorRead(const QString& folder)
 {
     const DatabaseFileSet::Paths paths = DatabaseFileSet(folder).paths();
     std::ifstream text(QFile::encodeName(paths.database).toStdString(), std::ios::binary);
@@ -106,7 +95,7 @@ bool floorRead(const QString& folder, bool hugePages)
     for (const QString& path : {paths.photos, paths.notes}) {
         const int file = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
         const auto size = std::size_t(QFileInfo(path).size());
-        kept.push_back(bufferFor(size, hugePages));
+        kept.push_back(std::make_unique_for_overwrite<char[]>(size));
         std::size_t done = 0;
         for (ssize_t got = 1; done < size && got > 0; done += std::size_t(std::max<ssize_t>(got, 0)))
             got = ::read(file, kept.back().get() + done, size - done);
@@ -153,14 +142,12 @@ qint64 folderBytes(const QString& folder)
 
 void compareLoad(const char* name, const QString& folder)
 {
-    std::vector<double> loadCpu, loadWall, floorCpu, floorWall, plainCpu, added;
+    std::vector<double> loadCpu, loadWall, floorCpu, floorWall, added;
     for (int round = 0; round < Rounds; ++round) {
         const Figures base = child("--floor", folder);
         const Figures step = child("--load", folder);
-        const Figures plain = child("--floor-plain", folder);
         floorCpu.push_back(base.cpu);
         floorWall.push_back(base.wall);
-        plainCpu.push_back(plain.cpu);
         loadCpu.push_back(step.cpu);
         loadWall.push_back(step.wall);
         added.push_back(step.addedMb);
@@ -176,8 +163,6 @@ void compareLoad(const char* name, const QString& folder)
     const double bestFloor = *std::min_element(floorCpu.begin(), floorCpu.end());
     std::printf("%s load, fastest of %d: cpu %.3f s; floor %.3f s: %.2fx cpu\n", name, Rounds, bestLoad, bestFloor,
                 bestLoad / bestFloor);
-    std::printf("%s load against the floor reading into plain pages (cpu %.3f s): %.2fx cpu\n", name, median(plainCpu),
-                median(loadCpu) / median(plainCpu));
     std::printf("%s memory: %.1f MiB beyond the empty program for %.1f MiB of files: %.2fx (target 1.25x)\n", name,
                 median(added), filesMb, median(added) / filesMb);
 }
@@ -191,9 +176,7 @@ int main(int argc, char** argv)
     if (argc == 3 && QByteArray(argv[1]) == "--load")
         return measure([&] { return load(QString::fromLocal8Bit(argv[2])); });
     if (argc == 3 && QByteArray(argv[1]) == "--floor")
-        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2]), true); });
-    if (argc == 3 && QByteArray(argv[1]) == "--floor-plain")
-        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2]), false); });
+        return measure([&] { return floorRead(QString::fromLocal8Bit(argv[2])); });
 
     QTemporaryDir temporary;
     const QString root = argc > 1 ? QString::fromLocal8Bit(argv[1]) : temporary.path();

@@ -6,7 +6,7 @@
 // The large folder (100,000 appointments, 10,000 contacts of which 2,000 have photos, 200
 // stickers, 10,000 notes) is written by the database benchmark.
 //
-// Usage: startup_bench [RUNS] [ORGANIZER]   (ORGANIZER: another build of the program to measure)
+// Usage: startup_bench [RUNS] [ORGANIZER]   (ORGANIZER: another build's organizer_first_paint)
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -32,7 +32,6 @@ double startUp(const QString& program, QStringList arguments)
     QTemporaryDir root;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QOV_REPORT_FIRST_SHOW"), QStringLiteral("1"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("share")));
     arguments.replaceInStrings(QStringLiteral("{data}"), root.filePath(QStringLiteral("data")));
@@ -62,7 +61,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QString dir = QCoreApplication::applicationDirPath();
     const QString organizer =
-        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir + QStringLiteral("/../app/qov-organizer");
+        argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir + QStringLiteral("/organizer_first_paint");
     const QString bare = dir + QStringLiteral("/bare_window");
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 21;
 

@@ -5,7 +5,6 @@
 #include "model/StickerHost.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
-#include "platform/HugePages.h"
 #include "platform/Prompts.h"
 #include "platform/RegularFile.h"
 
@@ -81,10 +80,6 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
         problem = openBinary(notes, noNotes, notesDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
-    // The records take up to about twice as much as their text; the note bodies' file may be
-    // read into the same heap.
-    const platform::HeapForLoad heap(std::size_t(QFileInfo(paths.database).size()) * 2 +
-                                     std::size_t(QFileInfo(paths.notes).size()));
     error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice);
     return {Outcome::Kind::Read, {}};
 }
@@ -156,8 +151,9 @@ QString OrganizerDatabase::loadErrorText(const LoadError& error, bool nothingRea
 {
     QString text = QStringLiteral("Loading stopped at %1.\n\n").arg(error.text());
     if (m_readOnly)
-        return text + (nothingRead ? QStringLiteral("Not a single record could be read before it. ")
-                                   : QStringLiteral("The records before it were loaded. ")) +
+        return text +
+               (nothingRead ? QStringLiteral("Not a single record could be read before it. ")
+                            : QStringLiteral("The records before it were loaded. ")) +
                QStringLiteral("The files stay as they are, as this window saves nothing.");
     // Saving what was read would leave an empty set in place of the one that could not be read.
     if (nothingRead)

@@ -1,7 +1,5 @@
 #include "model/StoredBytes.h"
 
-#include "platform/HugePages.h"
-
 #include <QIODevice>
 
 qint64 StoredBytes::left() const
@@ -30,7 +28,6 @@ void StoredBytes::readWhole()
     }
     const qint64 size = m_device.bytesAvailable();
     m_all = QByteArray(size, Qt::Uninitialized);
-    platform::adviseHugePages(m_all.data(), std::size_t(size));
     qint64 done = 0;
     while (done < size) {
         const qint64 got = m_device.read(m_all.data() + done, size - done);

@@ -2,7 +2,6 @@
 
 #include "addressbook/TEditAddressForm.h"
 #include "app/ActionTable.h"
-#include "app/LazyIconStyle.h"
 #include "app/SecondaryWindows.h"
 #include "notes/CategoryTree.h"
 #include "planner/TEditAppointmentForm.h"
@@ -10,10 +9,7 @@
 
 #include <QDialog>
 #include <QLabel>
-#include <QStyleFactory>
-#include <QStyleOption>
 #include <gtest/gtest.h>
-#include <memory>
 #include <set>
 
 namespace {
@@ -104,46 +100,3 @@ TEST_F(FormFixture, ContactWindowPagesShowTheirPictures)
 }
 
 } // namespace
-
-namespace {
-
-// Fusion, counting how often it is asked for a standard icon.
-class CountingStyle : public QProxyStyle
-{
-public:
-    CountingStyle(int& asked) : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_asked(asked) {}
-    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
-    {
-        ++m_asked;
-        return QProxyStyle::standardIcon(icon, option, widget);
-    }
-
-private:
-    int& m_asked;
-};
-
-} // namespace
-
-// The desktop style's icons, asked for only when drawn, look as the style's own; the month
-// calendar's arrows are the theme's.
-TEST(LazyIconStyle, StandardIconsAreTheStylesOwnLookedUpWhenFirstDrawn)
-{
-    int asked = 0;
-    LazyIconStyle style(new CountingStyle(asked));
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
-    for (const QStyle::StandardPixmap kind :
-         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_DialogOkButton, QStyle::SP_MessageBoxWarning}) {
-        QStyleOption option;
-        const QIcon icon = style.standardIcon(kind, &option);
-        EXPECT_EQ(asked, 0) << kind;
-        EXPECT_FALSE(icon.isNull()) << kind;
-        EXPECT_EQ(icon.pixmap(16).toImage(), fusion->standardIcon(kind, &option).pixmap(16).toImage()) << kind;
-        EXPECT_EQ(asked, 1) << kind;
-        icon.pixmap(32);
-        EXPECT_EQ(asked, 1) << kind; // looked up once
-        asked = 0;
-    }
-    for (const QStyle::StandardPixmap arrow : {QStyle::SP_ArrowLeft, QStyle::SP_ArrowRight})
-        EXPECT_GT(paintedPixels(style.standardIcon(arrow).pixmap(16).toImage()), 0) << arrow;
-    EXPECT_EQ(asked, 0);
-}

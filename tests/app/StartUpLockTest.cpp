@@ -7,35 +7,75 @@
 #include "tests/support/StreamContents.h"
 
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <signal.h>
 
 namespace {
 
-void startProgram(QProcess& program, const QString& folder)
+// A session bus of the test's own, so that neither the machine's bus nor its absence matters.
+class PrivateBus
+{
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
+            address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        connection = QDBusConnection::connectToBus(address, m_name);
+    }
+    ~PrivateBus()
+    {
+        QDBusConnection::disconnectFromBus(m_name);
+        m_daemon.kill();
+        m_daemon.waitForFinished();
+    }
+    bool hasName(const QString& name) { return connection.interface()->isServiceRegistered(name); }
+
+    QString address;
+    QDBusConnection connection{QString()};
+
+private:
+    QProcess m_daemon;
+    QString m_name = QStringLiteral("private-bus-%1").arg(quintptr(this));
+};
+
+QProcessEnvironment programEnvironment(const PrivateBus& bus)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), bus.address);
+    environment.remove(QStringLiteral("XDG_ACTIVATION_TOKEN"));
+    environment.remove(QStringLiteral("DESKTOP_STARTUP_ID"));
+    return environment;
+}
+
+void startProgram(QProcess& program, const QString& folder, const QProcessEnvironment& environment)
 {
     program.setProgram(QStringLiteral(QOV_ORGANIZER));
     program.setArguments({"--data-dir", folder});
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.start();
     ASSERT_TRUE(program.waitForStarted());
 }
 
+// Runs this thread's events meanwhile, so that a window call to this process is answered.
 bool waitFor(const std::function<bool()>& condition)
 {
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > 30000)
+        if (timer.elapsed() > 60000)
             return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QThread::msleep(20);
     }
     return true;
@@ -46,57 +86,149 @@ QStringList entries(const QString& folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 }
 
+QString written(std::FILE* file)
+{
+    std::rewind(file);
+    QByteArray text;
+    char buffer[512];
+    while (const std::size_t got = std::fread(buffer, 1, sizeof buffer, file))
+        text.append(buffer, qsizetype(got));
+    return QString::fromLocal8Bit(text);
+}
+
 } // namespace
 
-TEST(StartUpLock, ASecondWindowIsRefusedAndALockLeftByAKilledProgramIsTakenOver)
+TEST(StartUpLock, ASecondStartBringsTheOpenWindowForwardAndALockLeftByAKilledProgramIsTakenOver)
 {
+    PrivateBus bus;
+    ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
     QTemporaryDir dir;
     const QString lockFile = QDir(dir.path()).filePath(platform::InstanceLock::FileName);
     QProcess first;
-    startProgram(first, dir.path());
+    startProgram(first, dir.path(), programEnvironment(bus));
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(lockFile); })) << "the first window took no lock";
+    ASSERT_TRUE(waitFor([&] { return bus.hasName(WindowCall::busName(dir.path())); }))
+        << "the first window took no name on the bus";
     const QStringList before = entries(dir.path());
+    const QString refused = QStringLiteral("Qov Organizer is already running with the data folder \"%1\" (process %2).")
+                                .arg(dir.path())
+                                .arg(first.processId());
 
-    // In this process, as main() does it: refused, told, and nothing written.
-    {
+    // In this process, as main() does it: refused, told on standard error, and nothing written.
+    // The raised window is the answer; a message box only when that window can't be reached.
+    for (const bool reached : {true, false}) {
         testsupport::ScriptedPrompts prompts;
         platform::InstanceLock lock(dir.path());
         std::FILE* err = std::tmpfile();
-        EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, err), FolderClaim::Refused);
+        bool asked = false;
+        EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, err,
+                                  [&] {
+                                      asked = true;
+                                      return reached && WindowCall::call(dir.path(), {}, bus.connection);
+                                  }),
+                  FolderClaim::Refused);
+        const QString told = written(err);
         std::fclose(err);
-        ASSERT_EQ(prompts.messages.size(), 1u);
-        const QString expected = QStringLiteral("Qov Organizer is already running with the data folder \"%1\" "
-                                                "(process %2).")
-                                     .arg(dir.path())
-                                     .arg(first.processId());
-        EXPECT_TRUE(prompts.messages[0].text.startsWith(expected)) << prompts.messages[0].text.toStdString();
-        EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Qov Organizer"));
-        // Then the open window is asked to come forward, and answers once it is listening.
-        EXPECT_TRUE(waitFor([&] { return WindowCall::call(dir.path()); }));
+        EXPECT_TRUE(asked);
+        EXPECT_TRUE(told.startsWith(refused)) << told.toStdString();
+        EXPECT_EQ(told.contains(QStringLiteral("The open window has been brought forward.")), reached);
+        if (reached) {
+            EXPECT_TRUE(prompts.messages.empty());
+        } else {
+            ASSERT_EQ(prompts.messages.size(), 1u);
+            EXPECT_TRUE(prompts.messages[0].text.startsWith(refused)) << prompts.messages[0].text.toStdString();
+            EXPECT_EQ(prompts.messages[0].caption, QStringLiteral("Qov Organizer"));
+        }
     }
-    // A second real window says so too, and writes nothing while its message waits.
+    // A second real start reaches the first, says so and ends with status 1, writing nothing.
     QProcess second;
-    startProgram(second, dir.path());
-    ASSERT_TRUE(waitFor([&] {
-        second.waitForReadyRead(50);
-        return second.readAllStandardError().contains("already running with the data folder");
-    }));
+    startProgram(second, dir.path(), programEnvironment(bus));
+    ASSERT_TRUE(second.waitForFinished(60000)) << "the second start did not end by itself";
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 1);
+    const QByteArray told = second.readAllStandardError();
+    EXPECT_TRUE(told.contains(refused.toLocal8Bit())) << told.constData();
+    EXPECT_TRUE(told.contains("The open window has been brought forward.")) << told.constData();
     EXPECT_EQ(entries(dir.path()), before);
-    second.kill();
-    second.waitForFinished();
 
-    // The first one killed: its lock is stale and the next start takes it over, its socket too.
+    // The first one killed: its lock is stale and the next start takes it over, its name too.
     ::kill(pid_t(first.processId()), SIGKILL);
     ASSERT_TRUE(first.waitForFinished());
     ASSERT_TRUE(QFileInfo::exists(lockFile));
     testsupport::ScriptedPrompts prompts;
     platform::InstanceLock lock(dir.path());
-    EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, stderr), FolderClaim::Held);
+    EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, stderr, [] { return false; }), FolderClaim::Held);
     EXPECT_TRUE(prompts.messages.empty());
     EXPECT_EQ(lock.holder(), QCoreApplication::applicationPid());
-    EXPECT_FALSE(WindowCall::call(dir.path()));
+    ASSERT_TRUE(waitFor([&] { return !bus.hasName(WindowCall::busName(dir.path())); }));
+    EXPECT_FALSE(WindowCall::call(dir.path(), {}, bus.connection));
     WindowCall calls;
-    EXPECT_TRUE(calls.listen(dir.path()));
+    EXPECT_TRUE(calls.listen(dir.path(), bus.connection));
+    EXPECT_TRUE(bus.hasName(WindowCall::busName(dir.path())));
+}
+
+// The call carries what the launcher gave the second start to raise a window with, which the
+// desktop asks for on Wayland: the activation token, or else the startup id.
+TEST(StartUpLock, TheCallCarriesTheTokenTheSecondStartWasLaunchedWith)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
+    QTemporaryDir dir;
+    platform::InstanceLock window(dir.path());
+    ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
+    WindowCall calls;
+    ASSERT_TRUE(calls.listen(dir.path(), bus.connection));
+    QStringList tokens;
+    QObject::connect(&calls, &WindowCall::called, [&](const QString& token) { tokens << token; });
+
+    const struct
+    {
+        QProcessEnvironment environment;
+        QString token;
+    } cases[] = {
+        {programEnvironment(bus), QString()},
+        {[&] {
+             QProcessEnvironment environment = programEnvironment(bus);
+             environment.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("token-of-the-launcher"));
+             environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("startup-id"));
+             return environment;
+         }(),
+         QStringLiteral("token-of-the-launcher")},
+        {[&] {
+             QProcessEnvironment environment = programEnvironment(bus);
+             environment.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("startup-id"));
+             return environment;
+         }(),
+         QStringLiteral("startup-id")},
+    };
+    for (const auto& [environment, token] : cases) {
+        tokens.clear();
+        QProcess second;
+        startProgram(second, dir.path(), environment);
+        ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }));
+        EXPECT_EQ(second.exitCode(), 1) << second.readAllStandardError().constData();
+        EXPECT_EQ(tokens, QStringList{token});
+    }
+}
+
+// One name per folder, whichever way the folder is named, and a valid one for any path.
+TEST(StartUpLock, EachFolderHasANameOfItsOwnOnTheBus)
+{
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("data"));
+    QDir(root.path()).mkdir(QStringLiteral("1 other: folder\u00e9"));
+    const QString data = QDir(root.path()).filePath(QStringLiteral("data"));
+    const QString other = QDir(root.path()).filePath(QStringLiteral("1 other: folder\u00e9"));
+    const QString link = QDir(root.path()).filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(data, link));
+
+    EXPECT_EQ(WindowCall::busName(link), WindowCall::busName(data));
+    EXPECT_EQ(WindowCall::busName(data + QStringLiteral("/.")), WindowCall::busName(data));
+    EXPECT_NE(WindowCall::busName(other), WindowCall::busName(data));
+    const QRegularExpression valid(QStringLiteral("^org\\.qov\\.Organizer\\.f[0-9a-f]{32}$"));
+    for (const QString& folder : {data, other})
+        EXPECT_TRUE(valid.match(WindowCall::busName(folder)).hasMatch()) << WindowCall::busName(folder).toStdString();
+    EXPECT_EQ(WindowCall::objectPath(data), QLatin1Char('/') + WindowCall::busName(data).replace('.', '/'));
 }
 
 // What stands in the lock's place decides how the window starts, and what the user is told.
@@ -132,7 +264,7 @@ TEST(StartUpLock, ALeftoverLockIsTakenOverAndWhereNoneCanBeMadeTheWindowStartsRe
         testsupport::ScriptedPrompts prompts;
         platform::InstanceLock lock(dir.path());
         std::FILE* err = std::tmpfile();
-        EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, err), c.expected);
+        EXPECT_EQ(claimDataFolder(lock, dir.path(), prompts, err, [] { return false; }), c.expected);
         const QString errText = QString::fromLocal8Bit(testsupport::contentsOf(err));
         if (c.told.isEmpty()) {
             EXPECT_TRUE(prompts.messages.empty());

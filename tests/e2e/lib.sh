@@ -13,6 +13,8 @@
 #                            e2e_wait_exit and fail unless the status is STATUS.
 #   e2e_key WINDOW KEYS...   activates the window and types keys (xdotool names, "ctrl+s") into it.
 #   e2e_fail MESSAGE         reports and ends the test with status 1.
+#   e2e_own_session_bus "$@" runs the script again under a session bus of its own
+#                            (dbus-run-session); call first, with the script's arguments.
 #
 # Timeouts are generous because the tests also run under the sanitizers.
 
@@ -22,6 +24,13 @@ e2e_fail()
 {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+e2e_own_session_bus()
+{
+    if [ -z "${E2E_OWN_BUS:-}" ]; then
+        E2E_OWN_BUS=1 exec dbus-run-session -- bash "$0" "$@"
+    fi
 }
 
 e2e_cleanup()
