@@ -62,7 +62,9 @@ public:
     bool printDialog(QPrinter&) override { return false; }
     std::optional<QColor> colorDialog(const QColor&) override { return {}; }
     std::optional<QFont> fontDialog(const QFont&) override { return {}; }
-    int showModal(QDialog&) override { return 0; }
+    int showModal(QDialog&, OnQuit) override { return 0; }
+    void quit() override {}
+    int openWindows() const override { return 0; }
 };
 
 // The median of five rounds, each after prepare(), which is not counted.
