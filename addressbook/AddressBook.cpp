@@ -204,9 +204,7 @@ void AddressBook::AddAddressActionExecute()
     m_editForm->clear();
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
-    TAddress rec;
-    ReadAddressForm(rec);
-    m_addressList.append(std::move(rec));
+    m_addressList.append(ReadAddressForm(TAddress()));
     RefreshAddressList();
 }
 
@@ -215,10 +213,16 @@ void AddressBook::EditAddressActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
+    // The record is found again after each wait: the window and the warning run other work.
+    const TAddressList::Handle shown = m_addressList.handle(index);
     m_editForm->fill(m_addressList.at(index));
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
-    ReadAddressForm(m_addressList.edit(index));
+    if (const int before = m_addressList.find(shown); before >= 0) {
+        TAddress read = ReadAddressForm(m_addressList.at(before));
+        if (const int at = m_addressList.find(shown); at >= 0)
+            m_addressList.replace(at, std::move(read));
+    }
     RefreshAddressList();
 }
 
@@ -227,33 +231,32 @@ void AddressBook::DeleteAddressActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
+    const TAddressList::Handle shown = m_addressList.handle(index);
     const QString text =
         QStringLiteral("Are you really want to delete the selected address: ") + m_addressList.at(index).FirstName;
     if (m_prompts.messageBox(text, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
                              Prompts::Ok | Prompts::Cancel) != Prompts::Ok)
         return;
-    m_addressList.removeAt(index);
+    if (const int at = m_addressList.find(shown); at >= 0)
+        m_addressList.removeAt(at);
     RefreshAddressList();
 }
 
-void AddressBook::ReadAddressForm(TAddress& rec)
+TAddress AddressBook::ReadAddressForm(TAddress rec)
 {
-    // Filled aside and put in place at the end: the warning's message loop may run a timed
-    // save, which must not find the record half read.
-    TAddress read = rec;
-    m_editForm->readTextFields(read);
+    m_editForm->readTextFields(rec);
     // An emptied input clears the birthday, as an empty one is shown for none.
     const QString birthday = m_editForm->birthdayText().trimmed();
     if (birthday.isEmpty()) {
-        read.Birthday = {};
+        rec.Birthday = {};
     } else if (const std::optional<platform::TDateTime> date = m_dates.parse(birthday)) {
-        read.Birthday = *date;
+        rec.Birthday = *date;
     } else {
         m_prompts.messageBox(QStringLiteral("Birthday date have wrong format"), QStringLiteral("Warning!!!"),
                              Prompts::Icon::Information);
     }
-    read.Notes = m_editForm->notesLines();
-    read.Remind = m_editForm->remind();
-    read.Photo = m_editForm->photo();
-    rec = std::move(read);
+    rec.Notes = m_editForm->notesLines();
+    rec.Remind = m_editForm->remind();
+    rec.Photo = m_editForm->photo();
+    return rec;
 }

@@ -57,7 +57,8 @@ public:
     void AddAddressActionExecute();
     void EditAddressActionExecute();
     void DeleteAddressActionExecute();
-    void ReadAddressForm(TAddress& rec);
+    // The window's fields over rec; may warn of a birthday it can't read (rec's stays).
+    TAddress ReadAddressForm(TAddress rec);
 
     // The position in AddressList of the selected contact; -1 when none is selected.
     int selectedIndex() const;

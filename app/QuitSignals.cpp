@@ -1,9 +1,10 @@
 #include "app/QuitSignals.h"
 
+#include "app/TOrganizerForm.h"
+
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSocketNotifier>
-#include <QWidget>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -22,7 +23,7 @@ extern "C" void onQuitSignal(int)
 
 } // namespace
 
-QuitSignals::QuitSignals(QWidget& window) : QObject(&window), m_window(window)
+QuitSignals::QuitSignals(TOrganizerForm& window) : QObject(&window), m_window(window)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_pipe) == 0) {
         m_notifier = new QSocketNotifier(g_pipe[1], QSocketNotifier::Read, this);
@@ -30,7 +31,7 @@ QuitSignals::QuitSignals(QWidget& window) : QObject(&window), m_window(window)
             char buffer[16];
             while (::read(g_pipe[1], buffer, sizeof buffer) > 0) {
             }
-            closeWindow();
+            quitWindow();
         });
         struct sigaction action = {};
         action.sa_handler = onQuitSignal;
@@ -39,8 +40,8 @@ QuitSignals::QuitSignals(QWidget& window) : QObject(&window), m_window(window)
         for (int signal : kSignals)
             ::sigaction(signal, &action, nullptr);
     }
-    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { closeWindow(); });
-    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &QuitSignals::closeWindow);
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { quitWindow(); });
+    connect(qGuiApp, &QCoreApplication::aboutToQuit, this, &QuitSignals::quitWindow);
 }
 
 QuitSignals::~QuitSignals()
@@ -54,7 +55,7 @@ QuitSignals::~QuitSignals()
     }
 }
 
-void QuitSignals::closeWindow()
+void QuitSignals::quitWindow()
 {
-    m_window.close();
+    m_window.quit();
 }

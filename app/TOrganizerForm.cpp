@@ -347,6 +347,9 @@ void TOrganizerForm::LoadDatabase()
 // The files are written off the window's thread; the close waits for them.
 void TOrganizerForm::SaveDatabase()
 {
+    if (m_closingSaveDone)
+        return;
+    m_closingSaveDone = m_closed;
     m_database->queueSave(m_data, *m_widgets.stickerBoard);
     if (m_closed)
         finishSaving();
@@ -535,8 +538,31 @@ bool TOrganizerForm::isUserInput(QEvent::Type type)
     }
 }
 
+void TOrganizerForm::quit()
+{
+    if (m_closed || std::exchange(m_quitting, true))
+        return;
+    m_prompts.quit();
+    closeWhenUnwound();
+}
+
+void TOrganizerForm::closeWhenUnwound()
+{
+    // A cancelled window's event loop returns to the command that opened it, which finishes
+    // first: the closing steps must not release the lists under it.
+    if (m_prompts.openWindows() > 0)
+        QTimer::singleShot(0, this, &TOrganizerForm::closeWhenUnwound);
+    else
+        close();
+}
+
 void TOrganizerForm::closeEvent(QCloseEvent* event)
 {
+    if (m_prompts.openWindows() > 0) {
+        event->ignore();
+        quit();
+        return;
+    }
     runPendingStartUp();
     FormClose();
     event->accept();

@@ -68,6 +68,10 @@ public:
     // For a window without the data folder's lock, before it is shown: it reads the files and
     // writes nothing to the folder, the closing steps included. The user is told why elsewhere.
     void setReadOnly(const QString& why);
+    // The program is told to quit (a signal, the session's logout, a close under a modal
+    // window): the modal windows are cancelled (the note editor keeps its text), and once their
+    // commands have returned the closing steps run, asking nothing.
+    void quit();
 
     // The start-up and closing steps in the order they ran, by name.
     const QStringList& stepLog() const { return m_stepLog; }
@@ -150,6 +154,8 @@ private:
     void createStickerPage();
     void createNotesPage();
     void createFileExchange();
+    // Closes the window once no modal window is open below the event loop.
+    void closeWhenUnwound();
 
     platform::Clock& m_clock;
     platform::Prompts& m_prompts;
@@ -181,6 +187,9 @@ private:
     bool m_startPending = false;
     bool m_startScheduled = false;
     bool m_closed = false;
+    bool m_quitting = false;
+    // After the closing save nothing may save: the lists are about to be released.
+    bool m_closingSaveDone = false;
     bool m_hintInstalled = false;
     bool m_readOnly = false;
 };

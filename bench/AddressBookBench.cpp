@@ -9,6 +9,7 @@
 #include "platform/JpegDecoder.h"
 #include "platform/QtPrompts.h"
 #include "tests/support/PageActions.h"
+#include "tests/support/RecordChange.h"
 
 #include <QAction>
 #include <QApplication>
@@ -94,7 +95,7 @@ int main(int argc, char** argv)
     QImage stored(160, 148, QImage::Format_RGB32);
     stored.fill(QColor(90, 120, 150));
     for (int i = 0; i < 2; ++i)
-        list.edit(i).Photo = stored;
+        testsupport::changeRecord(list, i, [&](auto& r) { r.Photo = stored; });
     tabs->setCurrentIndex(0);
     book.RefreshAddressList();
     int shownRow = 0;

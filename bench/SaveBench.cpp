@@ -14,6 +14,7 @@
 #include "model/OrganizerDatabase.h"
 #include "platform/Clock.h"
 #include "platform/Prompts.h"
+#include "tests/support/RecordChange.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -62,7 +63,9 @@ public:
     bool printDialog(QPrinter&) override { return false; }
     std::optional<QColor> colorDialog(const QColor&) override { return {}; }
     std::optional<QFont> fontDialog(const QFont&) override { return {}; }
-    int showModal(QDialog&) override { return 0; }
+    int showModal(QDialog&, OnQuit) override { return 0; }
+    void quit() override {}
+    int openWindows() const override { return 0; }
 };
 
 // The median of five rounds, each after prepare(), which is not counted.
@@ -162,7 +165,8 @@ int main(int argc, char** argv)
     saver.finish();
     int edit = 0;
     const auto windowSave = [&] {
-        data.DayPlanList.edit(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+        testsupport::changeRecord(data.DayPlanList, 0,
+                                  [&](auto& r) { r.Caption = QStringLiteral("Edited %1").arg(++edit); });
         saver.queue(DatabaseSaver::snapshot(data, contents.stickers));
         saver.finish();
     };
@@ -182,7 +186,8 @@ int main(int argc, char** argv)
     };
     const Timing first = secondsOf(
         [&] {
-            loaded.data.DayPlanList.edit(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+            testsupport::changeRecord(loaded.data.DayPlanList, 0,
+                                      [&](auto& r) { r.Caption = QStringLiteral("Edited %1").arg(++edit); });
             started->save(loaded.data, loaded.stickers);
         },
         start);
@@ -196,7 +201,8 @@ int main(int argc, char** argv)
     const QByteArray legacyText = readAll(legacyDatabase);
     const Timing converted = secondsOf(
         [&] {
-            loaded.data.DayPlanList.edit(0).Caption = QStringLiteral("Edited %1").arg(++edit);
+            testsupport::changeRecord(loaded.data.DayPlanList, 0,
+                                      [&](auto& r) { r.Caption = QStringLiteral("Edited %1").arg(++edit); });
             started->save(loaded.data, loaded.stickers);
         },
         [&] {
@@ -213,7 +219,7 @@ int main(int argc, char** argv)
     report("first save after a start on a Windows-1252 folder", converted, "writing Database.dat", changedBytes, 1.5);
 
     const auto noteSave = [&] {
-        data.NoteList.edit(0).Content.append(' ');
+        testsupport::changeRecord(data.NoteList, 0, [&](auto& r) { r.Content.append(' '); });
         saver.queue(DatabaseSaver::snapshot(data, contents.stickers));
         saver.finish();
     };
@@ -246,8 +252,9 @@ int main(int argc, char** argv)
             }
         });
         if (photoChanged)
-            data.AddressList.edit(0).Photo = changedPixel(*data.AddressList.at(0).Photo);
-        data.DayPlanList.edit(1).Caption += QLatin1Char('!');
+            testsupport::changeRecord(data.AddressList, 0,
+                                      [&](auto& r) { r.Photo = changedPixel(*data.AddressList.at(0).Photo); });
+        testsupport::changeRecord(data.DayPlanList, 1, [&](auto& r) { r.Caption += QLatin1Char('!'); });
         clock.start();
         QElapsedTimer saveTime;
         saveTime.start();

@@ -2,7 +2,6 @@
 
 #include "model/Records.h"
 
-#include <atomic>
 #include <cassert>
 #include <iterator>
 #include <memory>
@@ -11,13 +10,14 @@
 // An ordered list of records. A record's 0-based position is its identity in every view, so
 // records are only appended, never sorted, and removal closes the gap.
 //
-// A copy shares the records until one side changes one: `edit` gives a record of this list's
-// own, copying it first when a copy of the list still holds it. A save works from such a copy
-// on its own thread, so a record to change is asked for with `edit` right before the change,
-// never kept across a dialog or a save.
+// Records are values that never change once in the list: a change puts a whole new record in
+// place. A copy of the list shares the records, so a save working from a copy on its own thread
+// never sees a change, and a record object still held by both lists is the unchanged record.
+// A command that shows a dialog or a message keeps a Handle across it, never a position or a
+// reference, and finds the record again afterwards.
 template <typename Record> class RecordList
 {
-    using Records = std::vector<std::shared_ptr<Record>>;
+    using Records = std::vector<std::shared_ptr<const Record>>;
 
 public:
     // Iterates over the records as read-only values.
@@ -61,16 +61,41 @@ public:
         assert(index >= 0 && index < count());
         return *m_records[std::size_t(index)];
     }
-    // The record at index, to be changed now.
-    Record& edit(int index)
+    // Puts a new record in place of the one at index.
+    void replace(int index, Record record)
     {
         assert(index >= 0 && index < count());
-        std::shared_ptr<Record>& record = m_records[std::size_t(index)];
-        if (record.use_count() > 1)
-            record = std::make_shared<Record>(*record);
-        else // a copy let go of it on another thread: what that thread read comes before this change
-            std::atomic_thread_fence(std::memory_order_acquire);
-        return *record;
+        m_records[std::size_t(index)] = std::make_shared<const Record>(std::move(record));
+    }
+
+    // Names one record object without keeping it alive. While a handle exists no other record
+    // can take the object's address, so it never names a record put in place later.
+    class Handle
+    {
+    public:
+        Handle() = default;
+
+    private:
+        friend class RecordList;
+        explicit Handle(std::weak_ptr<const Record> record) : m_record(std::move(record)) {}
+        std::weak_ptr<const Record> m_record;
+    };
+    Handle handle(int index) const
+    {
+        assert(index >= 0 && index < count());
+        return Handle(m_records[std::size_t(index)]);
+    }
+    // Where the record the handle names is now; -1 when it was removed or replaced since.
+    int find(const Handle& handle) const
+    {
+        const std::shared_ptr<const Record> record = handle.m_record.lock();
+        if (!record)
+            return -1;
+        for (int i = 0; i < count(); ++i) {
+            if (m_records[std::size_t(i)] == record)
+                return i;
+        }
+        return -1;
     }
     // Whether both lists hold the very same record object at these places: then it is unchanged.
     bool shares(int index, const RecordList& other, int otherIndex) const
@@ -81,7 +106,7 @@ public:
     // Returns the new record's index.
     int append(Record record)
     {
-        m_records.push_back(std::make_shared<Record>(std::move(record)));
+        m_records.push_back(std::make_shared<const Record>(std::move(record)));
         return count() - 1;
     }
 
@@ -113,7 +138,7 @@ struct OrganizerData
     TAddressList AddressList;
     TNoteList NoteList;
 
-    // Shares every record with this data until one side changes it.
+    // Shares every record with this data; a change on either side replaces a record of its own.
     OrganizerData sharedCopy() const
     {
         return {DayPlanList.sharedCopy(), AddressList.sharedCopy(), NoteList.sharedCopy()};

@@ -179,9 +179,12 @@ void CategoryTree::acNoteCategoryEditExecute()
     QTreeWidgetItem* node = requireSelection();
     if (!node)
         return;
+    // The node is found again after the input: its wait may have run other work.
+    const QPersistentModelIndex shown = m_tree->indexFromItem(node);
     const std::optional<QString> name = m_services.prompts.inputQuery(kCaption, kPrompt, node->text(0));
-    if (name)
-        node->setText(0, *name);
+    if (!name || !shown.isValid())
+        return;
+    m_tree->itemFromIndex(shown)->setText(0, *name);
 }
 
 void CategoryTree::acNoteCategoryDeleteExecute()

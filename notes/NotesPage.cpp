@@ -229,7 +229,8 @@ void NotesPage::AddNoteActionExecute()
     m_editor->FillCategoryList();
     m_editor->cbCategory()->setCurrentIndex(m_editor->cbCategory()->count() > 0 ? 0 : -1);
     m_editor->Editor()->loadFromBytes(QByteArray());
-    if (m_prompts.showModal(*m_editor) != QDialog::Accepted)
+    // A quit keeps what was typed, as OK does.
+    if (m_prompts.showModal(*m_editor, Prompts::OnQuit::Accept) != QDialog::Accepted)
         return;
     TNote note;
     ReadNoteForm(note);
@@ -242,6 +243,7 @@ void NotesPage::EditNoteActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
+    const TNoteList::Handle shown = m_noteList.handle(index);
     {
         const TNote& note = m_noteList.at(index);
         m_editor->setImageIndex(note.ImageIndex);
@@ -251,12 +253,15 @@ void NotesPage::EditNoteActionExecute()
         writeNoteFile(note.Content);
     }
     m_editor->Editor()->loadFromFile(noteFileName());
-    if (m_prompts.showModal(*m_editor) == QDialog::Accepted) {
-        TNote& note = m_noteList.edit(index);
-        ReadNoteForm(note);
-        if (QTreeWidgetItem* item = selectedItem()) {
-            item->setText(0, note.Caption);
-            item->setIcon(0, m_icons.value(note.ImageIndex));
+    if (m_prompts.showModal(*m_editor, Prompts::OnQuit::Accept) == QDialog::Accepted) {
+        if (const int at = m_noteList.find(shown); at >= 0) {
+            TNote note = m_noteList.at(at);
+            ReadNoteForm(note);
+            if (QTreeWidgetItem* item = selectedItem()) {
+                item->setText(0, note.Caption);
+                item->setIcon(0, m_icons.value(note.ImageIndex));
+            }
+            m_noteList.replace(at, std::move(note));
         }
     }
     refreshForSelectedCategory();
@@ -268,18 +273,14 @@ void NotesPage::DeleteNoteActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
-    QTreeWidget* list = m_widgets.lwNotes;
-    const int position = list->indexOfTopLevelItem(selectedItem());
+    // Found again after the question: its wait may have run other work.
+    const TNoteList::Handle shown = m_noteList.handle(index);
     const QString question = QStringLiteral("Do you really want to delete note - ") + m_noteList.at(index).Caption;
     if (m_prompts.messageBox(question, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
                              Prompts::Ok | Prompts::Cancel) == Prompts::Ok) {
-        list->clearSelection();
-        // The item at the remembered place names the note again: the question's wait may have run other work.
-        if (QTreeWidgetItem* item = list->topLevelItem(position)) {
-            if (const int stored = storedIndex(item); stored >= 0)
-                m_noteList.removeAt(stored);
-            delete item;
-        }
+        m_widgets.lwNotes->clearSelection();
+        if (const int at = m_noteList.find(shown); at >= 0)
+            m_noteList.removeAt(at);
     }
     m_widgets.NoteRichView->clear();
     refreshForSelectedCategory();
@@ -290,8 +291,9 @@ void NotesPage::PrintNoteActionExecute()
     const int index = requireSelection();
     if (index < 0)
         return;
+    const QString caption = m_noteList.at(index).Caption;
     QPrinter printer(QPrinter::HighResolution);
     if (!m_prompts.printDialog(printer))
         return;
-    m_widgets.NoteRichView->print(printer, m_noteList.at(index).Caption);
+    m_widgets.NoteRichView->print(printer, caption);
 }

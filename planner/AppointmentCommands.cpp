@@ -77,8 +77,16 @@ void AppointmentCommands::EditAppointmentActionExecute()
         m_editForm->fill(
             {plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(), plan.Description});
     }
-    if (m_prompts.showModal(*m_editForm) == QDialog::Accepted)
-        takeValues(m_editForm->values(), m_list.edit(index));
+    // A cancelled window changes nothing, so there is nothing to save; a quit cancels it too.
+    const TDayPlanList::Handle shown = m_list.handle(index);
+    if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
+        return;
+    const int at = m_list.find(shown);
+    if (at < 0)
+        return;
+    TDayPlan plan = m_list.at(at);
+    takeValues(m_editForm->values(), plan);
+    m_list.replace(at, std::move(plan));
     showDayAndSave();
 }
 
@@ -87,13 +95,17 @@ void AppointmentCommands::DeleteAppointmentActionExecute()
     const int index = m_grid.appointmentAt(m_grid.currentRow());
     if (index < 0)
         return;
+    const TDayPlanList::Handle shown = m_list.handle(index);
     const QString question = QStringLiteral("Do you really want to delete appointent at ") +
                              texts::longTime(m_formats, m_list.at(index).StartTime.time()) +
                              QStringLiteral(" o'clock?");
     if (m_prompts.messageBox(question, QStringLiteral("Warning!"), platform::Prompts::Icon::Information,
                              platform::Prompts::Ok | platform::Prompts::Cancel) != platform::Prompts::Ok)
         return;
-    m_list.removeAt(index);
+    const int at = m_list.find(shown);
+    if (at < 0)
+        return;
+    m_list.removeAt(at);
     showDayAndSave();
 }
 
@@ -121,10 +133,14 @@ void AppointmentCommands::placeTakenAppointment(const std::function<void(int, co
     const std::optional<int> index = takenRowOrComplain();
     if (!index)
         return;
+    const TDayPlanList::Handle taken = m_list.handle(*index);
     const std::optional<Target> target = askTarget();
     if (!target)
         return;
-    place(*index, *target);
+    const int at = m_list.find(taken);
+    if (at < 0)
+        return;
+    place(at, *target);
     showDayAndSave();
 }
 
@@ -143,7 +159,11 @@ void AppointmentCommands::CopyToActionExecute()
 
 void AppointmentCommands::MoveToActionExecute()
 {
-    placeTakenAppointment([this](int index, const Target& target) { placeOn(target, m_list.edit(index)); });
+    placeTakenAppointment([this](int index, const Target& target) {
+        TDayPlan moved = m_list.at(index);
+        placeOn(target, moved);
+        m_list.replace(index, std::move(moved));
+    });
 }
 
 void AppointmentCommands::placeOn(const Target& target, TDayPlan& plan)
@@ -159,7 +179,9 @@ void AppointmentCommands::ChangeColor(int tag)
     if (!index)
         return;
     const TColor colour = kColourCommands.at(std::size_t(tag)).colour;
-    m_list.edit(*index).Color = colour;
+    TDayPlan plan = m_list.at(*index);
+    plan.Color = colour;
+    m_list.replace(*index, std::move(plan));
     m_grid.setRowColor(m_grid.currentRow(), colour);
 }
 
@@ -168,7 +190,9 @@ void AppointmentCommands::CompletedActionExecute()
     const int index = m_grid.appointmentAt(m_grid.currentRow());
     if (index < 0)
         return;
-    m_list.edit(index).Completed = true;
+    TDayPlan plan = m_list.at(index);
+    plan.Completed = true;
+    m_list.replace(index, std::move(plan));
     m_steps.refreshUncompleted();
 }
 

@@ -46,8 +46,23 @@ public:
     virtual bool printDialog(QPrinter& printer) = 0;
     virtual std::optional<QColor> colorDialog(const QColor& initial) = 0;
     virtual std::optional<QFont> fontDialog(const QFont& initial) = 0;
+    // What a quit does to a window open at that moment: most are cancelled, as the user's
+    // Cancel would; a window whose typing must not be lost is taken as with OK.
+    enum class OnQuit
+    {
+        Cancel,
+        Accept
+    };
     // Shows one of the program's own windows modally; returns QDialog::Accepted or Rejected.
-    virtual int showModal(QDialog& dialog) = 0;
+    virtual int showModal(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel) = 0;
+
+    // The program quits: every window open through these prompts closes as its OnQuit says
+    // (a message box as Cancel, an input or a picker as cancelled), and every later prompt
+    // answers so at once, without showing anything.
+    virtual void quit() = 0;
+    // How many windows opened here are open, one inside the other: each runs an event loop
+    // that has yet to return to the command that opened it.
+    virtual int openWindows() const = 0;
 
     // The parent for the real dialogs; may stay null.
     void setParentWidget(QWidget* parent) { m_parent = parent; }

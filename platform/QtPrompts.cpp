@@ -7,6 +7,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <cstdio>
 
 namespace platform {
 
@@ -33,16 +35,22 @@ QMessageBox::Icon toQtIcon(Prompts::Icon icon)
 
 int QtPrompts::messageBox(const QString& text, const QString& caption, Icon icon, int buttons)
 {
+    if (m_quitting) {
+        // Nobody is there to answer; the session's log keeps what would have been said.
+        std::fprintf(stderr, "%s: %s\n", qUtf8Printable(caption), qUtf8Printable(text));
+        return Cancel;
+    }
     QMessageBox box(toQtIcon(icon), caption, text, QMessageBox::NoButton, m_parent);
     const std::pair<int, QMessageBox::StandardButton> map[] = {
         {Ok, QMessageBox::Ok}, {Cancel, QMessageBox::Cancel}, {Yes, QMessageBox::Yes}, {No, QMessageBox::No}};
+    std::vector<std::pair<int, QAbstractButton*>> shown;
     for (const auto& [ours, qt] : map) {
         if (buttons & ours)
-            box.addButton(qt);
+            shown.emplace_back(ours, box.addButton(qt));
     }
-    const int answer = box.exec();
-    for (const auto& [ours, qt] : map) {
-        if (answer == qt)
+    run(box);
+    for (const auto& [ours, button] : shown) {
+        if (box.clickedButton() == button)
             return ours;
     }
     return Cancel;
@@ -50,49 +58,87 @@ int QtPrompts::messageBox(const QString& text, const QString& caption, Icon icon
 
 std::optional<QString> QtPrompts::inputQuery(const QString& caption, const QString& prompt, const QString& initial)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(m_parent, caption, prompt, QLineEdit::Normal, initial, &ok);
-    if (!ok)
+    QInputDialog dialog(m_parent);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(initial);
+    if (run(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 QString QtPrompts::openFileName(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(m_parent, caption, QString(), filter);
+    QFileDialog dialog(m_parent, caption, QString(), filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 QString QtPrompts::saveFileName(const QString& caption, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(m_parent, caption, QString(), filter);
+    QFileDialog dialog(m_parent, caption, QString(), filter);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 bool QtPrompts::printDialog(QPrinter& printer)
 {
     QPrintDialog dialog(&printer, m_parent);
-    return dialog.exec() == QDialog::Accepted;
+    return run(dialog) == QDialog::Accepted;
 }
 
 std::optional<QColor> QtPrompts::colorDialog(const QColor& initial)
 {
-    const QColor colour = QColorDialog::getColor(initial, m_parent);
-    if (!colour.isValid())
+    QColorDialog dialog(initial, m_parent);
+    if (run(dialog) != QDialog::Accepted || !dialog.selectedColor().isValid())
         return std::nullopt;
-    return colour;
+    return dialog.selectedColor();
 }
 
 std::optional<QFont> QtPrompts::fontDialog(const QFont& initial)
 {
-    bool ok = false;
-    const QFont font = QFontDialog::getFont(&ok, initial, m_parent);
-    if (!ok)
+    QFontDialog dialog(initial, m_parent);
+    if (run(dialog) != QDialog::Accepted)
         return std::nullopt;
-    return font;
+    return dialog.selectedFont();
 }
 
-int QtPrompts::showModal(QDialog& dialog)
+int QtPrompts::showModal(QDialog& dialog, OnQuit onQuit)
 {
-    return dialog.exec();
+    return run(dialog, onQuit);
+}
+
+int QtPrompts::run(QDialog& dialog, OnQuit onQuit)
+{
+    if (m_quitting) {
+        dialog.setResult(quitResult(onQuit));
+        return dialog.result();
+    }
+    m_open.push_back({&dialog, onQuit});
+    const int result = dialog.exec();
+    m_open.pop_back();
+    return result;
+}
+
+int QtPrompts::quitResult(OnQuit onQuit)
+{
+    return onQuit == OnQuit::Accept ? QDialog::Accepted : QDialog::Rejected;
+}
+
+void QtPrompts::quit()
+{
+    m_quitting = true;
+    // Innermost first: each event loop returns to the window that opened it.
+    for (auto open = m_open.rbegin(); open != m_open.rend(); ++open) {
+        if (open->dialog)
+            open->dialog->done(quitResult(open->onQuit));
+    }
 }
 
 } // namespace platform

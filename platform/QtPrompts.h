@@ -2,6 +2,9 @@
 
 #include "platform/Prompts.h"
 
+#include <QPointer>
+#include <vector>
+
 namespace platform {
 
 // The real prompts, through Qt's standard dialogs.
@@ -15,7 +18,23 @@ public:
     bool printDialog(QPrinter& printer) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
-    int showModal(QDialog& dialog) override;
+    int showModal(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel) override;
+    void quit() override;
+    int openWindows() const override { return int(m_open.size()); }
+
+private:
+    struct Open
+    {
+        QPointer<QDialog> dialog;
+        OnQuit onQuit;
+    };
+
+    // Runs the dialog's event loop, or answers at once as a quit would when the program quits.
+    int run(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel);
+    static int quitResult(OnQuit onQuit);
+
+    std::vector<Open> m_open; // innermost last
+    bool m_quitting = false;
 };
 
 } // namespace platform

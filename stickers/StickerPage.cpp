@@ -91,13 +91,15 @@ TSticker* StickerPage::selectedOrTell() const
 void StickerPage::acDeleteStickerExecute()
 {
     ReleaseStickerHandle();
-    TSticker* sticker = selectedOrTell();
+    // Held as a guarded pointer across the question: its wait may run other work.
+    const QPointer<TSticker> sticker = selectedOrTell();
     if (!sticker)
         return;
     const QString question =
         QStringLiteral("Do you really want to delete sticker - \"") + sticker->Summary() + QLatin1Char('"');
     if (m_prompts.messageBox(question, QStringLiteral("Warning"), platform::Prompts::Icon::Information,
-                             platform::Prompts::Ok | platform::Prompts::Cancel) != platform::Prompts::Ok)
+                             platform::Prompts::Ok | platform::Prompts::Cancel) != platform::Prompts::Ok ||
+        !sticker)
         return;
     m_selected = nullptr;
     m_widgets.board->removeSticker(sticker);
@@ -106,11 +108,11 @@ void StickerPage::acDeleteStickerExecute()
 
 void StickerPage::acPrintStickerExecute()
 {
-    TSticker* sticker = selectedOrTell();
+    const QPointer<TSticker> sticker = selectedOrTell();
     if (!sticker)
         return;
     QPrinter printer;
-    if (!m_prompts.printDialog(printer))
+    if (!m_prompts.printDialog(printer) || !sticker)
         return;
     printer.setDocName(sticker->Caption());
     sticker->BodyEdit()->document()->print(&printer);
@@ -118,11 +120,11 @@ void StickerPage::acPrintStickerExecute()
 
 void StickerPage::acStickerColorExecute()
 {
-    TSticker* sticker = selectedOrTell();
+    const QPointer<TSticker> sticker = selectedOrTell();
     if (!sticker)
         return;
     const std::optional<QColor> chosen = m_prompts.colorDialog(m_lastColour);
-    if (!chosen)
+    if (!chosen || !sticker)
         return;
     m_lastColour = *chosen;
     sticker->setColor(platform::Colours::fromQColor(*chosen));

@@ -29,12 +29,15 @@ AddressBookFixture::AddressBookFixture()
                                          prompts, editForm, selectDateForm, usShortDate());
 }
 
-TAddress& AddressBookFixture::add(const QString& firstName, const QString& lastName)
+void AddressBookFixture::add(const QString& firstName, const QString& lastName,
+                             const std::function<void(TAddress&)>& fill)
 {
     TAddress rec;
     rec.FirstName = firstName;
     rec.LastName = lastName;
-    return addressList.edit(addressList.append(std::move(rec)));
+    if (fill)
+        fill(rec);
+    addressList.append(std::move(rec));
 }
 
 void AddressBookFixture::selectTab(const QString& text)

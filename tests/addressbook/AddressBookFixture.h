@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -25,7 +26,10 @@ class AddressBookFixture : public ::testing::Test
 protected:
     AddressBookFixture();
 
-    TAddress& add(const QString& firstName, const QString& lastName = QString());
+    // Appends a contact, with fill run on it before it goes into the list.
+    void add(const QString& firstName, const QString& lastName = QString(),
+             const std::function<void(TAddress&)>& fill = {});
+    void add(const QString& firstName, const std::function<void(TAddress&)>& fill) { add(firstName, QString(), fill); }
     void selectTab(const QString& text);
     // Makes the list report the row as its current (and selected) item.
     void selectRow(int row);

@@ -95,11 +95,12 @@ TEST_F(AddressBookTest, TabsFilterTheListInAddressListOrder)
 
 TEST_F(AddressBookTest, ItemsCarryTheListedFields)
 {
-    TAddress& rec = add("Anna", "Smith");
-    rec.EMail1 = "anna@example.org";
-    rec.WEB = "example.org";
-    rec.HomePhone = "111";
-    rec.MobilePhone = "222";
+    add("Anna", "Smith", [](TAddress& rec) {
+        rec.EMail1 = "anna@example.org";
+        rec.WEB = "example.org";
+        rec.HomePhone = "111";
+        rec.MobilePhone = "222";
+    });
     book->RefreshAddressList();
     QStringList texts;
     for (int i = 0; i <= AddressBook::StoredIndexColumn; ++i)
@@ -109,19 +110,20 @@ TEST_F(AddressBookTest, ItemsCarryTheListedFields)
 
 TEST_F(AddressBookTest, DetailPagesShowTheReportedContact)
 {
-    TAddress& full = add("Anna", "Smith");
-    full.NickName = "An";
-    full.Birthday = TDateTime::fromDate(QDate(1980, 8, 21));
-    full.City = "Town";
-    full.Zip = "12345";
-    full.EMail4 = "four@example.org";
-    full.WEB = "example.org";
-    full.NetAddr = "ANNA-PC";
-    full.Company = "Firm";
-    full.WorkSite = "firm.example";
-    full.WorkEMail = "anna@firm.example";
-    full.Notes = QStringList{"line 1", "line 2"};
-    full.Photo = QImage(4, 3, QImage::Format_RGB32);
+    add("Anna", "Smith", [](TAddress& full) {
+        full.NickName = "An";
+        full.Birthday = TDateTime::fromDate(QDate(1980, 8, 21));
+        full.City = "Town";
+        full.Zip = "12345";
+        full.EMail4 = "four@example.org";
+        full.WEB = "example.org";
+        full.NetAddr = "ANNA-PC";
+        full.Company = "Firm";
+        full.WorkSite = "firm.example";
+        full.WorkEMail = "anna@firm.example";
+        full.Notes = QStringList{"line 1", "line 2"};
+        full.Photo = QImage(4, 3, QImage::Format_RGB32);
+    });
     add("Bob");
     book->RefreshAddressList();
 
@@ -158,12 +160,12 @@ TEST_F(AddressBookTest, DetailPagesShowTheReportedContact)
 TEST_F(AddressBookTest, CommandsFollowTheShownContact)
 {
     add("NoLinks");
-    TAddress& linked = add("Linked");
-    linked.WEB = "example.org";
-    linked.WorkSite = "firm.example";
-    linked.NetAddr = "PC";
-    TAddress& webOnly = add("WebOnly");
-    webOnly.WEB = "example.org";
+    add("Linked", [](TAddress& linked) {
+        linked.WEB = "example.org";
+        linked.WorkSite = "firm.example";
+        linked.NetAddr = "PC";
+    });
+    add("WebOnly", [](TAddress& webOnly) { webOnly.WEB = "example.org"; });
     book->RefreshAddressList();
 
     const char* names[] = {"EditAddressAction",    "DeleteAddressAction", "PersonHomePageAction",
@@ -221,9 +223,10 @@ TEST_F(AddressBookTest, AddAppendsTheContactFromTheWindow)
 
 TEST_F(AddressBookTest, AddStartsEmptyAndCancelChangesNothing)
 {
-    TAddress& anna = add("Anna");
-    anna.Photo = QImage(2, 2, QImage::Format_RGB32);
-    anna.Notes = QStringList{"note"};
+    add("Anna", [](TAddress& anna) {
+        anna.Photo = QImage(2, 2, QImage::Format_RGB32);
+        anna.Notes = QStringList{"note"};
+    });
     book->RefreshAddressList();
     selectRow(0);
     prompts.modalAnswers.push_back([](QDialog&) { return int(QDialog::Accepted); }); // edit: OK unchanged
@@ -241,7 +244,7 @@ TEST_F(AddressBookTest, AddStartsEmptyAndCancelChangesNothing)
     EXPECT_EQ(addressList.count(), 1);
     // Not rebuilt: the selection is still there.
     EXPECT_EQ(list->selectedItems().size(), 1);
-    EXPECT_TRUE(anna.Photo.has_value());
+    EXPECT_TRUE(addressList.at(0).Photo.has_value());
 }
 
 TEST_F(AddressBookTest, EditAndDeleteWithoutSelectionSayWhy)
@@ -262,9 +265,10 @@ TEST_F(AddressBookTest, EditAndDeleteWithoutSelectionSayWhy)
 
 TEST_F(AddressBookTest, EditFillsTheWindowAndTakesItBackOnOk)
 {
-    TAddress& anna = add("Anna", "Smith");
-    anna.Birthday = TDateTime::fromDate(QDate(1980, 8, 21));
-    anna.Remind = true;
+    add("Anna", "Smith", [](TAddress& anna) {
+        anna.Birthday = TDateTime::fromDate(QDate(1980, 8, 21));
+        anna.Remind = true;
+    });
     book->RefreshAddressList();
     selectRow(0);
     QStringList seen;
@@ -275,7 +279,7 @@ TEST_F(AddressBookTest, EditFillsTheWindowAndTakesItBackOnOk)
     });
     book->EditAddressActionExecute();
     EXPECT_EQ(seen, (QStringList{"Anna", "8/21/1980"}));
-    EXPECT_EQ(anna.LastName, "Smith");
+    EXPECT_EQ(addressList.at(0).LastName, "Smith");
 
     selectRow(0);
     prompts.modalAnswers.push_back([](QDialog& form) {
@@ -305,9 +309,8 @@ TEST_F(AddressBookTest, FirstNameChangeMovesTheContactOutOfTheFilteredList)
 
 TEST_F(AddressBookTest, BirthdayInputWrongEmptiedOrPicked)
 {
-    TAddress& anna = add("Anna");
     const TDateTime old = TDateTime::fromDate(QDate(1980, 8, 21));
-    anna.Birthday = old;
+    add("Anna", [&](TAddress& anna) { anna.Birthday = old; });
     book->RefreshAddressList();
 
     selectRow(0);
@@ -321,8 +324,8 @@ TEST_F(AddressBookTest, BirthdayInputWrongEmptiedOrPicked)
     EXPECT_EQ(prompts.messages[0].text, "Birthday date have wrong format");
     EXPECT_EQ(prompts.messages[0].caption, "Warning!!!");
     EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Information);
-    EXPECT_EQ(anna.Birthday, old);
-    EXPECT_EQ(anna.City, "Town");
+    EXPECT_EQ(addressList.at(0).Birthday, old);
+    EXPECT_EQ(addressList.at(0).City, "Town");
 
     // The picker sets the input on OK and leaves it on Cancel.
     selectRow(0);
@@ -347,7 +350,7 @@ TEST_F(AddressBookTest, BirthdayInputWrongEmptiedOrPicked)
     EXPECT_EQ(afterPicks, (QStringList{"1/2/1990", "1/2/1990"}));
     EXPECT_EQ(prompts.modalWindows,
               (QStringList{"EditAddressForm", "EditAddressForm", "SelectDateForm", "SelectDateForm"}));
-    EXPECT_EQ(anna.Birthday, TDateTime::fromDate(QDate(1990, 1, 2)));
+    EXPECT_EQ(addressList.at(0).Birthday, TDateTime::fromDate(QDate(1990, 1, 2)));
 
     selectRow(0);
     prompts.modalAnswers.push_back([](QDialog& form) {
@@ -355,7 +358,7 @@ TEST_F(AddressBookTest, BirthdayInputWrongEmptiedOrPicked)
         return int(QDialog::Accepted);
     });
     book->EditAddressActionExecute();
-    EXPECT_TRUE(anna.Birthday.isZero());
+    EXPECT_TRUE(addressList.at(0).Birthday.isZero());
 }
 
 TEST_F(AddressBookTest, DeleteAsksWithTheFirstNameAndKeepsThePages)

@@ -90,10 +90,11 @@ TEST(ContactLinks, AnAddressCannotReachOutOfItsPlaceInTheMailLink)
 
 TEST_F(ContactCommandsTest, WebPagesOpenOrSayWhatIsMissing)
 {
-    TAddress& zoe = add("Zoe");
-    zoe.WEB = "zoe.qov-labs.example";
-    zoe.WorkSite = "https://work.qov-labs.example";
-    add("Max").WEB = "http://";
+    add("Zoe", [](TAddress& zoe) {
+        zoe.WEB = "zoe.qov-labs.example";
+        zoe.WorkSite = "https://work.qov-labs.example";
+    });
+    add("Max", [](TAddress& max) { max.WEB = "http://"; });
 
     contact.PersonHomePageActionExecute();
     contact.PersonWorkPageActionExecute();
@@ -128,11 +129,11 @@ TEST_F(ContactCommandsTest, WebPagesOpenOrSayWhatIsMissing)
 
 TEST_F(ContactCommandsTest, EMailBoxesFollowTheContactAndKeepTheUsersMarks)
 {
-    TAddress& ann = add("Ann");
-    ann.EMail1 = "ann@qov-labs.example";
-    ann.EMail3 = "ann.home@qov-labs.example?subject=x";
-    TAddress& bob = add("Bob");
-    bob.WorkEMail = "bob@work.qov-labs.example";
+    add("Ann", [](TAddress& ann) {
+        ann.EMail1 = "ann@qov-labs.example";
+        ann.EMail3 = "ann.home@qov-labs.example?subject=x";
+    });
+    add("Bob", [](TAddress& bob) { bob.WorkEMail = "bob@work.qov-labs.example"; });
 
     for (int number = 1; number <= 5; ++number)
         EXPECT_FALSE(box(number)->isChecked()) << number;
@@ -176,7 +177,7 @@ TEST_F(ContactCommandsTest, EMailBoxesFollowTheContactAndKeepTheUsersMarks)
 
 TEST_F(ContactCommandsTest, NetMessageGoesToTheNetworkAddressOnlyOnOk)
 {
-    add("Ann").NetAddr = "ANNPC";
+    add("Ann", [](TAddress& ann) { ann.NetAddr = "ANNPC"; });
     add("Bob");
     listAndSelect(1);
     contact.NETMessageActionExecute();

@@ -162,8 +162,7 @@ TEST_F(PhotoTest, ExportWritesTheDecodedPictureUnderTheChosenName)
 
 TEST_F(PhotoTest, ClearTakesThePhotoAwayOnlyOnOk)
 {
-    TAddress& anna = add("Anna");
-    anna.Photo = sample();
+    add("Anna", [](TAddress& anna) { anna.Photo = sample(); });
     book->RefreshAddressList();
     for (int result : {int(QDialog::Rejected), int(QDialog::Accepted)}) {
         selectRow(0);
@@ -176,7 +175,7 @@ TEST_F(PhotoTest, ClearTakesThePhotoAwayOnlyOnOk)
         });
         book->EditAddressActionExecute();
         EXPECT_TRUE(shownBefore);
-        EXPECT_EQ(anna.Photo.has_value(), result == QDialog::Rejected);
+        EXPECT_EQ(addressList.at(0).Photo.has_value(), result == QDialog::Rejected);
     }
 }
 
@@ -199,8 +198,7 @@ TEST_F(PhotoTest, UnreadableFilesAreReportedAndChangeNothing)
         {file("words.bmp", "just some words, no picture"), "The file is not a readable Windows bitmap"},
         {file("picture.png", png), "Unknown picture file extension \"png\""},
     };
-    TAddress& anna = add("Anna");
-    anna.Photo = sample();
+    add("Anna", [](TAddress& anna) { anna.Photo = sample(); });
     book->RefreshAddressList();
     for (const auto& c : cases) {
         prompts.messages.clear();
@@ -215,8 +213,8 @@ TEST_F(PhotoTest, UnreadableFilesAreReportedAndChangeNothing)
         ASSERT_EQ(prompts.messages.size(), 1u) << c.path.toStdString();
         EXPECT_EQ(prompts.messages[0].text, QStringLiteral("Cannot read the picture \"%1\": %2").arg(c.path, c.reason));
         EXPECT_EQ(prompts.messages[0].icon, Prompts::Icon::Error);
-        ASSERT_TRUE(anna.Photo.has_value());
-        EXPECT_EQ(anna.Photo->image(), sample().convertToFormat(QImage::Format_RGB32));
+        ASSERT_TRUE(addressList.at(0).Photo.has_value());
+        EXPECT_EQ(addressList.at(0).Photo->image(), sample().convertToFormat(QImage::Format_RGB32));
     }
 }
 
@@ -305,8 +303,8 @@ TEST_F(PhotoTest, APhotoWhosePixelsCantBeReadIsReportedWhenShown)
     ASSERT_TRUE(damaged) << problem.toStdString();
     ASSERT_TRUE(damaged->image().isNull());
 
-    add("Anna").Photo = damaged;
-    add("Bob").Photo = sample();
+    add("Anna", [&](TAddress& anna) { anna.Photo = damaged; });
+    add("Bob", [](TAddress& bob) { bob.Photo = sample(); });
     book->RefreshAddressList();
     selectRow(0);
     ASSERT_EQ(prompts.messages.size(), 1u);

@@ -93,8 +93,8 @@ TEST_F(RealPeerTest, SendNetMessageDeliversTheTypedText)
     TEMailToPersonForm emailForm(dir.filePath("org_logo.bmp"));
     TNETMessageForm messageForm(dir.filePath("org_logo.bmp"));
     ContactCommands contact(*book, actions.commands, addressList, {prompts, links, sender}, emailForm, messageForm);
-    add("Ann").NetAddr = peer.computer;
-    add("Bob").NetAddr = peer.address;
+    add("Ann", [&](TAddress& ann) { ann.NetAddr = peer.computer; });
+    add("Bob", [&](TAddress& bob) { bob.NetAddr = peer.address; });
     book->RefreshAddressList();
 
     const QString texts[] = {QStringLiteral("Lunch at one? \"yes\" & no; $(id)"), QStringLiteral("By address")};

@@ -1,6 +1,7 @@
 #include "stickers/StickerBoard.h"
 #include "stickers/TSticker.h"
 #include "tests/app/FormFixture.h"
+#include "tests/support/RecordChange.h"
 
 #include <QDialog>
 #include <QDir>
@@ -42,7 +43,7 @@ TEST_F(FormFixture, StartUpLoadsTheFilesIntoTheListsAndOntoTheBoard)
     showStarted(*form);
     EXPECT_TRUE(prompts.messages.empty());
     ASSERT_EQ(form->data().DayPlanList.count(), 1);
-    EXPECT_EQ(form->data().DayPlanList.edit(0).Caption, QStringLiteral("Dentist"));
+    EXPECT_EQ(form->data().DayPlanList.at(0).Caption, QStringLiteral("Dentist"));
     EXPECT_EQ(form->data().AddressList.count(), 1);
     EXPECT_EQ(form->data().NoteList.count(), 1);
     const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
@@ -67,14 +68,16 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
 {
     writeDatabase(dir.path(), Database);
     showStarted(*form);
-    form->data().DayPlanList.edit(0).Caption = QStringLiteral("Changed by the user");
+    testsupport::changeRecord(form->data().DayPlanList, 0,
+                              [&](auto& r) { r.Caption = QStringLiteral("Changed by the user"); });
     form->Timer1Timer();
     // The tick asked for a save written off the window's thread; a change made meanwhile waits for the next.
-    form->data().DayPlanList.edit(0).Caption = QStringLiteral("Changed while saving");
+    testsupport::changeRecord(form->data().DayPlanList, 0,
+                              [&](auto& r) { r.Caption = QStringLiteral("Changed while saving"); });
     form->finishSaving();
     EXPECT_TRUE(readDatabase(dir.path()).contains("<CAPTION>Changed by the user</CAPTION>"));
 
-    form->data().NoteList.edit(0).Caption = QStringLiteral("Saved at close");
+    testsupport::changeRecord(form->data().NoteList, 0, [&](auto& r) { r.Caption = QStringLiteral("Saved at close"); });
     form->close();
     form->FormClose();
     const QByteArray saved = readDatabase(dir.path());

@@ -1,6 +1,7 @@
 #include "model/OrganizerDatabase.h"
 #include "tests/model/DatabaseTestSupport.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/RecordChange.h"
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QBuffer>
@@ -85,14 +86,27 @@ TEST_F(DatabaseSaverTest, ASaveRewritesOnlyTheBinaryFilesWhoseContentChanged)
         const char* kept;
     };
     const Change changes[] = {
-        {"an appointment's caption", [](OrganizerData& d, const QString&) { d.DayPlanList.edit(0).Caption += "!"; },
+        {"an appointment's caption",
+         [](OrganizerData& d, const QString&) {
+             testsupport::changeRecord(d.DayPlanList, 0, [&](auto& r) { r.Caption += "!"; });
+         },
          "Photo.dat Notes.dat"},
-        {"a photo replaced", [](OrganizerData& d, const QString&) { d.AddressList.edit(0).Photo = picture(3, 3); },
+        {"a photo replaced",
+         [](OrganizerData& d, const QString&) {
+             testsupport::changeRecord(d.AddressList, 0, [&](auto& r) { r.Photo = picture(3, 3); });
+         },
          "Notes.dat"},
-        {"a photo removed", [](OrganizerData& d, const QString&) { d.AddressList.edit(0).Photo.reset(); }, "Notes.dat"},
+        {"a photo removed",
+         [](OrganizerData& d, const QString&) {
+             testsupport::changeRecord(d.AddressList, 0, [&](auto& r) { r.Photo.reset(); });
+         },
+         "Notes.dat"},
         {"a contact with a photo deleted", [](OrganizerData& d, const QString&) { d.AddressList.removeAt(0); },
          "Notes.dat"},
-        {"a note body edited in place", [](OrganizerData& d, const QString&) { d.NoteList.edit(0).Content[1] = 'R'; },
+        {"a note body edited in place",
+         [](OrganizerData& d, const QString&) {
+             testsupport::changeRecord(d.NoteList, 0, [&](auto& r) { r.Content[1] = 'R'; });
+         },
          "Photo.dat"},
         {"a note deleted", [](OrganizerData& d, const QString&) { d.NoteList.removeAt(0); }, "Photo.dat"},
         {"a note with a body added",
@@ -187,9 +201,9 @@ TEST_F(DatabaseSaverTest, QueuedSavesWriteTheRecordsAsTheyWereWhenAskedInOrder)
     OrganizerData data = sampleData(1);
     db.queue(data, sampleStickers(1));
     // Changed after the save was asked for: the save writes its own copy.
-    data.DayPlanList.edit(0).Caption = QStringLiteral("changed meanwhile");
-    data.NoteList.edit(0).Content += "changed meanwhile";
-    data.AddressList.edit(0).Photo = picture(2, 2);
+    testsupport::changeRecord(data.DayPlanList, 0, [&](auto& r) { r.Caption = QStringLiteral("changed meanwhile"); });
+    testsupport::changeRecord(data.NoteList, 0, [&](auto& r) { r.Content += "changed meanwhile"; });
+    testsupport::changeRecord(data.AddressList, 0, [&](auto& r) { r.Photo = picture(2, 2); });
     db.finishSaving();
     expectLoads(sampleData(1), sampleStickers(1));
 
@@ -242,17 +256,36 @@ TEST_F(DatabaseSaverTest, EverySaveAfterChangesWritesWhatAFreshWriteWould)
         data.NoteList.append(note);
     }
     // Longer than the writer's buffer.
-    data.DayPlanList.edit(5).Description = QStringList(40000, QStringLiteral("A line of a long description"));
+    testsupport::changeRecord(data.DayPlanList, 5, [&](auto& r) {
+        r.Description = QStringList(40000, QStringLiteral("A line of a long description"));
+    });
     const std::vector<StickerRecord> stickers = sampleStickers(1);
     // Each change is made on top of the ones before, and saved.
     const std::pair<const char*, std::function<void(OrganizerData&)>> changes[] = {
         {"nothing", [](OrganizerData&) {}},
-        {"a caption", [](OrganizerData& d) { d.DayPlanList.edit(3).Caption = QStringLiteral("Renamed"); }},
-        {"a description line in place", [](OrganizerData& d) { d.DayPlanList.edit(2).Description[0] += "..."; }},
+        {"a caption",
+         [](OrganizerData& d) {
+             testsupport::changeRecord(d.DayPlanList, 3, [&](auto& r) { r.Caption = QStringLiteral("Renamed"); });
+         }},
+        {"a description line in place",
+         [](OrganizerData& d) {
+             testsupport::changeRecord(d.DayPlanList, 2, [&](auto& r) { r.Description[0] += "..."; });
+         }},
         {"the time and completion",
          [](OrganizerData& d) {
-             d.DayPlanList.edit(4).StartTime = TDateTime::fromTime(QTime(7, 15));
-             d.DayPlanList.edit(4).Completed = !d.DayPlanList.at(4).Completed;
+             testsupport::changeRecord(d.DayPlanList, 4,
+                                       [&](auto& r) { r.StartTime = TDateTime::fromTime(QTime(7, 15)); });
+             testsupport::changeRecord(d.DayPlanList, 4,
+                                       [&](auto& r) { r.Completed = !d.DayPlanList.at(4).Completed; });
+         }},
+        // The writer takes a record whose written values are all equal for unchanged.
+        {"only a colour",
+         [](OrganizerData& d) {
+             testsupport::changeRecord(d.DayPlanList, 3, [](TDayPlan& r) { r.Color = platform::Colours::clTeal; });
+         }},
+        {"only the completion",
+         [](OrganizerData& d) {
+             testsupport::changeRecord(d.DayPlanList, 3, [](TDayPlan& r) { r.Completed = !r.Completed; });
          }},
         {"an appointment removed in the middle", [](OrganizerData& d) { d.DayPlanList.removeAt(1); }},
         {"two neighbours removed",
@@ -268,13 +301,17 @@ TEST_F(DatabaseSaverTest, EverySaveAfterChangesWritesWhatAFreshWriteWould)
         {"one appended", [](OrganizerData& d) { d.DayPlanList.append(sampleData(9).DayPlanList.at(0)); }},
         {"a contact's e-mail and photo",
          [](OrganizerData& d) {
-             d.AddressList.edit(0).EMail3 = QStringLiteral("new@example.org");
-             d.AddressList.edit(2).Photo.reset();
+             testsupport::changeRecord(d.AddressList, 0,
+                                       [&](auto& r) { r.EMail3 = QStringLiteral("new@example.org"); });
+             testsupport::changeRecord(d.AddressList, 2, [&](auto& r) { r.Photo.reset(); });
          }},
-        {"a note's body grown in place", [](OrganizerData& d) { d.NoteList.edit(2).Content.append("more"); }},
+        {"a note's body grown in place",
+         [](OrganizerData& d) {
+             testsupport::changeRecord(d.NoteList, 2, [&](auto& r) { r.Content.append("more"); });
+         }},
         {"a note's category, a note removed",
          [](OrganizerData& d) {
-             d.NoteList.edit(4).Category = QStringLiteral("Elsewhere");
+             testsupport::changeRecord(d.NoteList, 4, [&](auto& r) { r.Category = QStringLiteral("Elsewhere"); });
              d.NoteList.removeAt(3);
          }},
         {"everything cleared", [](OrganizerData& d) { d.clear(); }},
@@ -375,14 +412,14 @@ TEST_F(DatabaseSaverTest, TheSavesAfterALoadOfAnyFormWriteWhatAFreshWriteWould)
         OrganizerData data;
         std::vector<StickerRecord> stickers;
         db.load(data, stickers);
-        data.DayPlanList.edit(1).Caption = QStringLiteral("Changed");
-        data.NoteList.edit(1).Category = QStringLiteral("Changed");
+        testsupport::changeRecord(data.DayPlanList, 1, [&](auto& r) { r.Caption = QStringLiteral("Changed"); });
+        testsupport::changeRecord(data.NoteList, 1, [&](auto& r) { r.Category = QStringLiteral("Changed"); });
         for (const char* round : {"first save", "second save", "third save"}) {
             SCOPED_TRACE(round);
             ASSERT_TRUE(db.save(data, stickers));
             EXPECT_EQ(readFile(QDir(dir.path()).filePath(QStringLiteral("Database.dat"))),
                       save(data, stickers, start.formats).database);
-            data.AddressList.edit(1).City = QStringLiteral("Changed");
+            testsupport::changeRecord(data.AddressList, 1, [&](auto& r) { r.City = QStringLiteral("Changed"); });
         }
         EXPECT_TRUE(prompts.messages.empty());
     }

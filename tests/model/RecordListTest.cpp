@@ -50,7 +50,9 @@ TEST(RecordList, ACopyKeepsItsRecordsAsTheyWereWhenTheListChanges)
     const TDayPlanList copy = list.sharedCopy();
     EXPECT_TRUE(list.shares(0, copy, 0) && list.shares(1, copy, 1));
 
-    list.edit(0).Caption = QStringLiteral("changed");
+    TDayPlan changed = list.at(0);
+    changed.Caption = QStringLiteral("changed");
+    list.replace(0, std::move(changed));
     list.removeAt(1);
     list.append(TDayPlan{});
 
@@ -59,10 +61,32 @@ TEST(RecordList, ACopyKeepsItsRecordsAsTheyWereWhenTheListChanges)
     EXPECT_EQ(copy.at(0).Caption, "first");
     EXPECT_EQ(copy.at(1).Caption, "second");
     EXPECT_FALSE(list.shares(0, copy, 0));
-    // A record no copy holds any more is changed where it is.
-    const TDayPlan* own = &list.at(0);
-    list.edit(0).Completed = true;
-    EXPECT_EQ(&list.at(0), own);
+}
+
+// What a command holds across a dialog: the record is found where it is now, or not at all
+// once removed or replaced, even when a new record takes the old one's memory.
+TEST(RecordList, AHandleFindsItsRecordUntilItIsRemovedOrReplaced)
+{
+    TAddressList list;
+    for (const char* name : {"Ann", "Bob", "Cid"}) {
+        TAddress contact;
+        contact.FirstName = QString::fromLatin1(name);
+        list.append(std::move(contact));
+    }
+    const TAddressList::Handle bob = list.handle(1);
+    const TAddressList::Handle cid = list.handle(2);
+    list.removeAt(0);
+    EXPECT_EQ(list.find(bob), 0);
+    EXPECT_EQ(list.find(cid), 1);
+
+    list.replace(0, list.at(0)); // the same values, a new record
+    EXPECT_EQ(list.find(bob), -1);
+    EXPECT_EQ(list.find(cid), 1);
+    list.removeAt(1);
+    for (int i = 0; i < 100; ++i)
+        list.append(TAddress{});
+    EXPECT_EQ(list.find(cid), -1);
+    EXPECT_EQ(list.find(TAddressList::Handle()), -1);
 }
 
 TEST(DateTime, DaysSinceTheEpochAndTimeOfDay)

@@ -1,5 +1,6 @@
 #include "NotesPageFixture.h"
 #include "platform/ErrorBox.h"
+#include "tests/support/RecordChange.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -442,7 +443,7 @@ TEST_F(NotesPageFixture, TheScratchFileHoldsTheNoteShownLast)
         EXPECT_EQ(fileBytes("note.dat"), notes.at(row).Content);
     }
     // Not RTF: a note written elsewhere as plain text is shown as plain text.
-    notes.edit(0).Content = "just words";
+    testsupport::changeRecord(notes, 0, [&](auto& r) { r.Content = "just words"; });
     selectNote(0);
     EXPECT_EQ(fileBytes("note.dat"), QByteArray("just words"));
     EXPECT_EQ(preview(), "just words");

@@ -86,7 +86,9 @@ TEST_F(AppointmentCommandsTest, EditWritesBackButKeepsColourAndCompletion)
     EXPECT_EQ(saves, 1);
 }
 
-TEST_F(AppointmentCommandsTest, CancelSavesOnlyInEdit)
+// A cancelled window changes nothing and saves nothing; a quit cancels the window it finds open,
+// and a save after the quit's closing save would write the released lists.
+TEST_F(AppointmentCommandsTest, CancelChangesAndSavesNothing)
 {
     addPlan(QStringLiteral("Call"), today(), QTime(9, 0));
     addPlan(QStringLiteral("Other"), today(), QTime(11, 0));
@@ -102,11 +104,10 @@ TEST_F(AppointmentCommandsTest, CancelSavesOnlyInEdit)
     };
     using C = planner::AppointmentCommands;
     cancel(8, &C::EditAppointmentActionExecute);
-    EXPECT_EQ(saves, 1) << "edit refills and saves even on Cancel";
     cancel(3, &C::AddAppointmentActionExecute);
     cancel(8, &C::CopyToActionExecute);
     cancel(8, &C::MoveToActionExecute);
-    EXPECT_EQ(saves, 1) << "add, copy and move write nothing on Cancel";
+    EXPECT_EQ(saves, 0);
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.at(0).Caption, "Call");
     EXPECT_EQ(list.at(0).StartTime.time(), QTime(9, 0));

@@ -17,9 +17,23 @@ template <typename T> std::optional<T> takeFront(std::deque<T>& queue)
 
 } // namespace
 
+bool ScriptedPrompts::waitForAnswer()
+{
+    if (!quitting && whileOpen && !m_runningWhileOpen) {
+        m_runningWhileOpen = true;
+        ++m_open;
+        whileOpen();
+        --m_open;
+        m_runningWhileOpen = false;
+    }
+    return quitting;
+}
+
 int ScriptedPrompts::messageBox(const QString& text, const QString& caption, Icon icon, int buttons)
 {
     messages.push_back({text, caption, icon, buttons});
+    if (waitForAnswer())
+        return Cancel;
     if (auto answer = takeFront(messageAnswers))
         return *answer;
     for (int button : {Ok, Yes, No, Cancel}) {
@@ -32,6 +46,8 @@ int ScriptedPrompts::messageBox(const QString& text, const QString& caption, Ico
 std::optional<QString> ScriptedPrompts::inputQuery(const QString& caption, const QString&, const QString&)
 {
     inputCaptions << caption;
+    if (waitForAnswer())
+        return std::nullopt;
     if (auto answer = takeFront(inputAnswers))
         return *answer;
     return std::nullopt;
@@ -58,6 +74,8 @@ bool ScriptedPrompts::printDialog(QPrinter&)
 std::optional<QColor> ScriptedPrompts::colorDialog(const QColor& initial)
 {
     colorInitials.push_back(initial);
+    if (waitForAnswer())
+        return std::nullopt;
     if (auto answer = takeFront(colorAnswers))
         return *answer;
     return std::nullopt;
@@ -70,16 +88,21 @@ std::optional<QFont> ScriptedPrompts::fontDialog(const QFont&)
     return std::nullopt;
 }
 
-int ScriptedPrompts::showModal(QDialog& dialog)
+int ScriptedPrompts::showModal(QDialog& dialog, OnQuit onQuit)
 {
     modalWindows << dialog.objectName();
-    if (auto handler = takeFront(modalAnswers)) {
-        const int result = (*handler)(dialog);
-        dialog.setResult(result);
-        return result;
+    int result = QDialog::Rejected;
+    if (!waitForAnswer()) {
+        if (auto handler = takeFront(modalAnswers)) {
+            ++m_open;
+            result = (*handler)(dialog);
+            --m_open;
+        }
     }
-    dialog.setResult(QDialog::Rejected);
-    return QDialog::Rejected;
+    if (quitting)
+        result = onQuit == OnQuit::Accept ? QDialog::Accepted : QDialog::Rejected;
+    dialog.setResult(result);
+    return result;
 }
 
 } // namespace testsupport

@@ -32,6 +32,9 @@ public:
     // Each modal window shown runs the next handler, which may fill its fields and returns
     // QDialog::Accepted or QDialog::Rejected. With none left the window is rejected.
     std::deque<std::function<int(QDialog&)>> modalAnswers;
+    // Runs while each prompt is open, before it answers: what the event loop of a real one
+    // may run meanwhile (a timed save, a quit).
+    std::function<void()> whileOpen;
 
     // What was asked.
     std::vector<Message> messages;
@@ -48,7 +51,19 @@ public:
     bool printDialog(QPrinter& printer) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
-    int showModal(QDialog& dialog) override;
+    int showModal(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel) override;
+    // From then on every prompt answers as a quit would (a window open now included).
+    void quit() override { quitting = true; }
+    int openWindows() const override { return m_open; }
+
+    bool quitting = false;
+
+private:
+    // Runs whileOpen as the prompt's own event loop would; true when a quit came meanwhile.
+    bool waitForAnswer();
+
+    int m_open = 0;
+    bool m_runningWhileOpen = false; // a prompt whileOpen shows does not run it again
 };
 
 } // namespace testsupport
