@@ -365,6 +365,7 @@ void TOrganizerForm::setReadOnly(const QString& why)
     m_readOnly = true;
     setWindowTitle(QStringLiteral("Qov Organizer (read-only)"));
     m_database->keepReadOnly(why);
+    m_notesPage->keepFolderUnwritten();
 }
 
 void TOrganizerForm::ShowAllNotesActionExecute()

@@ -97,6 +97,24 @@ void NotesPage::writeNoteFile(const QByteArray& content) const
     }
 }
 
+void NotesPage::showNote(const QByteArray& content, RichEdit& edit) const
+{
+    if (m_folderReadOnly) {
+        edit.loadFromBytes(content);
+        return;
+    }
+    writeNoteFile(content);
+    edit.loadFromFile(noteFileName());
+}
+
+QByteArray NotesPage::takeNote(const RichEdit& edit) const
+{
+    if (m_folderReadOnly)
+        return edit.saveToBytes();
+    edit.saveToFile(noteFileName());
+    return readNoteFile();
+}
+
 QByteArray NotesPage::readNoteFile() const
 {
     QFile file(noteFileName());
@@ -200,8 +218,7 @@ void NotesPage::lwNotesChange()
     const int index = selectedIndex();
     if (index < 0)
         return;
-    writeNoteFile(m_noteList.at(index).Content);
-    m_widgets.NoteRichView->loadFromFile(noteFileName());
+    showNote(m_noteList.at(index).Content, *m_widgets.NoteRichView);
     m_EditNoteAction->setEnabled(true);
     m_DeleteNoteAction->setEnabled(true);
 }
@@ -214,8 +231,7 @@ void NotesPage::lwNotesDblClick()
 void NotesPage::ReadNoteForm(TNote& note)
 {
     // The text first: when the scratch file fails, the note stays as it was.
-    m_editor->Editor()->saveToFile(noteFileName());
-    QByteArray content = readNoteFile();
+    QByteArray content = takeNote(*m_editor->Editor());
     note.ImageIndex = m_editor->imageIndex();
     note.Caption = m_editor->caption();
     note.Category = m_editor->category();
@@ -250,9 +266,8 @@ void NotesPage::EditNoteActionExecute()
         m_editor->setCaption(note.Caption);
         m_editor->FillCategoryList();
         m_editor->selectCategory(note.Category);
-        writeNoteFile(note.Content);
+        showNote(note.Content, *m_editor->Editor());
     }
-    m_editor->Editor()->loadFromFile(noteFileName());
     if (m_prompts.showModal(*m_editor, Prompts::OnQuit::Accept) == QDialog::Accepted) {
         if (const int at = m_noteList.find(shown); at >= 0) {
             TNote note = m_noteList.at(at);

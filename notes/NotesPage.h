@@ -28,7 +28,7 @@ struct NotesPageWidgets
 
 // The "Notes" page: the category tree, the listed notes with their preview, and the note
 // commands. Every note text passes through the scratch file "note.dat" on its way between a
-// note and a rich-text control.
+// note and a rich-text control, except in a folder the window may not write.
 class NotesPage : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,9 @@ public:
 
     CategoryTree& categories() { return m_categories; }
     QString noteFileName() const;
+
+    // The window holds no lock on the data folder and writes nothing there: no scratch file either.
+    void keepFolderUnwritten() { m_folderReadOnly = true; }
 
     void LoadCategories() { m_categories.LoadCategories(); }
     void SaveCategories() { m_categories.SaveCategories(); }
@@ -75,6 +78,9 @@ private:
     int requireSelection();
     QTreeWidgetItem* selectedItem() const;
     int storedIndex(const QTreeWidgetItem* item) const; // -1 when it names no note
+    // A note's text into a control and back, through the scratch file where it may be written.
+    void showNote(const QByteArray& content, RichEdit& edit) const;
+    QByteArray takeNote(const RichEdit& edit) const;
     void writeNoteFile(const QByteArray& content) const;
     QByteArray readNoteFile() const;
 
@@ -89,4 +95,5 @@ private:
     QString m_dataFolder;
     CategoryTree m_categories;
     QList<QIcon> m_icons; // NotesImageList
+    bool m_folderReadOnly = false;
 };

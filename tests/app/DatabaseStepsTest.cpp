@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTreeWidget>
 #include <functional>
 #include <map>
 
@@ -204,6 +205,11 @@ TEST_F(FormFixture, AReadOnlyWindowShowsTheSetAndWritesNothingToTheFolder)
         });
         window.action("AddAppointmentAction")->trigger();
         EXPECT_EQ(window.data().DayPlanList.count(), c.appointments + 1);
+        // A note added and shown: its text reaches the preview without the scratch file.
+        told.modalAnswers.push_back([](QDialog&) { return int(QDialog::Accepted); });
+        window.action("AddNoteAction")->trigger();
+        ASSERT_EQ(window.widgets().lwNotes->topLevelItemCount(), 1);
+        window.widgets().lwNotes->setCurrentItem(window.widgets().lwNotes->topLevelItem(0));
         window.Timer1Timer();
         window.close();
         EXPECT_EQ(window.stepLog().mid(window.stepLog().size() - 5),
