@@ -115,10 +115,20 @@ void FileExchange::ImportActionExecute()
 void FileExchange::importFiles(const QStringList& paths)
 {
     const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
-    exchange::ExchangeImport import(m_data, m_services.clock.today(), legacy);
-    for (const QString& path : paths)
-        import.addFile(path);
-    const exchange::ImportSummary& summary = import.summary();
+    const QDate today = m_services.clock.today();
+    // Past the total asked about, the files are only counted (a mistaken file may give millions);
+    // they are read in full once the user agrees.
+    std::unique_ptr<exchange::ExchangeImport> import =
+        exchange::ExchangeImport::ofFiles(m_data, today, legacy, paths, exchange::ConfirmImportAbove + 1);
+    if (import->found() > exchange::ConfirmImportAbove &&
+        m_services.prompts.messageBox(exchange::largeImportText(import->found()) + QStringLiteral("\n\nImport them?"),
+                                      ImportCaption, platform::Prompts::Icon::Question,
+                                      platform::Prompts::Yes | platform::Prompts::No) != platform::Prompts::Yes)
+        return;
+    if (!import->complete())
+        import = exchange::ExchangeImport::ofFiles(m_data, today, legacy, paths);
+    import->addTo(m_data);
+    const exchange::ImportSummary& summary = import->summary();
     if (summary.added() > 0) {
         m_services.refresh();
         m_services.save();

@@ -29,14 +29,23 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
         return 2;
     }
     const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
-    ExchangeImport import(load.contents.data, today, legacy);
-    for (const QString& file : files)
-        import.addFile(file);
-    const ImportSummary& summary = import.summary();
+    // Past the total asked about, the files are only counted; read again in full when what was
+    // left uncounted turns out to be held already.
+    std::unique_ptr<ExchangeImport> import =
+        ExchangeImport::ofFiles(load.contents.data, today, legacy, files, ConfirmImportAbove + 1);
+    if (import->found() > ConfirmImportAbove) {
+        print(err, QStringLiteral("Nothing was imported. %1 Import them from the window, which asks first.")
+                       .arg(largeImportText(import->found())));
+        return 1;
+    }
+    if (!import->complete())
+        import = ExchangeImport::ofFiles(load.contents.data, today, legacy, files);
+    const ImportSummary& summary = import->summary();
     if (summary.filesRead == 0) {
         print(err, summary.text());
         return 1;
     }
+    import->addTo(load.contents.data);
     if (summary.added() > 0) {
         try {
             const DatabaseWriter writer(platform::RegionalFormats::fromSystem(), makerHomePage);

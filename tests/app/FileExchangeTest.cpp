@@ -86,6 +86,42 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
 }
 
+TEST_F(FormFixture, ImportsOfManyRecordsAreConfirmedFirst)
+{
+    showStarted(*form);
+    QTemporaryDir files;
+    // 150 events of a year each: 54,750 appointments.
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 150; ++i) {
+        const QDate day = QDate(2025, 3, 1).addDays(i); // no 29 February within a year
+        ics += "BEGIN:VEVENT\r\nSUMMARY:Year " + QByteArray::number(i) +
+               "\r\nDTSTART;VALUE=DATE:" + day.toString("yyyyMMdd").toLatin1() +
+               "\r\nDTEND;VALUE=DATE:" + day.addYears(1).toString("yyyyMMdd").toLatin1() + "\r\nEND:VEVENT\r\n";
+    }
+    const QString path = writeFile(files, "years.ics", ics + "END:VCALENDAR\r\n");
+    const QString question = "The files would add up to 54750 records, more than the 50000 an import adds without "
+                             "asking. A mistaken import of so many is slow to undo.\n\nImport them?";
+
+    prompts.fileAnswers.push_back(path);
+    prompts.messageAnswers.push_back(platform::Prompts::No);
+    form->action("ImportAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, question);
+    EXPECT_EQ(prompts.messages[0].caption, "Import");
+    EXPECT_EQ(prompts.messages[0].buttons, platform::Prompts::Yes | platform::Prompts::No);
+    EXPECT_TRUE(form->data().DayPlanList.isEmpty()) << "No adds nothing";
+    form->finishSaving();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Database.dat")));
+
+    prompts.fileAnswers.push_back(path);
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    form->action("ImportAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[1].text, question);
+    EXPECT_EQ(prompts.messages[2].text, "Imported 54750 appointments and 0 contacts from 1 file.");
+    EXPECT_EQ(form->data().DayPlanList.count(), 54750);
+}
+
 TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
 {
     showStarted(*form);

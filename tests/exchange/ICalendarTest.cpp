@@ -277,6 +277,35 @@ TEST(ICalendar, EndlessRuleIsExpandedOverTheBoundedRange)
     EXPECT_EQ(secondly.occurrences, 0);
 }
 
+// An hourly rule whose every instance lasts a year: each instance gives a year of days.
+const QByteArray HourlyForAYear = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Hourly\r\nDTSTART:20261201T000000\r\n"
+                                  "DTEND:20271201T000000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+TEST(ICalendar, ARepeatingEventAddsAtMostItsShareOfAppointments)
+{
+    ASSERT_LE(HourlyForAYear.size(), 170);
+    const CalendarRead read = ICalendar::read(HourlyForAYear, Today);
+    // Whole instances, the first ones in time: 13 of them, the first of 365 days (it ends at
+    // midnight), the others of 366.
+    const int kept = 365 + 12 * 366;
+    EXPECT_EQ(read.events.size(), std::size_t(kept));
+    EXPECT_EQ(read.occurrences, kept);
+    ASSERT_EQ(read.cutEvents.size(), 1u);
+    EXPECT_EQ(read.cutEvents[0].caption, "Hourly");
+    EXPECT_EQ(read.cutEvents[0].from, QDateTime(QDate(2026, 12, 1), QTime(13, 0)));
+    EXPECT_EQ(read.events.front().StartDate.date(), QDate(2026, 12, 1));
+
+    // Past what the caller keeps, appointments are counted, not made.
+    const CalendarRead counted = ICalendar::read(HourlyForAYear, Today, 400);
+    EXPECT_EQ(counted.events.size(), 365u + 366u) << "an instance's days are kept whole";
+    EXPECT_EQ(counted.given, std::size_t(kept));
+
+    // A rule that stays under the cap is not cut.
+    const CalendarRead daily =
+        ICalendar::read(calendar(event("SUMMARY:Pills\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n")), Today);
+    EXPECT_TRUE(daily.cutEvents.empty());
+}
+
 TEST(ICalendar, UnreadableBytesAreReported)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("hello"), QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n")}) {
