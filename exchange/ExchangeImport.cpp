@@ -195,6 +195,13 @@ void ExchangeImport::addBytes(const QByteArray& bytes, const QString& name)
 void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
 {
     CalendarRead read = ICalendar::read(bytes, m_today, std::size_t(std::max<qint64>(0, m_keepAtMost - found())));
+    if (read.longLine > 0) {
+        m_summary.unreadFiles << name + QStringLiteral(": line %1 is longer than %2 MiB, which no calendar holds; "
+                                                       "the file was not read")
+                                            .arg(read.longLine)
+                                            .arg(ICalendar::MaxLineBytes / (1024 * 1024));
+        return;
+    }
     if (!read.readable) {
         m_summary.unreadFiles << name + QStringLiteral(": the calendar could not be read");
         return;

@@ -410,6 +410,33 @@ QString uidOf(const TDayPlan& plan, int occurrence)
     return QString::fromLatin1(hash.result().toHex()) + QLatin1String(UidDomain);
 }
 
+qsizetype firstLongLine(const QByteArray& bytes)
+{
+    qsizetype number = 0;
+    qsizetype logicalStart = 0; // the line where the current unfolded line began
+    qsizetype length = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        ++number;
+        qsizetype lineLength = end - start;
+        if (lineLength > 0 && bytes[end - 1] == '\r')
+            --lineLength;
+        const bool folded = lineLength > 0 && (bytes[start] == ' ' || bytes[start] == '\t') && number > 1;
+        if (folded) {
+            length += lineLength - 1;
+        } else {
+            logicalStart = number;
+            length = lineLength;
+        }
+        if (length > MaxLineBytes)
+            return logicalStart;
+        start = end + 1;
+    }
+    return 0;
+}
+
 QByteArray write(const TDayPlanList& plans)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -452,6 +479,9 @@ CalendarRead read(const QByteArray& bytes, const QDate& today, std::size_t keepA
     icalerror_set_errors_are_fatal(0);
     CalendarRead result;
     result.keepAtMost = keepAtMost;
+    result.longLine = firstLongLine(bytes);
+    if (result.longLine > 0)
+        return result;
     Component root(icalparser_parse_string(bytes.constData()));
     if (!root)
         return result;

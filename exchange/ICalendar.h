@@ -31,6 +31,7 @@ struct CalendarRead
     std::size_t given = 0;             // appointments the file gives, kept or not
     std::size_t keepAtMost = SIZE_MAX; // events stops growing here (given still counts)
     bool readable = false;             // the bytes held a calendar at all
+    qsizetype longLine = 0;            // the first line (from 1) too long to be read, when one was
 };
 
 // Appointments as iCalendar (RFC 5545) through libical.
@@ -42,6 +43,12 @@ constexpr int YearsAhead = 2;
 // A small file must not fill the planner: a repeating event adds this many appointments at most,
 // the first ones in time.
 constexpr int MaxAppointmentsPerEvent = 5000;
+
+// Longer lines, once unfolded, are refused unread: the parser's time grows with the square of a
+// line's length, and no calendar holds such a line.
+constexpr qsizetype MaxLineBytes = 4 * 1024 * 1024;
+// The first line (counted from 1) longer than that once unfolded; 0 when there is none.
+qsizetype firstLongLine(const QByteArray& bytes);
 
 QByteArray write(const TDayPlanList& plans);
 // Keeps the first keepAtMost appointments (a few more, to finish an event's days) and counts the rest.

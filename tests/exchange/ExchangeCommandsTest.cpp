@@ -244,6 +244,17 @@ TEST(ExchangeCommands, NothingReadableIsAnErrorAndWritesNothing)
     EXPECT_TRUE(run.err.contains(QStringLiteral("Not read:\nmissing.ics: ")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("notes.txt: neither a calendar (.ics) nor an address book (.vcf)")));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Database.dat"))));
+
+    // A line of many megabytes, named with its file.
+    write(dir.filePath(QStringLiteral("long.ics")),
+          "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDESCRIPTION:" + QByteArray(5 * 1024 * 1024, 'x') +
+              "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const CommandRun longLine = import(dir.path(), {dir.filePath(QStringLiteral("long.ics"))});
+    EXPECT_EQ(longLine.status, 1);
+    EXPECT_EQ(longLine.err, QStringLiteral("Imported 0 appointments and 0 contacts from 0 files.\nNot read:\nlong.ics: "
+                                           "line 3 is longer than 4 MiB, which no calendar holds; the file was not "
+                                           "read\n"));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Database.dat"))));
 }
 
 TEST(ExchangeCommands, DamagedDatabaseIsNotOverwritten)

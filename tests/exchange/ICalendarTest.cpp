@@ -306,6 +306,45 @@ TEST(ICalendar, ARepeatingEventAddsAtMostItsShareOfAppointments)
     EXPECT_TRUE(daily.cutEvents.empty());
 }
 
+// A description of the given length, folded as writers fold it.
+QByteArray foldedDescription(qsizetype length)
+{
+    QByteArray line = "DESCRIPTION:" + QByteArray(length - 12, 'x');
+    QByteArray folded;
+    for (qsizetype at = 0; at < line.size(); at += 74)
+        folded += (at == 0 ? QByteArray() : QByteArray(" ")) + line.mid(at, 74) + "\r\n";
+    return folded;
+}
+
+TEST(ICalendar, LinesTooLongForTheParserAreRefusedUnread)
+{
+    const qsizetype max = ICalendar::MaxLineBytes;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype longLine;
+    } cases[] = {
+        {"a line of the largest length", "BEGIN:VCALENDAR\r\n" + QByteArray(max, 'x') + "\r\nEND:VCALENDAR\r\n", 0},
+        {"one byte more", "BEGIN:VCALENDAR\r\n" + QByteArray(max + 1, 'x') + "\r\nEND:VCALENDAR\r\n", 2},
+        {"without line breaks", QByteArray(max + 1, 'x'), 1},
+        {"folded, the largest", "BEGIN:VCALENDAR\r\n" + foldedDescription(max), 0},
+        {"folded, longer", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n" + foldedDescription(max + 1), 3},
+        {"many short lines", QByteArray("A:b\r\n").repeated(max), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ICalendar::firstLongLine(c.bytes), c.longLine);
+    }
+
+    // Ten megabytes in one folded description: refused before the parser sees it.
+    const CalendarRead read = ICalendar::read(
+        calendar(event("SUMMARY:Big\r\nDTSTART:20261213T090000\r\n" + foldedDescription(10 * 1024 * 1024))), Today);
+    EXPECT_FALSE(read.readable);
+    EXPECT_GT(read.longLine, 0);
+    EXPECT_TRUE(read.events.empty());
+}
+
 TEST(ICalendar, UnreadableBytesAreReported)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("hello"), QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n")}) {
