@@ -117,6 +117,10 @@ QString ImportSummary::text() const
                            "contact details with no place left in the contact");
     if (photosNotRead > 0)
         skipped << counted(photosNotRead, "photo that could not be read", "photos that could not be read");
+    if (photosScaled > 0)
+        lines << QStringLiteral("%1 made smaller, to %2 pixels on the longer side.")
+                     .arg(counted(photosScaled, "photo", "photos"))
+                     .arg(VCard::MaxPhotoSide);
     if (!cutEvents.isEmpty())
         lines << QStringLiteral("Cut at %1 appointments each, nothing added from the time given: %2.")
                      .arg(ICalendar::MaxAppointmentsPerEvent)
@@ -236,6 +240,7 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
     ++m_summary.filesRead;
     m_summary.fieldsNotKept += read.fieldsNotKept;
     m_summary.photosNotRead += read.photosNotRead;
+    m_summary.photosScaled += read.photosScaled;
     QHash<QString, int> inFile;
     for (TAddress& contact : read.contacts) {
         if (!isNew(keyOf(contact), m_heldContacts, inFile)) {

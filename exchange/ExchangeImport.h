@@ -40,6 +40,7 @@ struct ImportSummary
     int eventsWithoutStart = 0;
     int fieldsNotKept = 0;
     int photosNotRead = 0;
+    int photosScaled = 0;
     QStringList cutEvents; // "\"caption\" (up to 2027-03-01)"
     QDate rangeStart;
     QDate rangeEnd;

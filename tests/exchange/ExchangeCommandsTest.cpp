@@ -4,9 +4,11 @@
 #include "model/OrganizerDatabase.h"
 #include "tests/support/StreamContents.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -139,6 +141,34 @@ TEST(ExchangeCommands, ImportsThatWouldFloodTheDatabaseAreBounded)
         << hourly.out.toStdString();
     EXPECT_EQ(ReadOnlyLoad::runForUser(folder, Today).contents.data.DayPlanList.count(), 365 + 12 * 366);
     EXPECT_LT(QFileInfo(QDir(folder).filePath(QStringLiteral("Database.dat"))).size(), 2 * 1024 * 1024);
+}
+
+TEST(ExchangeCommands, LargePhotosKeepPhotoDatSmall)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    QImage picture(4000, 4000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QByteArray cards;
+    for (int i = 0; i < 12; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane " + QByteArray::number(i) +
+                 ";;;\r\nPHOTO;ENCODING=b;TYPE=PNG:" + png.toBase64() + "\r\nEND:VCARD\r\n";
+    write(dir.filePath(QStringLiteral("photos.vcf")), cards);
+
+    const CommandRun run = import(folder, {dir.filePath(QStringLiteral("photos.vcf"))});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Imported 0 appointments and 12 contacts from 1 file.\n"
+                                      "12 photos made smaller, to 1024 pixels on the longer side.\n"));
+    // Twelve bitmaps of 1024 x 1024 at 3 bytes a pixel, with their headers; 576 MB before.
+    EXPECT_LE(QFileInfo(QDir(folder).filePath(QStringLiteral("Photo.dat"))).size(), 12 * (1024 * 1024 * 3 + 1024));
+    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(folder, Today);
+    ASSERT_EQ(saved.contents.data.AddressList.count(), 12);
+    EXPECT_EQ(saved.contents.data.AddressList.at(11).Photo->size(), QSize(1024, 1024));
 }
 
 TEST(ExchangeCommands, ExportThenImportIntoAnEmptyFolderGivesTheSameDatabase)
