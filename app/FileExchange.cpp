@@ -127,6 +127,15 @@ void FileExchange::importFiles(const QStringList& paths)
         return;
     if (!import->complete())
         import = exchange::ExchangeImport::ofFiles(m_data, today, legacy, paths);
+    if (import->found() > 0) {
+        try {
+            m_services.keepBeforeImport();
+        } catch (const platform::OrganizerError& error) {
+            throw platform::OrganizerError(QStringLiteral("Nothing was imported: the files from before the import "
+                                                          "could not be kept to take it back.\n\n%1")
+                                               .arg(error.text()));
+        }
+    }
     import->addTo(m_data);
     const exchange::ImportSummary& summary = import->summary();
     if (summary.added() > 0) {

@@ -26,6 +26,8 @@ public:
         const platform::ErrorBox& errors;
         std::function<void()> refresh;
         std::function<void()> save;
+        // Keeps a copy of the files from before an import, so that it can be taken back.
+        std::function<void()> keepBeforeImport;
     };
 
     // Takes drops of calendar and address-book files anywhere on the window from now on.

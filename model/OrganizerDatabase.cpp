@@ -118,6 +118,12 @@ void OrganizerDatabase::LoadDatabase(OrganizerData& data, StickerHost& board)
     board.createStickers(stickers);
 }
 
+QStringList OrganizerDatabase::keepBeforeImport()
+{
+    finishSaving();
+    return m_files.keepBeforeImport();
+}
+
 void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& stickers)
 {
     finishSaving(); // the files are not read while a save writes them
@@ -143,6 +149,11 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
         told.prepend(loadErrorText(*error));
     } else if (told.isEmpty()) {
         m_saver->markLoaded(data, std::move(lines), loadedFile);
+        try {
+            m_files.dropBeforeImport();
+        } catch (const OrganizerError&) {
+            // A copy left over costs room, not data; the next import replaces it.
+        }
     }
     if (told.isEmpty())
         return;

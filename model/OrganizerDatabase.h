@@ -47,6 +47,9 @@ public:
     void queue(const OrganizerData& data, std::vector<StickerRecord> stickers);
     // Waits for the saves asked for and tells what they reported (the close does this).
     void finishSaving();
+    // Once the saves asked for are written, keeps a copy of the set that an import can be taken
+    // back to; the next start that reads the set without a fault removes it. Throws OrganizerError.
+    QStringList keepBeforeImport();
 
 private:
     // Copies the files aside and says where; when that fails, saving is refused.

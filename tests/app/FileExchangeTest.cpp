@@ -122,6 +122,34 @@ TEST_F(FormFixture, ImportsOfManyRecordsAreConfirmedFirst)
     EXPECT_EQ(form->data().DayPlanList.count(), 54750);
 }
 
+TEST_F(FormFixture, AnImportKeepsTheFilesFromBeforeItBesideThem)
+{
+    showStarted(*form);
+    QTemporaryDir files;
+    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    const QByteArray before = readFile(dir.filePath("Database.dat"));
+    ASSERT_FALSE(before.isEmpty());
+
+    QByteArray second = Calendar;
+    second.replace("Review", "Lunch");
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    ASSERT_EQ(form->data().DayPlanList.count(), 2);
+    EXPECT_NE(readFile(dir.filePath("Database.dat")), before);
+    EXPECT_EQ(readFile(dir.filePath("Database.dat.before-import")), before);
+    EXPECT_TRUE(QFile::exists(dir.filePath("Photo.dat.before-import")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Notes.dat.before-import")));
+
+    // An import that adds nothing keeps the copy it would replace.
+    prompts.fileAnswers.push_back(files.filePath("second.ics"));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    EXPECT_EQ(readFile(dir.filePath("Database.dat.before-import")), before);
+}
+
 TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
 {
     showStarted(*form);
