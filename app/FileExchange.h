@@ -5,8 +5,14 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <limits>
+#include <memory>
 
 class QWidget;
+
+namespace exchange {
+class ExchangeImport;
+}
 
 namespace platform {
 class Clock;
@@ -46,6 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the files on a thread of their own while the window goes on, showing a progress
+    // window with Cancel; null when cancelled.
+    std::unique_ptr<exchange::ExchangeImport> readFiles(const QStringList& paths, qint64 keepAtMost);
+
     QWidget& m_window;
     OrganizerData& m_data;
     Services m_services;

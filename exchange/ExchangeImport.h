@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "platform/TextEncoding.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -9,10 +10,6 @@
 #include <limits>
 #include <memory>
 #include <vector>
-
-namespace platform {
-class TextEncoding;
-}
 
 namespace exchange {
 
@@ -84,7 +81,7 @@ private:
     void addContacts(const QByteArray& bytes, const QString& name);
 
     QDate m_today;
-    const platform::TextEncoding& m_legacy;
+    const platform::TextEncoding m_legacy; // a copy: reading may run on a thread of its own
     qint64 m_keepAtMost;
     qint64 m_onlyCounted = 0;
     ImportSummary m_summary;

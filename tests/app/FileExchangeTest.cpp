@@ -10,6 +10,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -148,6 +150,41 @@ TEST_F(FormFixture, AnImportKeepsTheFilesFromBeforeItBesideThem)
     form->action("ImportAction")->trigger();
     form->finishSaving();
     EXPECT_EQ(readFile(dir.filePath("Database.dat.before-import")), before);
+}
+
+TEST_F(FormFixture, AnImportReadsOffTheWindowsThreadAndCancelLeavesTheFilesUnchanged)
+{
+    showStarted(*form);
+    QTemporaryDir files;
+    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    const QByteArray before = readFile(dir.filePath("Database.dat"));
+    const std::size_t messagesBefore = prompts.messages.size();
+
+    // The window's events are handled while the files are read: the Cancel button is pressed
+    // before the import returns.
+    QByteArray second = Calendar;
+    second.replace("Review", "Lunch");
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    bool pressed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* progress = form->findChild<QProgressDialog*>("ImportProgress");
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->windowTitle(), "Import");
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+        pressed = true;
+    });
+    form->action("ImportAction")->trigger();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(prompts.messages.size(), messagesBefore) << "a cancelled import says nothing more";
+    form->finishSaving();
+    EXPECT_EQ(readFile(dir.filePath("Database.dat")), before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Database.dat.before-import")));
 }
 
 TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
