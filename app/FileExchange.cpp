@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <QWidget>
 #include <atomic>
+#include <exception>
 
 namespace {
 
@@ -126,17 +127,22 @@ std::unique_ptr<exchange::ExchangeImport> FileExchange::readFiles(const QStringL
         std::atomic<int> filesDone{0};
         std::atomic<bool> cancelled{false};
         std::atomic<bool> finished{false};
+        std::exception_ptr failure; // what stopped the reading, shown from the window's thread
     };
     auto reading = std::make_shared<Reading>();
     // The records held already are listed here, on the window's thread.
     reading->import = std::make_unique<exchange::ExchangeImport>(m_data, m_services.clock.today(),
                                                                  platform::TextEncoding::fromSettings(), keepAtMost);
     std::unique_ptr<QThread> thread(QThread::create([reading, paths] {
-        for (const QString& path : paths) {
-            if (reading->cancelled)
-                break;
-            reading->import->addFile(path);
-            ++reading->filesDone;
+        try {
+            for (const QString& path : paths) {
+                if (reading->cancelled)
+                    break;
+                reading->import->addFile(path);
+                ++reading->filesDone;
+            }
+        } catch (...) {
+            reading->failure = std::current_exception();
         }
         reading->finished = true;
     }));
@@ -151,10 +157,13 @@ std::unique_ptr<exchange::ExchangeImport> FileExchange::readFiles(const QStringL
     progress.setMinimumDuration(500);
     QEventLoop loop;
     // A cancelled read still ends before the import returns: a file is read whole once begun.
-    QObject::connect(&progress, &QProgressDialog::canceled, [&] {
+    const auto cancel = [&] {
         reading->cancelled = true;
         progress.setLabelText(QStringLiteral("Stopping..."));
-    });
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, cancel);
+    // A quit closes the modal windows as cancelled ones: nothing is added after it.
+    QObject::connect(&progress, &QDialog::finished, cancel);
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const int done = reading->filesDone;
@@ -168,6 +177,8 @@ std::unique_ptr<exchange::ExchangeImport> FileExchange::readFiles(const QStringL
     poll.start(50);
     loop.exec();
     thread->wait();
+    if (reading->failure)
+        std::rethrow_exception(reading->failure);
     if (reading->cancelled)
         return nullptr;
     return std::move(reading->import);
