@@ -29,8 +29,8 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
         return 2;
     }
     const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
-    // Past the total asked about, the files are only counted; read again in full when what was
-    // left uncounted turns out to be held already.
+    // Past the total that needs a yes, the files are only counted; when the total stays under it
+    // after all (records held already), they are read again in full.
     std::unique_ptr<ExchangeImport> import =
         ExchangeImport::ofFiles(load.contents.data, today, legacy, files, ConfirmImportAbove + 1);
     if (import->found() > ConfirmImportAbove) {

@@ -38,7 +38,7 @@ struct ImportSummary
     int fieldsNotKept = 0;
     int photosNotRead = 0;
     int photosScaled = 0;
-    QStringList cutEvents; // "\"caption\" (up to 2027-03-01)"
+    QStringList cutEvents; // "\"caption\" from 2027-03-01 13:00 on"
     QDate rangeStart;
     QDate rangeEnd;
     QStringList unreadFiles; // "name: why"
