@@ -11,10 +11,16 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <atomic>
+#include <exception>
 
 namespace {
 
@@ -112,13 +118,99 @@ void FileExchange::ImportActionExecute()
         importFiles({file});
 }
 
+std::unique_ptr<exchange::ExchangeImport> FileExchange::readFiles(const QStringList& paths, qint64 keepAtMost)
+{
+    // What the reading thread touches: nothing of the window's.
+    struct Reading
+    {
+        std::unique_ptr<exchange::ExchangeImport> import;
+        std::atomic<int> filesDone{0};
+        std::atomic<bool> cancelled{false};
+        std::atomic<bool> finished{false};
+        std::exception_ptr failure; // what stopped the reading, shown from the window's thread
+    };
+    auto reading = std::make_shared<Reading>();
+    // The records held already are listed here, on the window's thread.
+    reading->import = std::make_unique<exchange::ExchangeImport>(m_data, m_services.clock.today(),
+                                                                 platform::TextEncoding::fromSettings(), keepAtMost);
+    std::unique_ptr<QThread> thread(QThread::create([reading, paths] {
+        try {
+            for (const QString& path : paths) {
+                if (reading->cancelled)
+                    break;
+                reading->import->addFile(path);
+                ++reading->filesDone;
+            }
+        } catch (...) {
+            reading->failure = std::current_exception();
+        }
+        reading->finished = true;
+    }));
+
+    QProgressDialog progress(QStringLiteral("Reading %1").arg(QFileInfo(paths.value(0)).fileName()),
+                             QStringLiteral("Cancel"), 0, int(paths.size()), &m_window);
+    progress.setObjectName(QStringLiteral("ImportProgress"));
+    progress.setWindowTitle(ImportCaption);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setAutoReset(false);
+    progress.setAutoClose(false);
+    progress.setMinimumDuration(500);
+    QEventLoop loop;
+    // A cancelled read still ends before the import returns: a file is read whole once begun.
+    const auto cancel = [&] {
+        reading->cancelled = true;
+        progress.setLabelText(QStringLiteral("Stopping..."));
+    };
+    QObject::connect(&progress, &QProgressDialog::canceled, cancel);
+    // A quit closes the modal windows as cancelled ones: nothing is added after it.
+    QObject::connect(&progress, &QDialog::finished, cancel);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const int done = reading->filesDone;
+        if (done < paths.size())
+            progress.setLabelText(QStringLiteral("Reading %1").arg(QFileInfo(paths[done]).fileName()));
+        progress.setValue(done);
+        if (reading->finished)
+            loop.quit();
+    });
+    thread->start();
+    poll.start(50);
+    loop.exec();
+    thread->wait();
+    if (reading->failure)
+        std::rethrow_exception(reading->failure);
+    if (reading->cancelled)
+        return nullptr;
+    return std::move(reading->import);
+}
+
 void FileExchange::importFiles(const QStringList& paths)
 {
-    const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
-    exchange::ExchangeImport import(m_data, m_services.clock.today(), legacy);
-    for (const QString& path : paths)
-        import.addFile(path);
-    const exchange::ImportSummary& summary = import.summary();
+    // Past the total asked about, the files are only counted (a mistaken file may give millions);
+    // they are read in full once the user agrees.
+    std::unique_ptr<exchange::ExchangeImport> import = readFiles(paths, exchange::ConfirmImportAbove + 1);
+    if (!import)
+        return;
+    if (import->found() > exchange::ConfirmImportAbove &&
+        m_services.prompts.messageBox(exchange::largeImportText(import->found()) + QStringLiteral("\n\nImport them?"),
+                                      ImportCaption, platform::Prompts::Icon::Question,
+                                      platform::Prompts::Yes | platform::Prompts::No) != platform::Prompts::Yes)
+        return;
+    if (!import->complete())
+        import = readFiles(paths, std::numeric_limits<qint64>::max());
+    if (!import)
+        return;
+    if (import->found() > 0) {
+        try {
+            m_services.keepBeforeImport();
+        } catch (const platform::OrganizerError& error) {
+            throw platform::OrganizerError(QStringLiteral("Nothing was imported: the files from before the import "
+                                                          "could not be kept to take it back.\n\n%1")
+                                               .arg(error.text()));
+        }
+    }
+    import->addTo(m_data);
+    const exchange::ImportSummary& summary = import->summary();
     if (summary.added() > 0) {
         m_services.refresh();
         m_services.save();

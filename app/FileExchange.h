@@ -5,8 +5,14 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <limits>
+#include <memory>
 
 class QWidget;
+
+namespace exchange {
+class ExchangeImport;
+}
 
 namespace platform {
 class Clock;
@@ -26,6 +32,8 @@ public:
         const platform::ErrorBox& errors;
         std::function<void()> refresh;
         std::function<void()> save;
+        // Keeps a copy of the files from before an import, so that it can be taken back.
+        std::function<void()> keepBeforeImport;
     };
 
     // Takes drops of calendar and address-book files anywhere on the window from now on.
@@ -44,6 +52,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Reads the files on a thread of their own while the window goes on, showing a progress
+    // window with Cancel; null when cancelled.
+    std::unique_ptr<exchange::ExchangeImport> readFiles(const QStringList& paths, qint64 keepAtMost);
+
     QWidget& m_window;
     OrganizerData& m_data;
     Services m_services;

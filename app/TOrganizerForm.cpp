@@ -198,7 +198,7 @@ void TOrganizerForm::createFileExchange()
                                            RefreshUncompleted();
                                            WelcomeMonthCalendarClick();
                                        },
-                                       [this] { SaveDatabase(); }});
+                                       [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); }});
     bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
     bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
 }
@@ -309,8 +309,8 @@ void TOrganizerForm::SaveCustomization()
     try {
         m_actionManager->toolBarLayout().save(m_customizationFile);
     } catch (const platform::FileWriteError& error) {
-        throw platform::OrganizerError(QStringLiteral("Can't save the toolbar layout to \"%1\": %2")
-                                           .arg(m_customizationFile, error.cause()));
+        throw platform::OrganizerError(
+            QStringLiteral("Can't save the toolbar layout to \"%1\": %2").arg(m_customizationFile, error.cause()));
     }
 }
 

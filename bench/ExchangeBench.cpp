@@ -82,9 +82,12 @@ int main(int argc, char** argv)
         OrganizerData data;
         exchange::ExchangeImport import(data, today, legacy);
         import.addBytes(ics, QStringLiteral("bench.ics"));
+        import.addTo(data);
     });
     OrganizerData filled;
-    exchange::ExchangeImport(filled, today, legacy).addBytes(ics, QStringLiteral("bench.ics"));
+    exchange::ExchangeImport first(filled, today, legacy);
+    first.addBytes(ics, QStringLiteral("bench.ics"));
+    first.addTo(filled);
     const double reimportIcs = bench::nanosecondsPer(1, [&] {
         exchange::ExchangeImport import(filled, today, legacy);
         import.addBytes(ics, QStringLiteral("bench.ics"));

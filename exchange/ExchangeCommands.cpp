@@ -31,14 +31,23 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
     if (!load.notice.isEmpty())
         print(err, load.notice);
     const platform::TextEncoding legacy = platform::TextEncoding::fromSettings();
-    ExchangeImport import(load.contents.data, today, legacy);
-    for (const QString& file : files)
-        import.addFile(file);
-    const ImportSummary& summary = import.summary();
+    // Past the total that needs a yes, the files are only counted; when the total stays under it
+    // after all (records held already), they are read again in full.
+    std::unique_ptr<ExchangeImport> import =
+        ExchangeImport::ofFiles(load.contents.data, today, legacy, files, ConfirmImportAbove + 1);
+    if (import->found() > ConfirmImportAbove) {
+        print(err, QStringLiteral("Nothing was imported. %1 Import them from the window, which asks first.")
+                       .arg(largeImportText(import->found())));
+        return 1;
+    }
+    if (!import->complete())
+        import = ExchangeImport::ofFiles(load.contents.data, today, legacy, files);
+    const ImportSummary& summary = import->summary();
     if (summary.filesRead == 0) {
         print(err, summary.text());
         return 1;
     }
+    import->addTo(load.contents.data);
     if (summary.added() > 0) {
         try {
             const DatabaseWriter writer(platform::RegionalFormats::fromSystem(), makerHomePage);

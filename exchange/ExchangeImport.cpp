@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <algorithm>
 
 namespace exchange {
 namespace {
@@ -116,6 +117,14 @@ QString ImportSummary::text() const
                            "contact details with no place left in the contact");
     if (photosNotRead > 0)
         skipped << counted(photosNotRead, "photo that could not be read", "photos that could not be read");
+    if (photosScaled > 0)
+        lines << QStringLiteral("%1 made smaller, to %2 pixels on the longer side.")
+                     .arg(counted(photosScaled, "photo", "photos"))
+                     .arg(VCard::MaxPhotoSide);
+    if (!cutEvents.isEmpty())
+        lines << QStringLiteral("Cut at %1 appointments each, nothing added from the time given: %2.")
+                     .arg(ICalendar::MaxAppointmentsPerEvent)
+                     .arg(cutEvents.join(QLatin1String(", ")));
     if (!skipped.isEmpty())
         lines << QStringLiteral("Skipped: ") + skipped.join(QLatin1String("; ")) + QLatin1Char('.');
     if (!unreadFiles.isEmpty())
@@ -123,8 +132,18 @@ QString ImportSummary::text() const
     return lines.join(QLatin1Char('\n'));
 }
 
-ExchangeImport::ExchangeImport(OrganizerData& data, const QDate& today, const platform::TextEncoding& legacy)
-    : m_data(data), m_today(today), m_legacy(legacy)
+QString largeImportText(qint64 count)
+{
+    return QStringLiteral(
+               "The files would add up to %1 records, more than the %2 an import adds without asking. A mistaken "
+               "import of so many is slow to undo.")
+        .arg(count)
+        .arg(ConfirmImportAbove);
+}
+
+ExchangeImport::ExchangeImport(const OrganizerData& data, const QDate& today, const platform::TextEncoding& legacy,
+                               qint64 keepAtMost)
+    : m_today(today), m_legacy(legacy), m_keepAtMost(keepAtMost)
 {
     for (const auto& plan : data.DayPlanList)
         ++m_heldPlans[keyOf(plan)];
@@ -132,6 +151,16 @@ ExchangeImport::ExchangeImport(OrganizerData& data, const QDate& today, const pl
         ++m_heldContacts[keyOf(contact)];
     m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
     m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
+}
+
+std::unique_ptr<ExchangeImport> ExchangeImport::ofFiles(const OrganizerData& data, const QDate& today,
+                                                        const platform::TextEncoding& legacy, const QStringList& paths,
+                                                        qint64 keepAtMost)
+{
+    auto import = std::make_unique<ExchangeImport>(data, today, legacy, keepAtMost);
+    for (const QString& path : paths)
+        import->addFile(path);
+    return import;
 }
 
 void ExchangeImport::addFile(const QString& path)
@@ -169,7 +198,14 @@ void ExchangeImport::addBytes(const QByteArray& bytes, const QString& name)
 
 void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
 {
-    CalendarRead read = ICalendar::read(bytes, m_today);
+    CalendarRead read = ICalendar::read(bytes, m_today, std::size_t(std::max<qint64>(0, m_keepAtMost - found())));
+    if (read.longLine > 0) {
+        m_summary.unreadFiles << name + QStringLiteral(": line %1 is longer than %2 MiB, which no calendar holds; "
+                                                       "the file was not read")
+                                            .arg(read.longLine)
+                                            .arg(ICalendar::MaxLineBytes / (1024 * 1024));
+        return;
+    }
     if (!read.readable) {
         m_summary.unreadFiles << name + QStringLiteral(": the calendar could not be read");
         return;
@@ -179,13 +215,17 @@ void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
     m_summary.occurrences += read.occurrences;
     m_summary.otherComponents += read.skippedComponents;
     m_summary.eventsWithoutStart += read.unusableEvents;
+    for (const CutEvent& cut : read.cutEvents)
+        m_summary.cutEvents << QStringLiteral("\"%1\" from %2 on")
+                                   .arg(cut.caption, cut.from.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+    m_onlyCounted += qint64(read.given - read.events.size());
     QHash<QString, int> inFile;
     for (TDayPlan& plan : read.events) {
         if (!isNew(keyOf(plan), m_heldPlans, inFile)) {
             ++m_summary.alreadyThere;
             continue;
         }
-        m_data.DayPlanList.append(std::move(plan));
+        m_plans.push_back(std::move(plan));
         ++m_summary.appointmentsAdded;
     }
 }
@@ -200,15 +240,26 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
     ++m_summary.filesRead;
     m_summary.fieldsNotKept += read.fieldsNotKept;
     m_summary.photosNotRead += read.photosNotRead;
+    m_summary.photosScaled += read.photosScaled;
     QHash<QString, int> inFile;
     for (TAddress& contact : read.contacts) {
         if (!isNew(keyOf(contact), m_heldContacts, inFile)) {
             ++m_summary.alreadyThere;
             continue;
         }
-        m_data.AddressList.append(std::move(contact));
+        m_contacts.push_back(std::move(contact));
         ++m_summary.contactsAdded;
     }
+}
+
+void ExchangeImport::addTo(OrganizerData& data)
+{
+    for (TDayPlan& plan : m_plans)
+        data.DayPlanList.append(std::move(plan));
+    for (TAddress& contact : m_contacts)
+        data.AddressList.append(std::move(contact));
+    m_plans.clear();
+    m_contacts.clear();
 }
 
 } // namespace exchange

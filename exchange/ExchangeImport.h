@@ -1,15 +1,15 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "platform/TextEncoding.h"
 
 #include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QStringList>
-
-namespace platform {
-class TextEncoding;
-}
+#include <limits>
+#include <memory>
+#include <vector>
 
 namespace exchange {
 
@@ -37,6 +37,8 @@ struct ImportSummary
     int eventsWithoutStart = 0;
     int fieldsNotKept = 0;
     int photosNotRead = 0;
+    int photosScaled = 0;
+    QStringList cutEvents; // "\"caption\" from 2027-03-01 13:00 on"
     QDate rangeStart;
     QDate rangeEnd;
     QStringList unreadFiles; // "name: why"
@@ -45,16 +47,32 @@ struct ImportSummary
     QString text() const;
 };
 
-// Adds the appointments and contacts of calendar and address-book files to the lists. What
-// the lists hold already is not added again, so importing the same file twice adds nothing,
-// in one import or in two.
+// Reads the appointments and contacts of calendar and address-book files, then adds them to the
+// lists. What the lists hold already is not added again, so importing the same file twice adds
+// nothing, in one import or in two. Reading and adding are apart so that the caller can ask
+// before a large import, and read off the window's thread.
 class ExchangeImport
 {
 public:
-    ExchangeImport(OrganizerData& data, const QDate& today, const platform::TextEncoding& legacy);
+    // Beyond keepAtMost records, what the files give is only counted, so that a file of millions
+    // can be turned down before it takes the memory.
+    ExchangeImport(const OrganizerData& data, const QDate& today, const platform::TextEncoding& legacy,
+                   qint64 keepAtMost = std::numeric_limits<qint64>::max());
+
+    // The files read in order.
+    static std::unique_ptr<ExchangeImport> ofFiles(const OrganizerData& data, const QDate& today,
+                                                   const platform::TextEncoding& legacy, const QStringList& paths,
+                                                   qint64 keepAtMost = std::numeric_limits<qint64>::max());
 
     void addFile(const QString& path);
     void addBytes(const QByteArray& bytes, const QString& name);
+
+    // Records the files would add (those only counted may turn out to be held already).
+    qint64 found() const { return qint64(m_plans.size() + m_contacts.size()) + m_onlyCounted; }
+    // False when some records were only counted: addTo would not add them.
+    bool complete() const { return m_onlyCounted == 0; }
+    // Appends the records read to the lists (once).
+    void addTo(OrganizerData& data);
 
     const ImportSummary& summary() const { return m_summary; }
 
@@ -62,13 +80,22 @@ private:
     void addCalendar(const QByteArray& bytes, const QString& name);
     void addContacts(const QByteArray& bytes, const QString& name);
 
-    OrganizerData& m_data;
     QDate m_today;
-    const platform::TextEncoding& m_legacy;
+    const platform::TextEncoding m_legacy; // a copy: reading may run on a thread of its own
+    qint64 m_keepAtMost;
+    qint64 m_onlyCounted = 0;
     ImportSummary m_summary;
     QHash<QString, int> m_heldPlans; // how many equal records the organizer holds, by contents
     QHash<QString, int> m_heldContacts;
+    std::vector<TDayPlan> m_plans;
+    std::vector<TAddress> m_contacts;
 };
+
+// An import of more records than this is confirmed first (refused from the command line):
+// a few files a person keeps do not hold so many, and a mistaken one is slow to undo.
+constexpr int ConfirmImportAbove = 50000;
+// Why an import of count records waits for a yes.
+QString largeImportText(qint64 count);
 
 // Files larger than this are not calendars or address books a person keeps.
 constexpr qint64 MaxImportBytes = 512LL * 1024 * 1024;

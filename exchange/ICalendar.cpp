@@ -115,10 +115,15 @@ struct EventTimes
     bool allDay = false;
 };
 
-// One appointment per day the event covers, so an event over several days shows on each.
-void appendDays(const TDayPlan& pattern, const EventTimes& times, CalendarRead& read)
+// The days an event covers, each an appointment of its own so that it shows on each.
+struct Days
 {
-    const QTime lastMoment(23, 59, 59);
+    QDate first;
+    QDate last;
+};
+
+Days daysOf(const EventTimes& times)
+{
     QDate first = times.start.date();
     QDate last = times.end.date();
     if (times.allDay || (times.end.time() == QTime(0, 0) && last > first))
@@ -128,6 +133,23 @@ void appendDays(const TDayPlan& pattern, const EventTimes& times, CalendarRead& 
     // A year of days at most: a runaway end must not fill the planner.
     if (first.daysTo(last) > 366)
         last = first.addDays(366);
+    return {first, last};
+}
+
+int dayCount(const EventTimes& times)
+{
+    const Days days = daysOf(times);
+    return int(days.first.daysTo(days.last)) + 1;
+}
+
+void appendDays(const TDayPlan& pattern, const EventTimes& times, CalendarRead& read)
+{
+    const QTime lastMoment(23, 59, 59);
+    const auto [first, last] = daysOf(times);
+    read.given += first.daysTo(last) + 1;
+    // Past what the caller keeps, the appointments are only counted.
+    if (read.events.size() >= read.keepAtMost)
+        return;
     for (QDate day = first; day <= last; day = day.addDays(1)) {
         TDayPlan plan = pattern;
         plan.StartDate = TDateTime::fromDate(day);
@@ -327,10 +349,17 @@ private:
         std::stable_sort(instances.begin(), instances.end(),
                          [](const EventTimes& a, const EventTimes& b) { return a.start < b.start; });
         ++m_read.recurringEvents;
-        const std::size_t before = m_read.events.size();
-        for (const EventTimes& instance : instances)
+        int given = 0;
+        for (const EventTimes& instance : instances) {
+            const int days = dayCount(instance);
+            if (given + days > ICalendar::MaxAppointmentsPerEvent) {
+                m_read.cutEvents.push_back({pattern.Caption, instance.start});
+                break;
+            }
             appendDays(pattern, instance, m_read);
-        m_read.occurrences += int(m_read.events.size() - before);
+            given += days;
+        }
+        m_read.occurrences += given;
     }
 
     // False when the event has no rule libical can step through.
@@ -381,6 +410,33 @@ QString uidOf(const TDayPlan& plan, int occurrence)
     return QString::fromLatin1(hash.result().toHex()) + QLatin1String(UidDomain);
 }
 
+qsizetype firstLongLine(const QByteArray& bytes)
+{
+    qsizetype number = 0;
+    qsizetype logicalStart = 0; // the line where the current unfolded line began
+    qsizetype length = 0;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        ++number;
+        qsizetype lineLength = end - start;
+        if (lineLength > 0 && bytes[end - 1] == '\r')
+            --lineLength;
+        const bool folded = lineLength > 0 && (bytes[start] == ' ' || bytes[start] == '\t') && number > 1;
+        if (folded) {
+            length += lineLength - 1;
+        } else {
+            logicalStart = number;
+            length = lineLength;
+        }
+        if (length > MaxLineBytes)
+            return logicalStart;
+        start = end + 1;
+    }
+    return 0;
+}
+
 QByteArray write(const TDayPlanList& plans)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -418,10 +474,14 @@ QByteArray write(const TDayPlanList& plans)
     return bytes;
 }
 
-CalendarRead read(const QByteArray& bytes, const QDate& today)
+CalendarRead read(const QByteArray& bytes, const QDate& today, std::size_t keepAtMost)
 {
     icalerror_set_errors_are_fatal(0);
     CalendarRead result;
+    result.keepAtMost = keepAtMost;
+    result.longLine = firstLongLine(bytes);
+    if (result.longLine > 0)
+        return result;
     Component root(icalparser_parse_string(bytes.constData()));
     if (!root)
         return result;

@@ -4,10 +4,20 @@
 
 #include <QByteArray>
 #include <QDate>
+#include <QDateTime>
 #include <QStringList>
+#include <cstdint>
 #include <vector>
 
 namespace exchange {
+
+// A repeating event that would give more appointments than one event may add, and the start of
+// its first instance left out (it and all later ones).
+struct CutEvent
+{
+    QString caption;
+    QDateTime from;
+};
 
 // What one calendar file gave.
 struct CalendarRead
@@ -17,7 +27,11 @@ struct CalendarRead
     int occurrences = 0;          // appointments those rules gave
     int skippedComponents = 0;    // to-dos, journal entries and other components we have no list for
     int unusableEvents = 0;       // events without a start we could read
-    bool readable = false;        // the bytes held a calendar at all
+    std::vector<CutEvent> cutEvents;
+    std::size_t given = 0;             // appointments the file gives, kept or not
+    std::size_t keepAtMost = SIZE_MAX; // events stops growing here (given still counts)
+    bool readable = false;             // the bytes held a calendar at all
+    qsizetype longLine = 0;            // the first line (from 1) too long to be read, when one was
 };
 
 // Appointments as iCalendar (RFC 5545) through libical.
@@ -26,9 +40,19 @@ namespace ICalendar {
 // Recurring events are expanded from a year before today to two years after it.
 constexpr int YearsBack = 1;
 constexpr int YearsAhead = 2;
+// A small file must not fill the planner: a repeating event adds this many appointments at most,
+// the first ones in time.
+constexpr int MaxAppointmentsPerEvent = 5000;
+
+// Longer lines, once unfolded, are refused unread: the parser's time grows with the square of a
+// line's length, and no calendar holds such a line.
+constexpr qsizetype MaxLineBytes = 4 * 1024 * 1024;
+// The first line (counted from 1) longer than that once unfolded; 0 when there is none.
+qsizetype firstLongLine(const QByteArray& bytes);
 
 QByteArray write(const TDayPlanList& plans);
-CalendarRead read(const QByteArray& bytes, const QDate& today);
+// Keeps the first keepAtMost appointments (a few more, to finish an event's days) and counts the rest.
+CalendarRead read(const QByteArray& bytes, const QDate& today, std::size_t keepAtMost = SIZE_MAX);
 
 // The same for the same record, so a file exported twice names its events alike. The
 // occurrence tells apart records that are equal in every field.

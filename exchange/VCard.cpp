@@ -447,12 +447,18 @@ private:
         } catch (const platform::OrganizerError&) {
             image = QImage();
         }
-        if (image.isNull())
+        if (image.isNull()) {
             ++m_read.photosNotRead;
-        else if (m_contact.Photo)
+        } else if (m_contact.Photo) {
             ++m_read.fieldsNotKept;
-        else
+        } else {
+            if (std::max(image.width(), image.height()) > VCard::MaxPhotoSide) {
+                image = image.scaled(VCard::MaxPhotoSide, VCard::MaxPhotoSide, Qt::KeepAspectRatio,
+                                     Qt::SmoothTransformation);
+                ++m_read.photosScaled;
+            }
             m_contact.Photo = image;
+        }
     }
 
     const platform::TextEncoding& m_legacy;

@@ -23,6 +23,7 @@ using platform::OrganizerError;
 const QString DatabaseFileSet::DatabaseName = QStringLiteral("Database.dat");
 const QString DatabaseFileSet::PhotoName = QStringLiteral("Photo.dat");
 const QString DatabaseFileSet::NotesName = QStringLiteral("Notes.dat");
+const QString DatabaseFileSet::BeforeImportSuffix = QStringLiteral(".before-import");
 
 namespace {
 
@@ -247,4 +248,41 @@ QStringList DatabaseFileSet::copyAside(const QDateTime& now) const
     }
     syncFolder(m_folder);
     return copies;
+}
+
+QStringList DatabaseFileSet::keepBeforeImport() const
+{
+    const Paths current = currentPaths();
+    if (!QFileInfo::exists(current.database))
+        return {};
+    const std::array<QString, 3> sources = {current.database, current.photos, current.notes};
+    QStringList copies;
+    for (std::size_t i = 0; i < Names.size(); ++i) {
+        // Written beside and renamed into place, so that a copy is never half a file.
+        const QString copy = file(*Names[i] + BeforeImportSuffix);
+        const QString written = copy + QStringLiteral(".new");
+        removeIfPresent(written);
+        if (QFileInfo::exists(sources[i])) {
+            QFile source(sources[i]);
+            if (!source.copy(written))
+                throw OrganizerError(
+                    QStringLiteral("Copying \"%1\" to \"%2\" failed: %3").arg(sources[i], copy, source.errorString()));
+        }
+        QFile out(written);
+        if (!out.open(QIODevice::ReadWrite))
+            throw OrganizerError(QStringLiteral("Creating \"%1\" failed: %2").arg(written, out.errorString()));
+        keepMode(out, sources[i]);
+        syncFile(out);
+        out.close();
+        renameOver(written, copy);
+        copies << copy;
+    }
+    syncFolder(m_folder);
+    return copies;
+}
+
+void DatabaseFileSet::dropBeforeImport() const
+{
+    for (const QString* name : Names)
+        removeIfPresent(file(*name + BeforeImportSuffix));
 }

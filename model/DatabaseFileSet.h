@@ -69,6 +69,14 @@ public:
     // (with "-2", "-3" ... when such copies exist already); returns the copies made.
     QStringList copyAside(const QDateTime& now) const;
 
+    // A copy of the current set, "<name>.before-import" beside each file (an empty one for a binary
+    // file the set does not have), in place of an earlier such copy: so an import can be taken
+    // back by hand. Nothing is copied while there is no set. Returns the copies made.
+    QStringList keepBeforeImport() const;
+    // Removes those copies, once a start has read the set they came before.
+    void dropBeforeImport() const;
+    static const QString BeforeImportSuffix; // ".before-import"
+
 private:
     QString file(const QString& name) const;
     // Where the file's bytes live: a symbolic link in the folder is followed, so that a save

@@ -106,6 +106,12 @@ void OrganizerDatabase::LoadDatabase(OrganizerData& data, StickerHost& board)
     board.createStickers(stickers);
 }
 
+QStringList OrganizerDatabase::keepBeforeImport()
+{
+    finishSaving();
+    return m_files.keepBeforeImport();
+}
+
 void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& stickers)
 {
     finishSaving(); // the files are not read while a save writes them
@@ -133,6 +139,13 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
         told.prepend(loadErrorText(*error, recordCount(data, stickers) == recordsBefore));
     } else if (told.isEmpty()) {
         m_saver->markLoaded(data);
+        try {
+            // A read-only window removes nothing from the folder either.
+            if (!m_readOnly)
+                m_files.dropBeforeImport();
+        } catch (const OrganizerError&) {
+            // A copy left over costs room, not data; the next import replaces it.
+        }
     }
     if (!told.isEmpty() && !m_saver->refusal().isEmpty() && !m_readOnly)
         told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "

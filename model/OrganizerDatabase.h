@@ -49,6 +49,9 @@ public:
     void queue(const OrganizerData& data, std::vector<StickerRecord> stickers);
     // Waits for the saves asked for and tells what they reported (the close does this).
     void finishSaving();
+    // Once the saves asked for are written, keeps a copy of the set that an import can be taken
+    // back to; the next start that reads the set without a fault removes it. Throws OrganizerError.
+    QStringList keepBeforeImport();
 
     // For a window that could not lock the folder, before the load: the files are read as they
     // stand and never written, not even to finish an interrupted save or to copy damaged files

@@ -10,6 +10,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QTimer>
 #include <QTreeWidget>
@@ -84,6 +86,105 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(prompts.messages[1].text, "Imported 0 appointments and 0 contacts from 1 file.\n"
                                         "Skipped: 1 record the organizer holds already.");
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
+}
+
+TEST_F(FormFixture, ImportsOfManyRecordsAreConfirmedFirst)
+{
+    showStarted(*form);
+    QTemporaryDir files;
+    // 150 events of a year each: 54,750 appointments.
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < 150; ++i) {
+        const QDate day = QDate(2025, 3, 1).addDays(i); // no 29 February within a year
+        ics += "BEGIN:VEVENT\r\nSUMMARY:Year " + QByteArray::number(i) +
+               "\r\nDTSTART;VALUE=DATE:" + day.toString("yyyyMMdd").toLatin1() +
+               "\r\nDTEND;VALUE=DATE:" + day.addYears(1).toString("yyyyMMdd").toLatin1() + "\r\nEND:VEVENT\r\n";
+    }
+    const QString path = writeFile(files, "years.ics", ics + "END:VCALENDAR\r\n");
+    const QString question = "The files would add up to 54750 records, more than the 50000 an import adds without "
+                             "asking. A mistaken import of so many is slow to undo.\n\nImport them?";
+
+    prompts.fileAnswers.push_back(path);
+    prompts.messageAnswers.push_back(platform::Prompts::No);
+    form->action("ImportAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, question);
+    EXPECT_EQ(prompts.messages[0].caption, "Import");
+    EXPECT_EQ(prompts.messages[0].buttons, platform::Prompts::Yes | platform::Prompts::No);
+    EXPECT_TRUE(form->data().DayPlanList.isEmpty()) << "No adds nothing";
+    form->finishSaving();
+    EXPECT_FALSE(QFile::exists(dir.filePath("Database.dat")));
+
+    prompts.fileAnswers.push_back(path);
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    form->action("ImportAction")->trigger();
+    ASSERT_EQ(prompts.messages.size(), 3u);
+    EXPECT_EQ(prompts.messages[1].text, question);
+    EXPECT_EQ(prompts.messages[2].text, "Imported 54750 appointments and 0 contacts from 1 file.");
+    EXPECT_EQ(form->data().DayPlanList.count(), 54750);
+}
+
+TEST_F(FormFixture, AnImportKeepsTheFilesFromBeforeItBesideThem)
+{
+    showStarted(*form);
+    QTemporaryDir files;
+    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    const QByteArray before = readFile(dir.filePath("Database.dat"));
+    ASSERT_FALSE(before.isEmpty());
+
+    QByteArray second = Calendar;
+    second.replace("Review", "Lunch");
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    ASSERT_EQ(form->data().DayPlanList.count(), 2);
+    EXPECT_NE(readFile(dir.filePath("Database.dat")), before);
+    EXPECT_EQ(readFile(dir.filePath("Database.dat.before-import")), before);
+    EXPECT_TRUE(QFile::exists(dir.filePath("Photo.dat.before-import")));
+    EXPECT_TRUE(QFile::exists(dir.filePath("Notes.dat.before-import")));
+
+    // An import that adds nothing keeps the copy it would replace.
+    prompts.fileAnswers.push_back(files.filePath("second.ics"));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    EXPECT_EQ(readFile(dir.filePath("Database.dat.before-import")), before);
+}
+
+TEST_F(FormFixture, AnImportReadsOffTheWindowsThreadAndCancelLeavesTheFilesUnchanged)
+{
+    showStarted(*form);
+    QTemporaryDir files;
+    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
+    form->action("ImportAction")->trigger();
+    form->finishSaving();
+    const QByteArray before = readFile(dir.filePath("Database.dat"));
+    const std::size_t messagesBefore = prompts.messages.size();
+
+    // The window's events are handled while the files are read: the Cancel button is pressed
+    // before the import returns.
+    QByteArray second = Calendar;
+    second.replace("Review", "Lunch");
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    bool pressed = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        auto* progress = form->findChild<QProgressDialog*>("ImportProgress");
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->windowTitle(), "Import");
+        auto* cancel = progress->findChild<QPushButton*>();
+        ASSERT_NE(cancel, nullptr);
+        EXPECT_EQ(cancel->text(), "Cancel");
+        cancel->click();
+        pressed = true;
+    });
+    form->action("ImportAction")->trigger();
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(prompts.messages.size(), messagesBefore) << "a cancelled import says nothing more";
+    form->finishSaving();
+    EXPECT_EQ(readFile(dir.filePath("Database.dat")), before);
+    EXPECT_FALSE(QFile::exists(dir.filePath("Database.dat.before-import")));
 }
 
 TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)

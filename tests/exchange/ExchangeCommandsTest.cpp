@@ -4,8 +4,11 @@
 #include "model/OrganizerDatabase.h"
 #include "tests/support/StreamContents.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,77 @@ TEST(ExchangeCommands, ImportSavesAndSaysWhatItDid)
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 2 files.")));
     EXPECT_TRUE(again.out.contains(QStringLiteral("Skipped: 6 records the organizer holds already;")));
     EXPECT_EQ(jsonOf(folder), before);
+}
+
+// count single events, each lasting from its day to three years later.
+QByteArray longEvents(int count)
+{
+    QByteArray ics = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n";
+    for (int i = 0; i < count; ++i) {
+        const QDate day = Today.addDays(i % 300);
+        ics += "BEGIN:VEVENT\r\nUID:" + QByteArray::number(i) + "@example.com\r\nSUMMARY:Trip " +
+               QByteArray::number(i) + "\r\nDTSTART;VALUE=DATE:" + day.toString("yyyyMMdd").toLatin1() +
+               "\r\nDTEND;VALUE=DATE:" + day.addYears(3).toString("yyyyMMdd").toLatin1() + "\r\nEND:VEVENT\r\n";
+    }
+    return ics + "END:VCALENDAR\r\n";
+}
+
+TEST(ExchangeCommands, ImportsThatWouldFloodTheDatabaseAreBounded)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+
+    // 3,000 events over three years would be a million appointments: refused, nothing written.
+    write(dir.filePath(QStringLiteral("trips.ics")), longEvents(3000));
+    const CommandRun trips = import(folder, {dir.filePath(QStringLiteral("trips.ics"))});
+    EXPECT_EQ(trips.status, 1);
+    EXPECT_TRUE(trips.out.isEmpty());
+    EXPECT_TRUE(trips.err.startsWith(QStringLiteral("Nothing was imported. The files would add up to 1101000 "
+                                                    "records, more than the 50000 an import adds without asking.")))
+        << trips.err.toStdString();
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath(QStringLiteral("Database.dat"))));
+
+    // An hourly rule of 170 bytes gives its first 5000 appointments, and says where it was cut.
+    write(dir.filePath(QStringLiteral("hourly.ics")),
+          "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Hourly\r\nDTSTART:20261201T000000\r\n"
+          "DTEND:20271201T000000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const CommandRun hourly = import(folder, {dir.filePath(QStringLiteral("hourly.ics"))});
+    EXPECT_EQ(hourly.status, 0) << hourly.err.toStdString();
+    EXPECT_TRUE(hourly.out.contains(
+        QStringLiteral("Cut at 5000 appointments each, nothing added from the time given: \"Hourly\" from "
+                       "2026-12-01 13:00 on.")))
+        << hourly.out.toStdString();
+    EXPECT_EQ(ReadOnlyLoad::runForUser(folder, Today).contents.data.DayPlanList.count(), 365 + 12 * 366);
+    EXPECT_LT(QFileInfo(QDir(folder).filePath(QStringLiteral("Database.dat"))).size(), 2 * 1024 * 1024);
+}
+
+TEST(ExchangeCommands, LargePhotosKeepPhotoDatSmall)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("data"));
+    QDir().mkpath(folder);
+    QImage picture(4000, 4000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QByteArray cards;
+    for (int i = 0; i < 12; ++i)
+        cards += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane " + QByteArray::number(i) +
+                 ";;;\r\nPHOTO;ENCODING=b;TYPE=PNG:" + png.toBase64() + "\r\nEND:VCARD\r\n";
+    write(dir.filePath(QStringLiteral("photos.vcf")), cards);
+
+    const CommandRun run = import(folder, {dir.filePath(QStringLiteral("photos.vcf"))});
+    EXPECT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Imported 0 appointments and 12 contacts from 1 file.\n"
+                                      "12 photos made smaller, to 1024 pixels on the longer side.\n"));
+    // Twelve bitmaps of 1024 x 1024 at 3 bytes a pixel, with their headers; 576 MB before.
+    EXPECT_LE(QFileInfo(QDir(folder).filePath(QStringLiteral("Photo.dat"))).size(), 12 * (1024 * 1024 * 3 + 1024));
+    const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(folder, Today);
+    ASSERT_EQ(saved.contents.data.AddressList.count(), 12);
+    EXPECT_EQ(saved.contents.data.AddressList.at(11).Photo->size(), QSize(1024, 1024));
 }
 
 TEST(ExchangeCommands, ExportThenImportIntoAnEmptyFolderGivesTheSameDatabase)
@@ -199,6 +273,17 @@ TEST(ExchangeCommands, NothingReadableIsAnErrorAndWritesNothing)
     EXPECT_TRUE(run.out.isEmpty());
     EXPECT_TRUE(run.err.contains(QStringLiteral("Not read:\nmissing.ics: ")));
     EXPECT_TRUE(run.err.contains(QStringLiteral("notes.txt: neither a calendar (.ics) nor an address book (.vcf)")));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Database.dat"))));
+
+    // A line of many megabytes, named with its file.
+    write(dir.filePath(QStringLiteral("long.ics")),
+          "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nDESCRIPTION:" + QByteArray(5 * 1024 * 1024, 'x') +
+              "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    const CommandRun longLine = import(dir.path(), {dir.filePath(QStringLiteral("long.ics"))});
+    EXPECT_EQ(longLine.status, 1);
+    EXPECT_EQ(longLine.err, QStringLiteral("Imported 0 appointments and 0 contacts from 0 files.\nNot read:\nlong.ics: "
+                                           "line 3 is longer than 4 MiB, which no calendar holds; the file was not "
+                                           "read\n"));
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("Database.dat"))));
 }
 

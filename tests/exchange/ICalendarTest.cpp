@@ -277,6 +277,74 @@ TEST(ICalendar, EndlessRuleIsExpandedOverTheBoundedRange)
     EXPECT_EQ(secondly.occurrences, 0);
 }
 
+// An hourly rule whose every instance lasts a year: each instance gives a year of days.
+const QByteArray HourlyForAYear = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nSUMMARY:Hourly\r\nDTSTART:20261201T000000\r\n"
+                                  "DTEND:20271201T000000\r\nRRULE:FREQ=HOURLY\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+TEST(ICalendar, ARepeatingEventAddsAtMostItsShareOfAppointments)
+{
+    ASSERT_LE(HourlyForAYear.size(), 170);
+    const CalendarRead read = ICalendar::read(HourlyForAYear, Today);
+    // Whole instances, the first ones in time: 13 of them, the first of 365 days (it ends at
+    // midnight), the others of 366.
+    const int kept = 365 + 12 * 366;
+    EXPECT_EQ(read.events.size(), std::size_t(kept));
+    EXPECT_EQ(read.occurrences, kept);
+    ASSERT_EQ(read.cutEvents.size(), 1u);
+    EXPECT_EQ(read.cutEvents[0].caption, "Hourly");
+    EXPECT_EQ(read.cutEvents[0].from, QDateTime(QDate(2026, 12, 1), QTime(13, 0)));
+    EXPECT_EQ(read.events.front().StartDate.date(), QDate(2026, 12, 1));
+
+    // Past what the caller keeps, appointments are counted, not made.
+    const CalendarRead counted = ICalendar::read(HourlyForAYear, Today, 400);
+    EXPECT_EQ(counted.events.size(), 365u + 366u) << "an instance's days are kept whole";
+    EXPECT_EQ(counted.given, std::size_t(kept));
+
+    // A rule that stays under the cap is not cut.
+    const CalendarRead daily =
+        ICalendar::read(calendar(event("SUMMARY:Pills\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n")), Today);
+    EXPECT_TRUE(daily.cutEvents.empty());
+}
+
+// A description of the given length, folded as writers fold it.
+QByteArray foldedDescription(qsizetype length)
+{
+    QByteArray line = "DESCRIPTION:" + QByteArray(length - 12, 'x');
+    QByteArray folded;
+    for (qsizetype at = 0; at < line.size(); at += 74)
+        folded += (at == 0 ? QByteArray() : QByteArray(" ")) + line.mid(at, 74) + "\r\n";
+    return folded;
+}
+
+TEST(ICalendar, LinesTooLongForTheParserAreRefusedUnread)
+{
+    const qsizetype max = ICalendar::MaxLineBytes;
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        qsizetype longLine;
+    } cases[] = {
+        {"a line of the largest length", "BEGIN:VCALENDAR\r\n" + QByteArray(max, 'x') + "\r\nEND:VCALENDAR\r\n", 0},
+        {"one byte more", "BEGIN:VCALENDAR\r\n" + QByteArray(max + 1, 'x') + "\r\nEND:VCALENDAR\r\n", 2},
+        {"without line breaks", QByteArray(max + 1, 'x'), 1},
+        {"folded, the largest", "BEGIN:VCALENDAR\r\n" + foldedDescription(max), 0},
+        {"folded, longer", "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\n" + foldedDescription(max + 1), 3},
+        {"many short lines", QByteArray("A:b\r\n").repeated(max), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ICalendar::firstLongLine(c.bytes), c.longLine);
+    }
+
+    // Ten megabytes in one folded description: refused before the parser sees it.
+    const CalendarRead read = ICalendar::read(
+        calendar(event("SUMMARY:Big\r\nDTSTART:20261213T090000\r\n" + foldedDescription(10 * 1024 * 1024))), Today);
+    EXPECT_FALSE(read.readable);
+    EXPECT_GT(read.longLine, 0);
+    EXPECT_TRUE(read.events.empty());
+}
+
 TEST(ICalendar, UnreadableBytesAreReported)
 {
     for (const QByteArray& bytes : {QByteArray(), QByteArray("hello"), QByteArray("BEGIN:VCARD\r\nEND:VCARD\r\n")}) {

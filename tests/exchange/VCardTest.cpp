@@ -225,6 +225,40 @@ TEST(VCard, PhoneExportWithSeveralCards)
     EXPECT_EQ(read.fieldsNotKept + read.photosNotRead, 0);
 }
 
+QByteArray cardWithPhoto(QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:" + png.toBase64() +
+           "\r\nEND:VCARD\r\n";
+}
+
+TEST(VCard, LargePhotosAreMadeSmallerKeepingTheirShape)
+{
+    const struct
+    {
+        QSize given;
+        QSize kept;
+    } cases[] = {
+        {{4000, 4000}, {1024, 1024}}, {{4000, 2000}, {1024, 512}}, {{1000, 4000}, {256, 1024}},
+        {{1024, 100}, {1024, 100}},   {{800, 600}, {800, 600}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(c.given.width()).arg(c.given.height()).toStdString());
+        const ContactsRead read = VCard::read(cardWithPhoto(c.given), Legacy);
+        ASSERT_EQ(read.contacts.size(), 1u);
+        ASSERT_TRUE(read.contacts[0].Photo.has_value());
+        EXPECT_EQ(read.contacts[0].Photo->size(), c.kept);
+        EXPECT_EQ(read.photosScaled, c.given == c.kept ? 0 : 1);
+        EXPECT_EQ(read.contacts[0].Photo->image().pixelColor(c.kept.width() / 2, c.kept.height() / 2),
+                  QColor(Qt::darkCyan));
+    }
+}
+
 TEST(VCard, SeveralCardsAndBrokenOnes)
 {
     const ContactsRead read = VCard::read("BEGIN:VCARD\r\nN:One;;;;\r\nEND:VCARD\r\nnoise\r\n"

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <random>
 #include <signal.h>
@@ -364,4 +365,59 @@ TEST_F(DatabaseFileSetTest, ASaveReplacesTheFilesLinksLeadToAndKeepsTheLinks)
     QFile(path("Database.dat.commit")).open(QIODevice::WriteOnly);
     EXPECT_EQ(loadedTag(), 3);
     expectLinksKept();
+}
+
+TEST_F(DatabaseFileSetTest, TheSetFromBeforeAnImportIsKeptUntilTheNextStartThatReadsIt)
+{
+    const QString suffix = DatabaseFileSet::BeforeImportSuffix;
+    EXPECT_TRUE(database().keepBeforeImport().isEmpty()) << "no set yet, nothing to keep";
+    EXPECT_TRUE(entries().isEmpty());
+
+    ASSERT_TRUE(database().save(sampleData(1), sampleStickers(1)));
+    const Snapshot first = snapshot();
+    EXPECT_EQ(database().keepBeforeImport(),
+              QStringList({path("Database.dat" + suffix), path("Photo.dat" + suffix), path("Notes.dat" + suffix)}));
+    EXPECT_EQ(snapshot(suffix), first);
+    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"}) {
+        struct stat status = {};
+        ASSERT_EQ(::stat(QFile::encodeName(path(QLatin1String(name) + suffix)).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 07777, 0600u) << name;
+    }
+
+    // The import's save, then taking it back by hand: the copies renamed over the set.
+    ASSERT_TRUE(database().save(sampleData(2), sampleStickers(2)));
+    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"})
+        ASSERT_EQ(std::rename(QFile::encodeName(path(QLatin1String(name) + suffix)).constData(),
+                              QFile::encodeName(path(QLatin1String(name))).constData()),
+                  0);
+    EXPECT_EQ(loadedTag(), 1);
+
+    // A later import keeps the set from just before it; a binary file the set lacks is kept empty.
+    ASSERT_TRUE(database().save(sampleData(3), sampleStickers(3)));
+    const QByteArray photos = readFile(path("Photo.dat"));
+    ASSERT_TRUE(QFile::remove(path("Photo.dat")));
+    database().keepBeforeImport();
+    EXPECT_EQ(snapshot(suffix), snapshot());
+    EXPECT_TRUE(QFile::exists(path("Photo.dat" + suffix)));
+
+    // A start stopped by a damaged file keeps the copies; one that reads the set removes them.
+    const auto writeFile = [](const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    writeFile(path("Photo.dat"), photos);
+    const QByteArray good = readFile(path("Database.dat"));
+    QByteArray damaged = good;
+    damaged.replace("<COMPLETED>0</COMPLETED>", "<COMPLETED>yes</COMPLETED>");
+    writeFile(path("Database.dat"), damaged);
+    OrganizerData data;
+    std::vector<StickerRecord> stickers;
+    database().load(data, stickers);
+    EXPECT_TRUE(QFile::exists(path("Database.dat" + suffix)));
+    prompts.messages.clear();
+    writeFile(path("Database.dat"), good);
+    EXPECT_EQ(loadedTag(), 3);
+    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"})
+        EXPECT_FALSE(QFile::exists(path(QLatin1String(name) + suffix))) << name;
 }
