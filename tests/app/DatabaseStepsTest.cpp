@@ -205,11 +205,14 @@ TEST_F(FormFixture, AReadOnlyWindowShowsTheSetAndWritesNothingToTheFolder)
         });
         window.action("AddAppointmentAction")->trigger();
         EXPECT_EQ(window.data().DayPlanList.count(), c.appointments + 1);
-        // A note added and shown: its text reaches the preview without the scratch file.
+        // Notes shown, a new one too: their text reaches the preview without the scratch file.
         told.modalAnswers.push_back([](QDialog&) { return int(QDialog::Accepted); });
         window.action("AddNoteAction")->trigger();
-        ASSERT_EQ(window.widgets().lwNotes->topLevelItemCount(), 1);
-        window.widgets().lwNotes->setCurrentItem(window.widgets().lwNotes->topLevelItem(0));
+        QTreeWidget* notes = window.widgets().lwNotes;
+        ASSERT_GE(notes->topLevelItemCount(), 1);
+        for (int i = 0; i < notes->topLevelItemCount(); ++i)
+            notes->setCurrentItem(notes->topLevelItem(i));
+        EXPECT_EQ(told.messages.size(), c.told.isEmpty() ? 0u : 1u) << "a note shown without an error";
         window.Timer1Timer();
         window.close();
         EXPECT_EQ(window.stepLog().mid(window.stepLog().size() - 5),
