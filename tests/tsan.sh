@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests that share records or objects between threads (the save thread, the network
 # walk) with ThreadSanitizer and runs them. Usage: tests/tsan.sh [BUILD_DIR]
+# Run by hand for now: model_tests still has reports around the saver's thread to sort out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${QOV_TSAN_BUILD:-build-tsan}}
