@@ -7,7 +7,9 @@
 #include "stickers/TSticker.h"
 #include "tests/app/FakeTrayIcon.h"
 #include "tests/app/FormFixture.h"
+#include "tests/app/OneOfEachDatabase.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FileBytes.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -26,28 +28,10 @@
 
 namespace {
 
-// Today for the pinned clock, so the planner shows the appointment at 9:00.
-const QByteArray kDatabase = "<ORGANIZER>\r\n"
-                             "<DAYPLAN>\r\n<CAPTION>Dentist</CAPTION>\r\n<START_DATE>12/13/2026</START_DATE>\r\n"
-                             "<START_TIME>9:00:00 AM</START_TIME>\r\n<END_TIME>10:00:00 AM</END_TIME>\r\n"
-                             "</DAYPLAN>\r\n"
-                             "<CONTACT>\r\n<FIRSTNAME>Ann</FIRSTNAME>\r\n<CITY>Town</CITY>\r\n</CONTACT>\r\n"
-                             "<STICKER>\r\n<CAPTION>Milk</CAPTION>\r\n<COLOR>clRed</COLOR>\r\n</STICKER>\r\n"
-                             "<NOTE>\r\n<CAPTION>Recipe</CAPTION>\r\n</NOTE>\r\n"
-                             "</ORGANIZER>\r\n";
+const QByteArray& kDatabase = kOneOfEachDatabase;
 
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 template <typename T> T* child(QWidget& window, const char* name)
 {

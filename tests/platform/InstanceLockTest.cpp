@@ -2,6 +2,7 @@
 #include "platform/InstanceLock.h"
 
 #include "tests/support/AsOrdinaryUser.h"
+#include "tests/support/FileBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,18 +29,8 @@ QByteArray lockContent(qint64 pid, const QByteArray& program = "qov-organizer",
     return QByteArray::number(pid) + '\n' + program + '\n' + host + '\n';
 }
 
-void write(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray contentOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 qint64 endedProcess()
 {
@@ -71,7 +62,7 @@ TEST(InstanceLock, ALockNobodyHoldsIsTakenOverAndWhatCantBeIsReportedNotTakenFor
         QFile::encodeName(QFileInfo(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget()).fileName());
     const auto nothing = [](const QString&, std::optional<InstanceLock>&) {};
     const auto file = [](QByteArray content) {
-        return [content](const QString& lock, std::optional<InstanceLock>&) { write(lock, content); };
+        return [content](const QString& lock, std::optional<InstanceLock>&) { writeFile(lock, content); };
     };
     const Case cases[] = {
         {"nothing", nothing, false, State::Held, {}},
@@ -104,7 +95,7 @@ TEST(InstanceLock, ALockNobodyHoldsIsTakenOverAndWhatCantBeIsReportedNotTakenFor
         {"a folder with a file in it",
          [](const QString& lock, std::optional<InstanceLock>&) {
              ASSERT_TRUE(QDir().mkdir(lock));
-             write(QDir(lock).filePath(QStringLiteral("kept")), "mine");
+             writeFile(QDir(lock).filePath(QStringLiteral("kept")), "mine");
          },
          false, State::Unavailable, QStringLiteral("is a folder with files in it, not a lock file")},
         {"a link",
@@ -126,7 +117,7 @@ TEST(InstanceLock, ALockNobodyHoldsIsTakenOverAndWhatCantBeIsReportedNotTakenFor
         c.leave(lockPath, running);
         const auto stands = [&] { return QFileInfo::exists(lockPath) || QFileInfo(lockPath).isSymLink(); };
         const bool stood = stands();
-        const QByteArray before = contentOf(lockPath);
+        const QByteArray before = readFile(lockPath);
         if (c.readOnlyFolder)
             ::chmod(QFile::encodeName(dir.path()).constData(), 0555);
 
@@ -149,7 +140,7 @@ TEST(InstanceLock, ALockNobodyHoldsIsTakenOverAndWhatCantBeIsReportedNotTakenFor
             EXPECT_EQ(second.acquire(), State::HeldElsewhere);
         } else {
             EXPECT_EQ(stands(), stood) << "what stood there stays as it was";
-            EXPECT_EQ(contentOf(lockPath), before);
+            EXPECT_EQ(readFile(lockPath), before);
         }
         if (state == State::HeldElsewhere) {
             EXPECT_EQ(lock.holder(), running ? us : 1);
