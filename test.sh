@@ -10,6 +10,8 @@ cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/tests/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# The tests around the threads, once more under ThreadSanitizer.
+tests/tsan.sh
 # Every fuzz target for a bounded time (QOV_FUZZ_SECONDS each), before the tests so that
 # the test summary closes the output.
 fuzz/run.sh
