@@ -69,19 +69,19 @@ std::optional<QString> QtPrompts::inputQuery(const QString& caption, const QStri
 
 QString QtPrompts::openFileName(const QString& caption, const QString& filter)
 {
-    QFileDialog dialog(m_parent, caption, QString(), filter);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    return fileName(caption, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString QtPrompts::saveFileName(const QString& caption, const QString& filter)
 {
+    return fileName(caption, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+}
+
+QString QtPrompts::fileName(const QString& caption, const QString& filter, int fileMode, int acceptMode)
+{
     QFileDialog dialog(m_parent, caption, QString(), filter);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::FileMode(fileMode));
+    dialog.setAcceptMode(QFileDialog::AcceptMode(acceptMode));
     if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();

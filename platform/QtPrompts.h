@@ -31,6 +31,8 @@ private:
 
     // Runs the dialog's event loop, or answers at once as a quit would when the program quits.
     int run(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel);
+    // A file dialog's one chosen file; fileMode and acceptMode are QFileDialog's.
+    QString fileName(const QString& caption, const QString& filter, int fileMode, int acceptMode);
     static int quitResult(OnQuit onQuit);
 
     std::vector<Open> m_open; // innermost last

@@ -124,14 +124,21 @@ TEST_F(FormFixture, ImportsOfManyRecordsAreConfirmedFirst)
     EXPECT_EQ(form->data().DayPlanList.count(), 54750);
 }
 
+// The window started and one calendar imported from files: the Database.dat that import saved.
+QByteArray startAndImportFirst(TOrganizerForm& form, testsupport::ScriptedPrompts& prompts,
+                               const QTemporaryDir& dataDir, const QTemporaryDir& files)
+{
+    showStarted(form);
+    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
+    form.action("ImportAction")->trigger();
+    form.finishSaving();
+    return readFile(dataDir.filePath("Database.dat"));
+}
+
 TEST_F(FormFixture, AnImportKeepsTheFilesFromBeforeItBesideThem)
 {
-    showStarted(*form);
     QTemporaryDir files;
-    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
-    form->action("ImportAction")->trigger();
-    form->finishSaving();
-    const QByteArray before = readFile(dir.filePath("Database.dat"));
+    const QByteArray before = startAndImportFirst(*form, prompts, dir, files);
     ASSERT_FALSE(before.isEmpty());
 
     QByteArray second = Calendar;
@@ -154,12 +161,8 @@ TEST_F(FormFixture, AnImportKeepsTheFilesFromBeforeItBesideThem)
 
 TEST_F(FormFixture, AnImportReadsOffTheWindowsThreadAndCancelLeavesTheFilesUnchanged)
 {
-    showStarted(*form);
     QTemporaryDir files;
-    prompts.fileAnswers.push_back(writeFile(files, "first.ics", Calendar));
-    form->action("ImportAction")->trigger();
-    form->finishSaving();
-    const QByteArray before = readFile(dir.filePath("Database.dat"));
+    const QByteArray before = startAndImportFirst(*form, prompts, dir, files);
     const std::size_t messagesBefore = prompts.messages.size();
 
     // The window's events are handled while the files are read: the Cancel button is pressed
