@@ -1,12 +1,10 @@
 #include "addressbook/BirthdayReminder.h"
 
 #include "platform/Clock.h"
-
-#include <QSettings>
+#include "platform/Settings.h"
 
 namespace {
 
-const QString Group = QStringLiteral("BirthdayReminder");
 const QString DayKey = QStringLiteral("Day");
 const QString RemindedKey = QStringLiteral("Reminded");
 
@@ -20,7 +18,7 @@ QString keyOf(const TAddress& contact)
 } // namespace
 
 BirthdayReminder::BirthdayReminder(const TAddressList& list, const platform::Clock& clock,
-                                   std::unique_ptr<QSettings> memory, ShowBalloon showBalloon)
+                                   std::unique_ptr<platform::Settings> memory, ShowBalloon showBalloon)
     : m_list(list), m_clock(clock), m_memory(std::move(memory)), m_showBalloon(std::move(showBalloon))
 {
 }
@@ -40,12 +38,10 @@ bool BirthdayReminder::isBirthday(const QDate& birthday, const QDate& day)
 QSet<QString> BirthdayReminder::remindedOn(const QDate& day) const
 {
     QSet<QString> reminded = m_day == day ? m_reminded : QSet<QString>();
-    m_memory->beginGroup(Group);
-    if (m_memory->value(DayKey).toString() == day.toString(Qt::ISODate)) {
-        const QStringList stored = m_memory->value(RemindedKey).toStringList();
+    if (m_memory->value(DayKey) == day.toString(Qt::ISODate)) {
+        const QStringList stored = m_memory->value(RemindedKey).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         reminded.unite(QSet<QString>(stored.begin(), stored.end()));
     }
-    m_memory->endGroup();
     return reminded;
 }
 
@@ -56,11 +52,9 @@ void BirthdayReminder::keep(const QDate& day, const QSet<QString>& reminded)
     // Only the day's names are kept: the day before is replaced, so nothing piles up.
     QStringList names(reminded.begin(), reminded.end());
     names.sort();
-    m_memory->beginGroup(Group);
     m_memory->setValue(DayKey, day.toString(Qt::ISODate));
-    m_memory->setValue(RemindedKey, names);
-    m_memory->endGroup();
-    m_memory->sync();
+    m_memory->setValue(RemindedKey, names.join(QLatin1Char('\n')));
+    m_memory->save();
 }
 
 void BirthdayReminder::check()
@@ -91,6 +85,7 @@ void BirthdayReminder::check()
     }
     if (lines.isEmpty())
         return;
-    keep(today, reminded);
+    // Shown before it is kept, so a settings file that can't be written still reminds.
     m_showBalloon(QStringLiteral("Birthday"), lines.join(QLatin1Char('\n')));
+    keep(today, reminded);
 }

@@ -7,23 +7,23 @@
 #include <functional>
 #include <memory>
 
-class QSettings;
-
 namespace platform {
 class Clock;
-}
+class Settings;
+} // namespace platform
 
 // Reminds of the birthdays of the contacts whose "Remind me when birthday come" is checked: one
 // balloon on the day, naming each person due and the age they reach. Checked at start and on
 // every tick of the main window's timer, so a day that began while the machine slept is
 // noticed on the first tick after it wakes. A contact named on a day is not named again that
-// day, also after a restart: who was named is kept in the settings for the day it happened.
+// day, also after a restart: who was named is kept in the settings for the day it happened
+// (memory's group "BirthdayReminder").
 class BirthdayReminder
 {
 public:
     using ShowBalloon = std::function<void(const QString& title, const QString& text)>;
 
-    BirthdayReminder(const TAddressList& list, const platform::Clock& clock, std::unique_ptr<QSettings> memory,
+    BirthdayReminder(const TAddressList& list, const platform::Clock& clock, std::unique_ptr<platform::Settings> memory,
                      ShowBalloon showBalloon);
     ~BirthdayReminder();
 
@@ -38,7 +38,7 @@ private:
 
     const TAddressList& m_list;
     const platform::Clock& m_clock;
-    std::unique_ptr<QSettings> m_memory;
+    std::unique_ptr<platform::Settings> m_memory;
     ShowBalloon m_showBalloon;
     // Also in memory, so settings that can't be written still remind once a run.
     QDate m_day;

@@ -37,7 +37,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
-#include <QSettings>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -148,7 +147,8 @@ void TOrganizerForm::createAddressBook()
         m_commands, m_data.AddressList, m_prompts, m_windows->onFirstUse(&SecondaryWindows::EditAddressForm),
         m_windows->onFirstUse(&SecondaryWindows::SelectDateForm), shortDates(m_formats, m_clock));
     m_birthdays = std::make_unique<BirthdayReminder>(
-        m_data.AddressList, m_clock, std::make_unique<QSettings>(), [this](const QString& title, const QString& text) {
+        m_data.AddressList, m_clock, std::make_unique<platform::StoredSettings>(QStringLiteral("BirthdayReminder")),
+        [this](const QString& title, const QString& text) {
             m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
         });
 

@@ -1,8 +1,10 @@
 #include "app/WindowLayoutSettings.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/FileReplacement.h"
 #include "platform/Settings.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -193,7 +195,10 @@ void WindowLayoutSettings::SaveSettings()
     writeNumber(settings, kNoteRichViewHeight, m_noteRichView.extent());
     writeNumber(settings, kUncompletedPanelHeight, m_uncompletedPanel.extent());
     writeNumber(settings, kClockPanelWidth, m_clockPanel.extent());
-    if (!settings.save())
-        throw platform::OrganizerError(
-            QStringLiteral("Can't save the window layout to \"%1\".").arg(settings.location()));
+    try {
+        settings.save();
+    } catch (const platform::FileWriteError& error) {
+        throw platform::OrganizerError(QStringLiteral("Can't save the window layout to \"%1\": %2")
+                                           .arg(QDir::toNativeSeparators(error.path()), error.cause()));
+    }
 }

@@ -5,7 +5,7 @@
 
 namespace platform {
 
-// The program's stored options, the group "Option", each value a text (numbers as decimal strings).
+// Stored options of one group, each value a text (numbers as decimal strings).
 class Settings
 {
 public:
@@ -13,24 +13,24 @@ public:
     // Empty when the option is not stored.
     virtual QString value(const QString& name) const = 0;
     virtual void setValue(const QString& name, const QString& value) = 0;
-    // Writes what was set; false when it could not be written.
-    virtual bool save() = 0;
-    // Where the options are kept, for messages.
-    virtual QString location() const = 0;
+    // Writes what was set; raises FileWriteError when it could not, with the old file kept.
+    virtual void save() = 0;
 };
 
 // Organisation "Qov", application "Qov Organizer": an INI file under ~/.config/Qov/ on Linux,
-// the registry on Windows.
+// the registry on Windows; or the INI file given.
 class StoredSettings : public Settings
 {
 public:
+    explicit StoredSettings(const QString& group = QStringLiteral("Option"), const QString& iniFile = {});
     QString value(const QString& name) const override;
     // Kept until the save writes it.
     void setValue(const QString& name, const QString& value) override;
-    bool save() override;
-    QString location() const override;
+    void save() override;
 
 private:
+    QString m_group;
+    QString m_iniFile;
     QHash<QString, QString> m_pending;
 };
 

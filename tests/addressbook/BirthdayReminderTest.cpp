@@ -1,8 +1,8 @@
 #include "addressbook/BirthdayReminder.h"
 
+#include "platform/Settings.h"
 #include "tests/support/FakeClock.h"
 
-#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -31,9 +31,10 @@ struct Balloons
 struct Settings
 {
     QTemporaryDir dir;
-    std::unique_ptr<QSettings> open() const
+    std::unique_ptr<platform::Settings> open() const
     {
-        return std::make_unique<QSettings>(dir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        return std::make_unique<platform::StoredSettings>(QStringLiteral("BirthdayReminder"),
+                                                          dir.filePath(QStringLiteral("settings.ini")));
     }
 };
 
@@ -113,9 +114,9 @@ TEST(BirthdayReminder, OnceADayPerContactAcrossTicksWakesAndRestarts)
         EXPECT_EQ(balloons.shown, step.balloon.isEmpty() ? QStringList() : QStringList{step.balloon});
     }
     // Only the last day's names are kept.
-    const std::unique_ptr<QSettings> kept = settings.open();
-    EXPECT_EQ(kept->value("BirthdayReminder/Day").toString(), "2027-12-13");
-    EXPECT_EQ(kept->value("BirthdayReminder/Reminded").toStringList(), QStringList{"1980-12-13 Ann Lee"});
+    const std::unique_ptr<platform::Settings> kept = settings.open();
+    EXPECT_EQ(kept->value("Day"), "2027-12-13");
+    EXPECT_EQ(kept->value("Reminded"), "1980-12-13 Ann Lee");
 }
 
 TEST(BirthdayReminder, AContactDueLaterTheSameDayIsNamedOnItsOwn)

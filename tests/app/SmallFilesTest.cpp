@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
 #include <QTreeWidget>
 #include <sys/stat.h>
 
@@ -49,10 +50,18 @@ bool anyMessage(const testsupport::ScriptedPrompts& prompts, const QString& text
     return false;
 }
 
+QString settingsFile()
+{
+    return QSettings(QStringLiteral("Qov"), QStringLiteral("Qov Organizer")).fileName();
+}
+
 // A disk with room for a few bytes only: each small file the window writes keeps its old bytes,
 // and the user is told its name and why.
-TEST_F(FormFixture, OnAFullDiskAnExportAndTheToolbarLayoutKeepTheirOldFiles)
+TEST_F(FormFixture, OnAFullDiskAnExportTheToolbarLayoutAndTheSettingsKeepTheirOldFiles)
 {
+    const QByteArray oldSettings = "[Option]\nLegacyCodePage=1251\nWidth=640\n";
+    QDir().mkpath(QFileInfo(settingsFile()).absolutePath());
+    writeFile(settingsFile(), oldSettings);
     const QString layout = dir.filePath("organizer.dat");
     const QByteArray oldLayout = "# Qov Organizer toolbars 1\n[AddressToolBar]\nVisible=0\nItems=AddAddressAction\n";
     writeFile(layout, oldLayout);
@@ -80,6 +89,9 @@ TEST_F(FormFixture, OnAFullDiskAnExportAndTheToolbarLayoutKeepTheirOldFiles)
     EXPECT_EQ(readFile(layout), oldLayout);
     EXPECT_TRUE(
         anyMessage(prompts, QStringLiteral("Can't save the toolbar layout to \"%1\": File too large").arg(layout)));
+    EXPECT_EQ(readFile(settingsFile()), oldSettings);
+    EXPECT_TRUE(anyMessage(
+        prompts, QStringLiteral("Can't save the window layout to \"%1\": File too large").arg(settingsFile())));
 }
 
 // The program as a script runs it: the export onto an existing file fails, says why on standard
@@ -119,6 +131,7 @@ mode_t modeOf(const QString& path)
 TEST_F(FormFixture, EveryFileTheWindowMakesIsPrivateAndAReplacedOneKeepsItsMode)
 {
     const mode_t usualMask = ::umask(022);
+    QFile::remove(settingsFile());
     OrganizerData data;
     data.NoteList.append(TNote{0, QStringLiteral("Shopping"), QString(), "{\\rtf1 Bread\\par}"});
     const DatabaseWriter writer{platform::RegionalFormats(), QString()};
@@ -142,6 +155,7 @@ TEST_F(FormFixture, EveryFileTheWindowMakesIsPrivateAndAReplacedOneKeepsItsMode)
                           "categories.dat", "organizer.dat", "note.dat"};
     for (const char* name : made)
         EXPECT_EQ(modeOf(dir.filePath(QLatin1String(name))), 0600u) << name;
+    EXPECT_EQ(modeOf(settingsFile()), 0600u) << "the settings";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), std::size(made)) << "a file this table misses";
 
     // Opened to others by the user, then replaced by the next run.

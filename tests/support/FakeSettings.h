@@ -1,19 +1,23 @@
 #pragma once
 
+#include "platform/FileReplacement.h"
 #include "platform/Settings.h"
 
 #include <QHash>
 
 namespace testsupport {
 
-// Options held in memory; save() answers what saveSucceeds says.
+// Options held in memory; save() fails as a full disk would unless saveSucceeds.
 class FakeSettings : public platform::Settings
 {
 public:
     QString value(const QString& name) const override { return values.value(name); }
     void setValue(const QString& name, const QString& value) override { values.insert(name, value); }
-    bool save() override { return saveSucceeds; }
-    QString location() const override { return QStringLiteral("memory"); }
+    void save() override
+    {
+        if (!saveSucceeds)
+            throw platform::FileWriteError(QStringLiteral("memory"), QStringLiteral("No space left on device"));
+    }
 
     QHash<QString, QString> values;
     bool saveSucceeds = true;
