@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QProgressDialog>
@@ -34,6 +33,23 @@ bool isExchangeFile(const QString& path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix == QLatin1String("ics") || suffix == QLatin1String("vcf");
 }
+
+// Cancel, Escape and the window's close button only ask the reading to stop: the window stays
+// until it has, so that nothing is left reading behind the user's back.
+class ImportProgress : public QProgressDialog
+{
+public:
+    ImportProgress(const QString& label, int files, QWidget* parent)
+        : QProgressDialog(label, QStringLiteral("Cancel"), 0, files, parent)
+    {
+        setObjectName(QStringLiteral("ImportProgress"));
+        setWindowTitle(ImportCaption);
+        setAutoReset(false);
+        setAutoClose(false);
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    }
+    void reject() override { Q_EMIT canceled(); }
+};
 
 } // namespace
 
@@ -147,35 +163,28 @@ std::unique_ptr<exchange::ExchangeImport> FileExchange::readFiles(const QStringL
         reading->finished = true;
     }));
 
-    QProgressDialog progress(QStringLiteral("Reading %1").arg(QFileInfo(paths.value(0)).fileName()),
-                             QStringLiteral("Cancel"), 0, int(paths.size()), &m_window);
-    progress.setObjectName(QStringLiteral("ImportProgress"));
-    progress.setWindowTitle(ImportCaption);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.setMinimumDuration(500);
-    QEventLoop loop;
-    // A cancelled read still ends before the import returns: a file is read whole once begun.
-    const auto cancel = [&] {
+    ImportProgress progress(QStringLiteral("Reading %1").arg(QFileInfo(paths.value(0)).fileName()), int(paths.size()),
+                            &m_window);
+    QObject::connect(&progress, &QProgressDialog::canceled, [&] {
         reading->cancelled = true;
         progress.setLabelText(QStringLiteral("Stopping..."));
-    };
-    QObject::connect(&progress, &QProgressDialog::canceled, cancel);
-    // A quit closes the modal windows as cancelled ones: nothing is added after it.
-    QObject::connect(&progress, &QDialog::finished, cancel);
+    });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         const int done = reading->filesDone;
-        if (done < paths.size())
+        if (done < paths.size() && !reading->cancelled)
             progress.setLabelText(QStringLiteral("Reading %1").arg(QFileInfo(paths[done]).fileName()));
         progress.setValue(done);
-        if (reading->finished)
-            loop.quit();
+        // Not once a quit has closed it: its answer stands.
+        if (reading->finished && progress.isVisible())
+            progress.done(reading->cancelled ? QDialog::Rejected : QDialog::Accepted);
     });
     thread->start();
     poll.start(50);
-    loop.exec();
+    // A quit closes the window as cancelled: nothing is added after it. The file being read is
+    // read to its end (libical can't be stopped inside one), so the quit waits for it here.
+    if (m_services.prompts.showProgress(progress) != QDialog::Accepted)
+        reading->cancelled = true;
     thread->wait();
     if (reading->failure)
         std::rethrow_exception(reading->failure);

@@ -55,6 +55,9 @@ public:
     };
     // Shows one of the program's own windows modally; returns QDialog::Accepted or Rejected.
     virtual int showModal(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel) = 0;
+    // Shows a window that closes itself once its work is done, such as a progress window, until
+    // it does; a quit closes it as cancelled.
+    virtual int showProgress(QDialog& dialog) = 0;
 
     // The program quits: every window open through these prompts closes as its OnQuit says
     // (a message box as Cancel, an input or a picker as cancelled), and every later prompt

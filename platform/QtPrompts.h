@@ -19,6 +19,7 @@ public:
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
     int showModal(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel) override;
+    int showProgress(QDialog& dialog) override { return run(dialog); }
     void quit() override;
     int openWindows() const override { return int(m_open.size()); }
 

@@ -190,6 +190,29 @@ TEST_F(FormFixture, AnImportReadsOffTheWindowsThreadAndCancelLeavesTheFilesUncha
     EXPECT_FALSE(QFile::exists(dir.filePath("Database.dat.before-import")));
 }
 
+// A quit (a logout, SIGTERM) while the files are read closes the progress window as cancelled;
+// the window counts as open, so the closing steps wait for it, and nothing is added.
+TEST_F(FormFixture, AQuitDuringAnImportCancelsItAndWaitsForTheReading)
+{
+    QTemporaryDir files;
+    const QByteArray before = startAndImportFirst(*form, prompts, dir, files);
+    QByteArray second = Calendar;
+    second.replace("Review", "Lunch");
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    int openDuringTheRead = 0;
+    QTimer::singleShot(0, form.get(), [&] {
+        openDuringTheRead = prompts.openWindows();
+        prompts.quit();
+    });
+    form->action("ImportAction")->trigger();
+    EXPECT_EQ(openDuringTheRead, 1);
+    EXPECT_EQ(prompts.openWindows(), 0);
+    EXPECT_EQ(prompts.modalWindows.count("ImportProgress"), 2) << "the first import's window and this one";
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+    form->finishSaving();
+    EXPECT_EQ(readFile(dir.filePath("Database.dat")), before);
+}
+
 TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
 {
     showStarted(*form);

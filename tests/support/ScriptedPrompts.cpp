@@ -1,6 +1,7 @@
 #include "tests/support/ScriptedPrompts.h"
 
 #include <QDialog>
+#include <utility>
 
 namespace testsupport {
 
@@ -103,6 +104,26 @@ int ScriptedPrompts::showModal(QDialog& dialog, OnQuit onQuit)
         result = onQuit == OnQuit::Accept ? QDialog::Accepted : QDialog::Rejected;
     dialog.setResult(result);
     return result;
+}
+
+int ScriptedPrompts::showProgress(QDialog& dialog)
+{
+    modalWindows << dialog.objectName();
+    if (quitting)
+        return QDialog::Rejected;
+    QDialog* outer = std::exchange(m_progress, &dialog);
+    ++m_open;
+    const int result = dialog.exec();
+    --m_open;
+    m_progress = outer;
+    return result;
+}
+
+void ScriptedPrompts::quit()
+{
+    quitting = true;
+    if (m_progress)
+        m_progress->done(QDialog::Rejected);
 }
 
 } // namespace testsupport

@@ -52,8 +52,10 @@ public:
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
     int showModal(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel) override;
+    // Runs for real: the window's own work closes it.
+    int showProgress(QDialog& dialog) override;
     // From then on every prompt answers as a quit would (a window open now included).
-    void quit() override { quitting = true; }
+    void quit() override;
     int openWindows() const override { return m_open; }
 
     bool quitting = false;
@@ -63,6 +65,7 @@ private:
     bool waitForAnswer();
 
     int m_open = 0;
+    QDialog* m_progress = nullptr;
     bool m_runningWhileOpen = false; // a prompt whileOpen shows does not run it again
 };
 
