@@ -57,6 +57,7 @@ const std::vector<MenuRow>& mainMenuTable()
           {"PrintNoteAction"},
           {"-"},
           {"acNotesCategoryAdd"},
+          {"acNoteCategoryAddSub"},
           {"acNoteCategoryEdit"},
           {"acNoteCategoryDelete"}}},
         {"StickerMenu",
@@ -113,7 +114,9 @@ const std::vector<MenuRow>& popupMenuTable()
           {"DeleteNoteAction"},
           {"-"},
           {"PrintNoteAction"}}},
-        {"pabNoteCategories", "", {{"acNotesCategoryAdd"}, {"acNoteCategoryEdit"}, {"acNoteCategoryDelete"}}},
+        {"pabNoteCategories",
+         "",
+         {{"acNotesCategoryAdd"}, {"acNoteCategoryAddSub"}, {"acNoteCategoryEdit"}, {"acNoteCategoryDelete"}}},
     };
     return table;
 }

@@ -38,6 +38,7 @@ const std::vector<ActionRow>& actionTable()
         {"DeleteNoteAction", "Notes", "&Delete note", "Delete selected note", 17},
         {"PrintNoteAction", "Notes", "&Print note", "Print note", 13},
         {"acNotesCategoryAdd", "Notes", "Add &category", "Add Notes Category", 32},
+        {"acNoteCategoryAddSub", "Notes", "Add s&ub-category", "Add a category under the selected one", 32},
         {"acNoteCategoryEdit", "Notes", "Ed&it category", "Edit Category", 47},
         {"acNoteCategoryDelete", "Notes", "De&lete category", "Delete category", 46},
         {"acStickerAdd", "Sticker", "&Add sticker", "Add sticker", 15, nullptr, true},

@@ -63,8 +63,10 @@ Parsed parse(const QByteArray& bytes, const platform::TextEncoding& encoding)
         }
         const int previous = parsed.nodes.back().depth;
         if (level > previous + 1) {
-            parsed.error = NestingError{level, text, int(i + 1)};
-            break;
+            if (!parsed.error)
+                parsed.error = NestingError{level, text, int(i + 1)};
+            ++parsed.skipped;
+            continue;
         }
         // Equal: a sibling; one deeper: a child; shallower: a sibling of the ancestor at that depth.
         parsed.nodes.push_back({level, text});

@@ -35,12 +35,14 @@ struct NestingError
 
 struct Parsed
 {
-    std::vector<Node> nodes; // depths as placed in the tree
-    std::optional<NestingError> error;
+    std::vector<Node> nodes;           // depths as placed in the tree
+    std::optional<NestingError> error; // the first line left out
+    int skipped = 0;                   // lines left out in all
 };
 
-// Lines end at CR LF, CR or LF; leading TABs and SPACEs give the depth. Reading stops at the
-// first line that is nested too deep; the nodes before it are kept.
+// Lines end at CR LF, CR or LF; leading TABs and SPACEs give the depth. A line nested too deep
+// is left out, and so is every line below it that could hang only from it; every other line is
+// placed.
 Parsed parse(const QByteArray& bytes, const platform::TextEncoding& encoding);
 QByteArray format(const std::vector<Node>& nodes);
 

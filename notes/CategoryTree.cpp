@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
+#include <functional>
 
 using platform::OrganizerError;
 using platform::Prompts;
@@ -17,7 +18,23 @@ using platform::Prompts;
 namespace {
 
 const QString kCaption = QStringLiteral("New category");
+const QString kSubCaption = QStringLiteral("New sub-category");
 const QString kPrompt = QStringLiteral("Enter new category name");
+
+// Leading blanks would read back as nesting from the file, so a name never starts with one.
+QString withoutLeadingBlanks(const QString& name)
+{
+    qsizetype blanks = 0;
+    while (blanks < name.size() && (name.at(blanks) == u' ' || name.at(blanks) == u'\t'))
+        ++blanks;
+    return name.mid(blanks);
+}
+
+QString counted(int count, const char* one, const char* many)
+{
+    return count == 1 ? QStringLiteral("1 %1").arg(QLatin1String(one))
+                      : QStringLiteral("%1 %2").arg(count).arg(QLatin1String(many));
+}
 
 // The open folder is drawn for the selected node, the closed one for the others.
 QIcon nodeIcon(const QIcon& image, const QIcon& selectedImage)
@@ -42,12 +59,16 @@ CategoryTree::CategoryTree(QTreeWidget* twNotesCategory, Services services)
     m_tree->setIndentation(19);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
     m_tree->setSortingEnabled(false);
-    m_tree->setDragEnabled(false);
+    // Nesting by dragging a node onto another, or between nodes to move it there.
+    m_tree->setDragEnabled(true);
+    m_tree->setDragDropMode(QAbstractItemView::InternalMove);
+    m_tree->setDefaultDropAction(Qt::MoveAction);
     m_tree->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
     m_tree->setIconSize(QSize(16, 16));
     // A right click opens the popup on the node selected before; it selects nothing.
     m_tree->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { Q_EMIT selectionChanged(selectedNode()); });
+    connect(m_tree, &QTreeWidget::itemChanged, this, &CategoryTree::nodeChanged);
 }
 
 bool CategoryTree::eventFilter(QObject* watched, QEvent* event)
@@ -72,7 +93,40 @@ QTreeWidgetItem* CategoryTree::makeNode(const QString& text) const
     node->setIcon(0, m_nodeIcon);
     node->setData(0, ImageRole, Image);
     node->setData(0, SelectedImageRole, SelectedImage);
+    node->setData(0, FiledNameRole, text);
     return node;
+}
+
+void CategoryTree::nodeChanged(QTreeWidgetItem* node)
+{
+    const QString text = node->text(0);
+    const QString name = withoutLeadingBlanks(text);
+    if (name != text) {
+        node->setText(0, name); // comes back here
+        return;
+    }
+    const QString filed = node->data(0, FiledNameRole).toString();
+    if (filed == name)
+        return;
+    node->setData(0, FiledNameRole, name);
+    refile(filed, name);
+}
+
+void CategoryTree::refile(const QString& from, const QString& to)
+{
+    if (!m_notes)
+        return;
+    bool changed = false;
+    for (int i = 0; i < m_notes->count(); ++i) {
+        if (m_notes->at(i).Category != from)
+            continue;
+        TNote note = m_notes->at(i);
+        note.Category = to;
+        m_notes->replace(i, std::move(note));
+        changed = true;
+    }
+    if (changed)
+        Q_EMIT notesRefiled();
 }
 
 void CategoryTree::LoadCategories()
@@ -114,10 +168,13 @@ void CategoryTree::LoadCategories()
         m_loaded = true;
         return;
     }
-    QString text = parsed.error->message() +
-                   QStringLiteral("\n\nReading \"%1\" stopped at line %2; the categories before it were loaded.")
-                       .arg(QDir::toNativeSeparators(path))
-                       .arg(parsed.error->line);
+    QString text =
+        parsed.error->message() +
+        QStringLiteral("\n\nLine %2 of \"%1\" is nested too deep and was left out (%3 in all); the "
+                       "other categories were loaded.")
+            .arg(QDir::toNativeSeparators(path))
+            .arg(parsed.error->line)
+            .arg(parsed.skipped == 1 ? QStringLiteral("1 line") : QStringLiteral("%1 lines").arg(parsed.skipped));
     try {
         const QString copy = CategoryFile::copyAside(path, m_services.clock.now());
         m_loaded = true; // the copy keeps what was not read
@@ -167,11 +224,33 @@ QTreeWidgetItem* CategoryTree::requireSelection() const
     return node;
 }
 
+std::optional<QString> CategoryTree::askName(const QString& caption, const QString& initial) const
+{
+    const std::optional<QString> name = m_services.prompts.inputQuery(caption, kPrompt, initial);
+    if (!name)
+        return std::nullopt;
+    return withoutLeadingBlanks(*name);
+}
+
 void CategoryTree::acNotesCategoryAddExecute()
 {
-    const std::optional<QString> name = m_services.prompts.inputQuery(kCaption, kPrompt, QString());
-    if (name)
+    if (const std::optional<QString> name = askName(kCaption, QString()))
         m_tree->addTopLevelItem(makeNode(*name));
+}
+
+void CategoryTree::acNoteCategoryAddSubExecute()
+{
+    QTreeWidgetItem* parent = requireSelection();
+    if (!parent)
+        return;
+    // The node is found again after the input: its wait may have run other work.
+    const QPersistentModelIndex shown = m_tree->indexFromItem(parent);
+    const std::optional<QString> name = askName(kSubCaption, QString());
+    if (!name || !shown.isValid())
+        return;
+    parent = m_tree->itemFromIndex(shown);
+    parent->addChild(makeNode(*name));
+    parent->setExpanded(true);
 }
 
 void CategoryTree::acNoteCategoryEditExecute()
@@ -179,16 +258,42 @@ void CategoryTree::acNoteCategoryEditExecute()
     QTreeWidgetItem* node = requireSelection();
     if (!node)
         return;
-    // The node is found again after the input: its wait may have run other work.
     const QPersistentModelIndex shown = m_tree->indexFromItem(node);
-    const std::optional<QString> name = m_services.prompts.inputQuery(kCaption, kPrompt, node->text(0));
+    const std::optional<QString> name = askName(kCaption, node->text(0));
     if (!name || !shown.isValid())
         return;
-    m_tree->itemFromIndex(shown)->setText(0, *name);
+    m_tree->itemFromIndex(shown)->setText(0, *name); // its notes follow (nodeChanged)
 }
 
 void CategoryTree::acNoteCategoryDeleteExecute()
 {
-    if (QTreeWidgetItem* node = requireSelection())
-        delete node; // with every node below it
+    QTreeWidgetItem* node = requireSelection();
+    if (!node)
+        return;
+    const QPersistentModelIndex shown = m_tree->indexFromItem(node);
+    QStringList names; // the node's and those below it
+    const std::function<void(const QTreeWidgetItem*)> collect = [&](const QTreeWidgetItem* at) {
+        names << at->text(0);
+        for (int i = 0; i < at->childCount(); ++i)
+            collect(at->child(i));
+    };
+    collect(node);
+    int filed = 0;
+    if (m_notes) {
+        for (const TNote& note : *m_notes)
+            filed += names.contains(note.Category);
+    }
+    QString question = QStringLiteral("Do you really want to delete category - ") + node->text(0);
+    if (names.size() > 1)
+        question += QStringLiteral(", with its ") + counted(int(names.size()) - 1, "sub-category", "sub-categories");
+    question += QStringLiteral("?\n\n");
+    question += filed == 0 ? QStringLiteral("No notes are filed under it.")
+                           : counted(filed, "note is", "notes are") +
+                                 QStringLiteral(" filed under it. They keep their category and are listed by "
+                                                "\"Show all\".");
+    if (m_services.prompts.messageBox(question, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
+                                      Prompts::Ok | Prompts::Cancel) != Prompts::Ok ||
+        !shown.isValid())
+        return;
+    delete m_tree->itemFromIndex(shown); // with every node below it
 }

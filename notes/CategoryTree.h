@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/RecordList.h"
 #include "notes/CategoryFile.h"
 #include "platform/TextEncoding.h"
 
@@ -24,6 +25,8 @@ public:
     static constexpr int SelectedImageRole = Qt::UserRole + 1;
     static constexpr int Image = 34;
     static constexpr int SelectedImage = 35;
+    // The name the node's notes are filed under, so a rename in place can take them along.
+    static constexpr int FiledNameRole = Qt::UserRole + 2;
 
     struct Services
     {
@@ -37,6 +40,9 @@ public:
 
     CategoryTree(QTreeWidget* twNotesCategory, Services services);
 
+    // The notes a rename takes along and a delete counts; none until set.
+    void setNoteList(TNoteList* notes) { m_notes = notes; }
+
     QString fileName() const;
 
     // Throws OrganizerError naming the nesting error and where the file was copied.
@@ -45,7 +51,11 @@ public:
     void SaveCategories();
 
     void acNotesCategoryAddExecute();
+    // A child of the selected node.
+    void acNoteCategoryAddSubExecute();
+    // The node's notes are filed under the new name with it.
     void acNoteCategoryEditExecute();
+    // Asks first, naming its sub-categories and how many notes are filed under them all.
     void acNoteCategoryDeleteExecute();
 
     QTreeWidgetItem* selectedNode() const;
@@ -56,6 +66,8 @@ public:
 Q_SIGNALS:
     // The selected node changed; null when none is selected.
     void selectionChanged(QTreeWidgetItem* node);
+    // Notes were filed under another name.
+    void notesRefiled();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,9 +75,14 @@ protected:
 private:
     QTreeWidgetItem* makeNode(const QString& text) const;
     QTreeWidgetItem* requireSelection() const;
+    std::optional<QString> askName(const QString& caption, const QString& initial) const;
+    // A node's text changed, by the command or in place: its notes follow it.
+    void nodeChanged(QTreeWidgetItem* node);
+    void refile(const QString& from, const QString& to);
 
     QTreeWidget* m_tree;
     Services m_services;
     QIcon m_nodeIcon;
     bool m_loaded = false; // the file was read, or the tree may replace it
+    TNoteList* m_notes = nullptr;
 };

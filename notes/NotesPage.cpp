@@ -35,8 +35,11 @@ NotesPage::NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TN
     m_editor.whenFirstUsed([tree = m_widgets.twNotesCategory](TRichEditForm& editor) { editor.setCategoryTree(tree); });
     setUpList();
     serveCommands(commands);
+    m_categories.setNoteList(&m_noteList);
     connect(&m_categories, &CategoryTree::selectionChanged, this,
             [this](QTreeWidgetItem* node) { run([&] { twNotesCategoryChange(node); }); });
+    connect(&m_categories, &CategoryTree::notesRefiled, this,
+            [this] { run([this] { refreshForSelectedCategory(); }); });
 }
 
 void NotesPage::setUpList()
@@ -61,6 +64,7 @@ void NotesPage::serveCommands(PageCommands& commands)
         {"DeleteNoteAction", [this] { DeleteNoteActionExecute(); }},
         {"PrintNoteAction", [this] { PrintNoteActionExecute(); }},
         {"acNotesCategoryAdd", [this] { m_categories.acNotesCategoryAddExecute(); }},
+        {"acNoteCategoryAddSub", [this] { m_categories.acNoteCategoryAddSubExecute(); }},
         {"acNoteCategoryEdit", [this] { m_categories.acNoteCategoryEditExecute(); }},
         {"acNoteCategoryDelete", [this] { m_categories.acNoteCategoryDeleteExecute(); }},
     };
@@ -142,6 +146,11 @@ void NotesPage::fillList(const std::function<bool(const TNote&)>& passes)
             continue;
         auto* item = new QTreeWidgetItem(QStringList{note.Caption, QString::number(i)});
         item->setIcon(0, m_icons.value(note.ImageIndex));
+        if (note.Caption.isEmpty()) {
+            // A row must say what it is; greyed, so it is not taken for a caption.
+            item->setText(0, NoCaption);
+            item->setForeground(0, list->palette().brush(QPalette::Disabled, QPalette::Text));
+        }
         items.append(item);
     }
     list->addTopLevelItems(items);
@@ -273,7 +282,7 @@ void NotesPage::EditNoteActionExecute()
             TNote note = m_noteList.at(at);
             ReadNoteForm(note);
             if (QTreeWidgetItem* item = selectedItem()) {
-                item->setText(0, note.Caption);
+                item->setText(0, note.Caption.isEmpty() ? NoCaption : note.Caption);
                 item->setIcon(0, m_icons.value(note.ImageIndex));
             }
             m_noteList.replace(at, std::move(note));

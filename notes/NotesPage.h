@@ -35,6 +35,8 @@ class NotesPage : public QObject
 public:
     // Column of the hidden stored index: the note's position in NoteList.
     static constexpr int StoredIndexColumn = 1;
+    // What the list shows for a note without a caption.
+    static inline const QString NoCaption = QStringLiteral("(no caption)");
 
     // Serves the note and category commands.
     NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList,

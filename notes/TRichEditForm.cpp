@@ -427,7 +427,13 @@ QString TRichEditForm::caption() const
 
 void TRichEditForm::selectCategory(const QString& name)
 {
-    m_cbCategory->setCurrentIndex(m_cbCategory->findText(name, Qt::MatchFixedString));
+    int entry = m_cbCategory->findText(name, Qt::MatchFixedString);
+    if (entry < 0 && !name.isEmpty()) {
+        // A category no node carries any more is offered as it is, so OK keeps it.
+        m_cbCategory->addItem(name);
+        entry = m_cbCategory->count() - 1;
+    }
+    m_cbCategory->setCurrentIndex(entry);
 }
 
 QString TRichEditForm::category() const

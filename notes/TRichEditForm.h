@@ -39,7 +39,8 @@ public:
     int imageIndex() const; // -1 when none is chosen
     void setCaption(const QString& caption);
     QString caption() const;
-    // Chooses the first entry with the name in any letter case; none when there is no such entry.
+    // Chooses the first entry with the name in any letter case; a name no entry carries is added
+    // as an entry of its own, so the note keeps its category. An empty name chooses none.
     void selectCategory(const QString& name);
     QString category() const; // empty when none is chosen
 

@@ -71,7 +71,10 @@ void StickerBoard::createStickers(const std::vector<StickerRecord>& records)
         sticker->hide();
         sticker->setCaption(record.Caption);
         sticker->setBodyText(record.Text.join(QLatin1Char('\n')));
-        sticker->setGeometry(safeGeometry(record));
+        // A sticker stored smaller than its caption is shown at that least size, so it can be found.
+        QRect geometry = safeGeometry(record);
+        geometry.setSize(geometry.size().expandedTo(sticker->minimumSizeHint()));
+        sticker->setGeometry(geometry);
         sticker->setColor(record.Color);
     }
     growToFit();
@@ -87,6 +90,16 @@ void StickerBoard::removeSticker(TSticker* sticker)
     delete sticker;
     growToFit();
     scheduleSight();
+}
+
+void StickerBoard::bringToFront(TSticker* sticker)
+{
+    const auto found = std::find(m_stickers.begin(), m_stickers.end(), sticker);
+    if (found == m_stickers.end())
+        return;
+    // The order kept is the order drawn, so the next start layers the stickers as they were left.
+    std::rotate(found, found + 1, m_stickers.end());
+    sticker->raise();
 }
 
 void StickerBoard::stickerGeometryChanged()

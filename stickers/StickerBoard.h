@@ -21,7 +21,8 @@ class StickerBoard : public QWidget, public StickerHost
 public:
     explicit StickerBoard(QWidget* parent = nullptr);
 
-    // The board's stickers in creation order.
+    // The board's stickers from the bottom up: in creation order, except that one brought to
+    // the front goes last.
     std::vector<TSticker*> stickers() const { return m_stickers; }
     std::vector<StickerRecord> stickerRecords() const override;
     // A new sticker at 0,0, 200 x 150, colour clBtnFace, its focus tied to the board's selection.
@@ -30,6 +31,8 @@ public:
     // Destroys the sticker with its fields.
     void removeSticker(TSticker* sticker);
 
+    // Lays the sticker over all others and keeps it last in the order saved.
+    void bringToFront(TSticker* sticker);
     // A sticker was moved or resized: the board grows to hold it and shows what it uncovered.
     void stickerGeometryChanged();
 

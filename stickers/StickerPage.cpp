@@ -9,8 +9,10 @@
 
 #include <QAction>
 #include <QPrinter>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <memory>
 
 namespace {
 
@@ -50,7 +52,14 @@ void StickerPage::SelectSticker(TSticker* sticker)
     m_selected = sticker;
     EnableStickerActions(true);
     if (m_actions.acDesign->isChecked())
-        m_widgets.shSticker->Attach(sticker);
+        attachHandle(sticker);
+}
+
+void StickerPage::attachHandle(TSticker* sticker)
+{
+    // Moved or resized in front of the others, so it is dropped onto them, not under them.
+    m_widgets.board->bringToFront(sticker);
+    m_widgets.shSticker->Attach(sticker);
 }
 
 void StickerPage::EnableStickerActions(bool on)
@@ -77,7 +86,7 @@ void StickerPage::acDesignExecute()
         EnableStickerActions(false);
         return;
     }
-    m_widgets.shSticker->Attach(m_selected);
+    attachHandle(m_selected);
     EnableStickerActions(true);
 }
 
@@ -115,7 +124,15 @@ void StickerPage::acPrintStickerExecute()
     if (!m_prompts.printDialog(printer) || !sticker)
         return;
     printer.setDocName(sticker->Caption());
-    sticker->BodyEdit()->document()->print(&printer);
+    // The caption heads the page, above the body as it is formatted.
+    const std::unique_ptr<QTextDocument> page(sticker->BodyEdit()->document()->clone());
+    QTextCursor start(page.get());
+    QTextCharFormat heading;
+    heading.setFontWeight(QFont::Bold);
+    start.insertBlock(QTextBlockFormat(), heading);
+    start.movePosition(QTextCursor::Start);
+    start.insertText(sticker->Caption(), heading);
+    page->print(&printer);
 }
 
 void StickerPage::acStickerColorExecute()

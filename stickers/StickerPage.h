@@ -56,6 +56,7 @@ private:
         QAction* acStickerColor;
     };
 
+    void attachHandle(TSticker* sticker);
     // The selected sticker, or the message that there is none.
     TSticker* selectedOrTell() const;
 

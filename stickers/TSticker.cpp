@@ -1,11 +1,14 @@
 #include "stickers/TSticker.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextEdit>
+#include <utility>
 
 namespace {
 
@@ -16,18 +19,99 @@ int editHeight()
     return height;
 }
 
+// A sticker not yet used is painted by a pair of real fields that are never shown, so that it
+// looks exactly as it will once its own fields are made.
+class FieldStamps
+{
+public:
+    // Made on first use and gone with the application, as widgets must be.
+    static FieldStamps& instance()
+    {
+        if (!stamps) {
+            stamps = new FieldStamps;
+            qAddPostRoutine([] { delete std::exchange(stamps, nullptr); });
+        }
+        return *stamps;
+    }
+
+    void paint(QPainter& painter, const TSticker& sticker, const QString& caption, const QString& body)
+    {
+        for (QWidget* field : {static_cast<QWidget*>(&m_caption), static_cast<QWidget*>(&m_body)}) {
+            field->setPalette(sticker.palette());
+            field->setFont(sticker.font());
+        }
+        m_caption.setText(caption);
+        m_caption.setGeometry(sticker.captionRect());
+        m_body.setPlainText(body);
+        m_body.setGeometry(sticker.bodyRect());
+        for (QWidget* field : {static_cast<QWidget*>(&m_caption), static_cast<QWidget*>(&m_body)}) {
+            if (field->width() > 0 && field->height() > 0)
+                field->render(&painter, field->pos(), QRegion(), QWidget::DrawChildren);
+        }
+    }
+
+private:
+    static inline FieldStamps* stamps = nullptr;
+    QLineEdit m_caption;
+    QTextEdit m_body;
+};
+
+// A sticker is one object for assistive tools whether or not its fields exist yet: named by its
+// caption, described by its text. Its fields, once made, are its children.
+class StickerAccessible : public QAccessibleWidget
+{
+public:
+    explicit StickerAccessible(TSticker* sticker) : QAccessibleWidget(sticker, QAccessible::Note) {}
+    QString text(QAccessible::Text kind) const override
+    {
+        const auto* sticker = static_cast<const TSticker*>(widget());
+        switch (kind) {
+        case QAccessible::Name:
+            return sticker->Caption();
+        case QAccessible::Description:
+            return sticker->bodyText();
+        default:
+            return QAccessibleWidget::text(kind);
+        }
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.focusable = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* stickerAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TSticker") && object && object->isWidgetType())
+        return new StickerAccessible(static_cast<TSticker*>(object));
+    return nullptr;
+}
+
 } // namespace
 
 TSticker::TSticker(QWidget* parent) : QWidget(parent)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(stickerAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab reaches it; a click goes to the field it lands on (mousePressEvent), not to the caption.
+    setFocusPolicy(Qt::TabFocus);
     resize(DefaultWidth, DefaultHeight);
+}
+
+QSize TSticker::minimumSizeHint() const
+{
+    return {2 * Margin + MinimumCaptionWidth, editHeight() + 2 * Margin};
 }
 
 int TSticker::captionHeight() const
 {
-    return m_captionEdit ? m_captionEdit->height() : editHeight();
+    return editHeight();
 }
 
 QRect TSticker::captionRect() const
@@ -52,6 +136,7 @@ void TSticker::makeFields()
     m_captionEdit->setAccessibleName(QStringLiteral("Sticker caption"));
     m_bodyEdit->setAccessibleName(QStringLiteral("Sticker text"));
     m_bodyEdit->setAcceptRichText(true);
+    m_bodyEdit->setTabChangesFocus(true); // Tab goes on to the next sticker
     m_captionEdit->setText(m_caption);
     m_bodyEdit->setPlainText(m_body);
     m_caption.clear();
@@ -60,6 +145,9 @@ void TSticker::makeFields()
     m_bodyEdit->setGeometry(bodyRect());
     m_captionEdit->installEventFilter(this);
     m_bodyEdit->installEventFilter(this);
+    // Tab goes through the sticker's fields where the sticker stands, then on to the next one.
+    QWidget::setTabOrder(this, m_captionEdit);
+    QWidget::setTabOrder(m_captionEdit, m_bodyEdit);
     setFocusPolicy(Qt::NoFocus);
     setFocusProxy(m_captionEdit);
     m_captionEdit->show();
@@ -91,6 +179,10 @@ void TSticker::setCaption(const QString& caption)
     }
     m_caption = caption;
     update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent changed(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
 }
 
 QString TSticker::bodyText() const
@@ -143,40 +235,28 @@ void TSticker::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (!m_captionEdit)
         return;
-    const int w = width();
-    const int h = height();
-    const int captionHeight = m_captionEdit->height();
-    m_captionEdit->resize(w - 16, captionHeight);
-    m_bodyEdit->resize(w - 16, h - 24 - captionHeight);
+    m_captionEdit->setGeometry(captionRect());
+    m_bodyEdit->setGeometry(bodyRect());
 }
 
 void TSticker::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), platform::Colours::toQColor(m_color));
-    if (m_captionEdit)
-        return;
-    // The look of the two fields, until they are made.
-    const QPalette& colours = palette();
-    for (const QRect& field : {captionRect(), bodyRect()}) {
-        if (field.isEmpty())
-            continue;
-        painter.fillRect(field, colours.base());
-        painter.setPen(colours.mid().color());
-        painter.drawRect(field.adjusted(0, 0, -1, -1));
-    }
-    painter.setPen(colours.text().color());
-    const QRect caption = captionRect().adjusted(4, 0, -4, 0);
-    painter.drawText(caption, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     fontMetrics().elidedText(m_caption, Qt::ElideRight, caption.width()));
-    painter.setClipRect(bodyRect().adjusted(1, 1, -1, -1));
-    painter.drawText(bodyRect().adjusted(4, 4, -4, -4), Qt::AlignTop | Qt::AlignLeft | Qt::TextWordWrap, m_body);
+    if (!m_captionEdit)
+        FieldStamps::instance().paint(painter, *this, m_caption, m_body);
 }
 
 void TSticker::focusInEvent(QFocusEvent* event)
 {
     makeFields();
     m_captionEdit->setFocus(event->reason());
+}
+
+QWidget* TSticker::fieldAt(const QPoint& at)
+{
+    makeFields();
+    return m_bodyEdit->geometry().contains(at) ? static_cast<QWidget*>(m_bodyEdit) : m_captionEdit;
 }
 
 void TSticker::forwardMouse(QMouseEvent* event)
@@ -195,9 +275,11 @@ void TSticker::forwardMouse(QMouseEvent* event)
 void TSticker::mousePressEvent(QMouseEvent* event)
 {
     const QPoint at = event->position().toPoint();
-    if (!m_mouseTarget && (captionRect().contains(at) || bodyRect().contains(at))) {
-        makeFields();
-        m_mouseTarget = childAt(at);
+    if (!m_mouseTarget) {
+        // The field the press lands on takes the focus; on the margin, the caption does.
+        fieldAt(at)->setFocus(Qt::MouseFocusReason);
+        if (captionRect().contains(at) || bodyRect().contains(at))
+            m_mouseTarget = childAt(at);
     }
     forwardMouse(event);
 }

@@ -23,6 +23,8 @@ public:
     static constexpr int DefaultWidth = 200;
     static constexpr int DefaultHeight = 150;
     static constexpr int Margin = 8;
+    // A sticker is never made smaller than its caption field of this width.
+    static constexpr int MinimumCaptionWidth = 48;
 
     explicit TSticker(QWidget* parent = nullptr);
 
@@ -52,6 +54,8 @@ public:
     // Where the fields lie (or will lie) for the sticker's present size.
     QRect captionRect() const;
     QRect bodyRect() const;
+    // The least size that still shows the caption field.
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     // The sticker (one of its fields) received the focus.
@@ -70,6 +74,8 @@ protected:
 private:
     void makeFields();
     int captionHeight() const;
+    // The field under a point of the sticker, the caption on the margin; makes the fields.
+    QWidget* fieldAt(const QPoint& at);
     // A press that made the fields is handed on to the field under it, with what follows it.
     void forwardMouse(QMouseEvent* event);
 

@@ -229,29 +229,50 @@ QRect TStretchHandle::NewBounds(int x, int y) const
 {
     const int dx = x - m_dragOrigin.x();
     const int dy = y - m_dragOrigin.y();
-    const int hl = this->x();
-    const int ht = this->y();
-    int left = hl;
-    int top = ht;
-    int w = width();
-    int h = height();
+    // The control's edges (right and bottom exclusive) follow the pointer and snap to the grid,
+    // so a drag lands where the pointer went.
+    const int left = this->x() + kLeadMargin;
+    const int top = this->y() + kLeadMargin;
+    const int right = this->x() + width() - kTrailMargin;
+    const int bottom = this->y() + height() - kTrailMargin;
+    int newLeft = left;
+    int newTop = top;
+    int newRight = right;
+    int newBottom = bottom;
     const int style = m_dragStyle;
-    if (follows(style, {0, 1, 3, 6})) {
-        left = SnapX(hl + dx) - kLeadMargin;
-        if (style != 0)
-            w = width() - (left - hl); // the right edge stays
+    if (style == 0) {
+        newLeft = SnapX(left + dx);
+        newTop = SnapY(top + dy);
+        newRight = newLeft + (right - left);
+        newBottom = newTop + (bottom - top);
     }
-    if (follows(style, {0, 1, 2, 5})) {
-        top = SnapY(ht + dy) - kLeadMargin;
-        if (style != 0)
-            h = height() - (top - ht); // the bottom edge stays
-    }
+    if (follows(style, {1, 3, 6}))
+        newLeft = SnapX(left + dx);
+    if (follows(style, {1, 2, 5}))
+        newTop = SnapY(top + dy);
     if (follows(style, {2, 4, 8}))
-        w = SnapX(width() + dx) - kTrailMargin;
+        newRight = SnapX(right + dx);
     if (follows(style, {3, 4, 7}))
-        h = SnapY(height() + dy) - kTrailMargin;
-    // Never smaller than the margins: an attached control never gets a negative size.
-    return {left, top, std::max(w, kSquare), std::max(h, kSquare)};
+        newBottom = SnapY(bottom + dy);
+    // Never smaller than what a single control asks as its least useful size, nor negative; the
+    // edge that was not dragged stays.
+    QSize least(0, 0);
+    if (m_attached.size() == 1 && m_attached.front())
+        least = least.expandedTo(m_attached.front()->minimumSizeHint());
+    if (newRight - newLeft < least.width()) {
+        if (follows(style, {1, 3, 6}))
+            newLeft = newRight - least.width();
+        else
+            newRight = newLeft + least.width();
+    }
+    if (newBottom - newTop < least.height()) {
+        if (follows(style, {1, 2, 5}))
+            newTop = newBottom - least.height();
+        else
+            newBottom = newTop + least.height();
+    }
+    return {newLeft - kLeadMargin, newTop - kLeadMargin, newRight - newLeft + kLeadMargin + kTrailMargin,
+            newBottom - newTop + kLeadMargin + kTrailMargin};
 }
 
 QWidget* TStretchHandle::dragOutline() const

@@ -67,7 +67,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
           "Se&nd E-Mail", "Send NE&T message"}},
         {"&Notes",
          {"&Show all", "&Find note", "-", "&Add note", "&Edit note", "&Delete note", "-", "&Print note", "-",
-          "Add &category", "Ed&it category", "De&lete category"}},
+          "Add &category", "Add s&ub-category", "Ed&it category", "De&lete category"}},
         {"&Sticker",
          {"&Add sticker", "&Delete sticker", "-", "Ed&it mode", "D&esign mode", "-", "&Print sticker",
           "&Sticker color"}},
@@ -95,7 +95,7 @@ TEST_F(FormFixture, PopupMenusStandAsDesigned)
          {"&Add person", "&Edit person", "&Delete person", "-", "&Go to person home page", "G&o to person work site",
           "Se&nd E-Mail", "Send NE&T message"}},
         {"pabNotes", {"&Show all", "&Find note", "-", "&Add note", "&Edit note", "&Delete note", "-", "&Print note"}},
-        {"pabNoteCategories", {"Add &category", "Ed&it category", "De&lete category"}},
+        {"pabNoteCategories", {"Add &category", "Add s&ub-category", "Ed&it category", "De&lete category"}},
     };
     for (const auto& [name, items] : expected) {
         SCOPED_TRACE(name.toStdString());
@@ -204,6 +204,7 @@ const CommandRow kCommands[] = {
     {"DeleteNoteAction", "Notes", "Delete note", "Delete selected note", 17},
     {"PrintNoteAction", "Notes", "Print note", "Print note", 13},
     {"acNotesCategoryAdd", "Notes", "Add category", "Add Notes Category", 32},
+    {"acNoteCategoryAddSub", "Notes", "Add sub-category", "Add a category under the selected one", 32},
     {"acNoteCategoryEdit", "Notes", "Edit category", "Edit Category", 47},
     {"acNoteCategoryDelete", "Notes", "Delete category", "Delete category", 46},
     {"acStickerAdd", "Sticker", "Add sticker", "Add sticker", 15},

@@ -62,7 +62,8 @@ TEST_F(FormFixture, StickerGeometryAtTheLimitsOfItsNumbersReachesTheBoardWithinR
     EXPECT_TRUE(prompts.messages.empty());
     const std::vector<TSticker*> stickers = form->widgets().stickerBoard->stickers();
     ASSERT_EQ(stickers.size(), 1u);
-    EXPECT_EQ(stickers[0]->geometry(), QRect(32767, -32767, 32767, 0));
+    // A height below the caption's is shown at the least size that shows it.
+    EXPECT_EQ(stickers[0]->geometry(), QRect(32767, -32767, 32767, stickers[0]->minimumSizeHint().height()));
 }
 
 TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)

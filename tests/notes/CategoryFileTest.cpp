@@ -53,19 +53,22 @@ TEST(CategoryFile, ReadsDepthsFromLeadingTabsAndSpacesWithAnyLineEnd)
     }
 }
 
-TEST(CategoryFile, ALineNestedTooDeepStopsTheReadingAndKeepsTheNodesBefore)
+TEST(CategoryFile, ALineNestedTooDeepIsLeftOutAndEveryLineThatCanBePlacedIsRead)
 {
     // Two leading spaces after a top-level node: depth 2 where 1 is the most allowed.
-    const CategoryFile::Parsed parsed = parse("Home\r\n  Garden\r\nWork\r\n");
-    EXPECT_EQ(describe(parsed.nodes), describe({{0, "Home"}}));
+    const CategoryFile::Parsed parsed = parse("Home\r\n  Garden\r\nWork\r\n\tDesk\r\n");
+    EXPECT_EQ(describe(parsed.nodes), describe({{0, "Home"}, {0, "Work"}, {1, "Desk"}}));
     ASSERT_TRUE(parsed.error);
     EXPECT_EQ(parsed.error->message(), QStringLiteral("Invalid level (2) for item \"Garden\""));
     EXPECT_EQ(parsed.error->line, 2);
+    EXPECT_EQ(parsed.skipped, 1);
 
-    const CategoryFile::Parsed deeper = parse("A\n\tB\n\t\t\t\tC\n");
+    // What could hang only from a line left out is left out with it; the first error is named.
+    const CategoryFile::Parsed deeper = parse("A\n\tB\n\t\t\t\tC\n\t\t\t\t\tD\n\t\tE\nF\n");
     ASSERT_TRUE(deeper.error);
     EXPECT_EQ(deeper.error->message(), QStringLiteral("Invalid level (4) for item \"C\""));
-    EXPECT_EQ(deeper.nodes.size(), 2u);
+    EXPECT_EQ(describe(deeper.nodes), describe({{0, "A"}, {1, "B"}, {2, "E"}, {0, "F"}}));
+    EXPECT_EQ(deeper.skipped, 2);
 }
 
 TEST(CategoryFile, WritesTabsAndCrLfAndReadsItsOwnFormBack)

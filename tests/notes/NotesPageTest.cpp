@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTest>
 #include <QTextCursor>
+#include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -81,21 +83,22 @@ TEST_F(NotesPageFixture, AddedCategoriesAreTopLevelInOrderAndComeBackAfterAResta
     EXPECT_EQ(tree->topLevelItemCount(), 5) << "a cancel adds nothing";
     EXPECT_EQ(tree->selectedItems(), QList<QTreeWidgetItem*>{home}) << "the new node is not selected";
     page->SaveCategories();
-    EXPECT_EQ(fileBytes("categories.dat"), QByteArray("Home\r\n\tGarden\r\n Shed\r\nHome\r\n\r\n  Deep\r\n"));
+    // Leading blanks would read back as nesting, so they are not part of a name.
+    EXPECT_EQ(fileBytes("categories.dat"), QByteArray("Home\r\n\tGarden\r\nShed\r\nHome\r\n\r\nDeep\r\n"));
 
-    // The next start: " Shed" is Home's child, "  Deep" is too deep after the empty top-level node.
+    // The next start: the same tree.
     tree->clear();
     makePage();
-    EXPECT_THROW(page->LoadCategories(), platform::OrganizerError);
+    EXPECT_NO_THROW(page->LoadCategories());
     QStringList texts;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         texts << QString((*it)->parent() ? "  " : "") + (*it)->text(0);
-    EXPECT_EQ(texts, QStringList({"Home", "  Garden", "  Shed", "Home", ""}));
+    EXPECT_EQ(texts, QStringList({"Home", "  Garden", "Shed", "Home", "", "Deep"}));
 }
 
 TEST_F(NotesPageFixture, NestingErrorKeepsTheNodesReadAndTheFileAndTellsOnceWhereTheCopyIs)
 {
-    const QByteArray bytes("Home\r\n  Garden\r\nWork\r\n");
+    const QByteArray bytes("Home\r\n  Garden\r\nWork\r\n\tDesk\r\n");
     writeFile("categories.dat", bytes);
     clock.set(QDateTime(QDate(2026, 12, 13), QTime(9, 30)));
     std::string message;
@@ -106,16 +109,19 @@ TEST_F(NotesPageFixture, NestingErrorKeepsTheNodesReadAndTheFileAndTellsOnceWher
     }
     const QString copy = file("categories.dat.damaged-20261213-0930");
     EXPECT_NE(message.find("Invalid level (2) for item \"Garden\""), std::string::npos) << message;
-    EXPECT_NE(message.find("line 2"), std::string::npos) << message;
+    EXPECT_NE(message.find("Line 2 of"), std::string::npos) << message;
     EXPECT_NE(message.find(QDir::toNativeSeparators(copy).toStdString()), std::string::npos) << message;
-    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    ASSERT_EQ(tree->topLevelItemCount(), 2) << "the lines after the bad one are read";
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Work");
+    ASSERT_EQ(tree->topLevelItem(1)->childCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(1)->child(0)->text(0), "Desk");
     EXPECT_EQ(tree->topLevelItem(0)->data(0, CategoryTree::ImageRole).toInt(), 34);
     EXPECT_EQ(fileBytes("categories.dat"), bytes);
     EXPECT_EQ(fileBytes("categories.dat.damaged-20261213-0930"), bytes);
 
     // The copy keeps what was not read; the close then writes the tree as usual.
     page->SaveCategories();
-    EXPECT_EQ(fileBytes("categories.dat"), QByteArray("Home\r\n"));
+    EXPECT_EQ(fileBytes("categories.dat"), QByteArray("Home\r\nWork\r\n\tDesk\r\n"));
     EXPECT_EQ(fileBytes("categories.dat.damaged-20261213-0930"), bytes);
 }
 
@@ -142,7 +148,7 @@ TEST_F(NotesPageFixture, AFileThatCannotBeReadIsReportedAndNotReplaced)
     EXPECT_TRUE(QFileInfo(file("categories.dat")).isDir());
 }
 
-TEST_F(NotesPageFixture, RenameAndDeleteNeedASelectedNodeAndLeaveTheNotes)
+TEST_F(NotesPageFixture, RenameAndDeleteNeedASelectedNodeRenameMovesTheNotesDeleteAsks)
 {
     page->LoadCategories();
     QTreeWidgetItem* home = addCategory("Home");
@@ -159,16 +165,114 @@ TEST_F(NotesPageFixture, RenameAndDeleteNeedASelectedNodeAndLeaveTheNotes)
     EXPECT_EQ(prompts.inputCaptions.size(), 2) << "only the two categories added";
 
     addNote("Tulips", "Home", "plant in autumn");
+    addNote("Roses", "Garden", "prune in March");
+    addNote("Budget", "Work", "taxes");
     selectCategory(home);
     prompts.inputAnswers = {QStringLiteral("House")};
     trigger("acNoteCategoryEdit");
     EXPECT_EQ(home->text(0), "House");
-    EXPECT_EQ(notes.at(0).Category, "Home") << "notes keep their category";
+    EXPECT_EQ(notes.at(0).Category, "House") << "the notes move with their category";
+    EXPECT_EQ(listed(), QStringList{"Tulips"}) << "and are still listed under it";
 
+    // Deleting asks first, naming the sub-categories and the notes filed under them all.
+    prompts.messageAnswers = {Prompts::Cancel, Prompts::Ok};
+    prompts.messages.clear();
+    trigger("acNoteCategoryDelete");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Do you really want to delete category - House, with its 1 sub-category?\n\n"
+                                        "2 notes are filed under it. They keep their category and are listed by "
+                                        "\"Show all\".");
+    EXPECT_EQ(prompts.messages[0].caption, "Confirm!!!");
+    EXPECT_EQ(prompts.messages[0].buttons, Prompts::Ok | Prompts::Cancel);
+    EXPECT_EQ(tree->topLevelItemCount(), 1) << "Cancel keeps it";
     trigger("acNoteCategoryDelete");
     EXPECT_EQ(tree->topLevelItemCount(), 0) << "with its sub-category";
-    EXPECT_EQ(notes.count(), 1);
-    EXPECT_EQ(notes.at(0).Category, "Home");
+    EXPECT_EQ(notes.count(), 3);
+    EXPECT_EQ(notes.at(0).Category, "House");
+}
+
+TEST_F(NotesPageFixture, ARenameInPlaceTakesTheNotesAlongAndANameNeverStartsWithABlank)
+{
+    addNote("Tulips", "Home", "a");
+    QTreeWidgetItem* home = addCategory("Home");
+    selectCategory(home);
+    home->setText(0, QStringLiteral("\t  House")); // as the in-place editor leaves it
+    EXPECT_EQ(home->text(0), "House");
+    EXPECT_EQ(notes.at(0).Category, "House");
+    EXPECT_EQ(listed(), QStringList{"Tulips"});
+
+    addCategory(QStringLiteral("  Work"));
+    EXPECT_EQ(tree->topLevelItem(1)->text(0), "Work");
+}
+
+TEST_F(NotesPageFixture, SubCategoriesAreAddedUnderTheSelectedNodeAndByDragging)
+{
+    page->LoadCategories();
+    QTreeWidgetItem* home = addCategory("Home");
+    QTreeWidgetItem* work = addCategory("Work");
+    prompts.messageAnswers = {Prompts::Ok};
+    trigger("acNoteCategoryAddSub");
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text, "Select category");
+
+    selectCategory(home);
+    prompts.inputAnswers = {QStringLiteral("Garden"), std::nullopt};
+    trigger("acNoteCategoryAddSub");
+    EXPECT_EQ(prompts.inputCaptions.last(), "New sub-category");
+    ASSERT_EQ(home->childCount(), 1);
+    EXPECT_EQ(home->child(0)->text(0), "Garden");
+    EXPECT_TRUE(home->isExpanded());
+    trigger("acNoteCategoryAddSub");
+    EXPECT_EQ(home->childCount(), 1) << "a cancel adds nothing";
+
+    // Dragged onto another node, a node becomes its child.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QWindow* screen = window.windowHandle();
+    const auto at = [&](QTreeWidgetItem* node) {
+        return tree->viewport()->mapTo(&window, tree->visualItemRect(node).center());
+    };
+    const QPoint from = at(work);
+    const QPoint to = at(home);
+    QTest::mousePress(screen, Qt::LeftButton, {}, from);
+    QTimer::singleShot(50, [&] {
+        QTest::mouseMove(screen, (from + to) / 2);
+        QTest::mouseMove(screen, to);
+        QTest::mouseRelease(screen, Qt::LeftButton, {}, to);
+    });
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(screen, from + (to - from) * step / 10);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, 2000);
+    ASSERT_EQ(home->childCount(), 2);
+    EXPECT_EQ(home->child(1)->text(0), "Work");
+    page->SaveCategories();
+    EXPECT_EQ(fileBytes("categories.dat"), QByteArray("Home\r\n\tGarden\r\n\tWork\r\n"));
+}
+
+TEST_F(NotesPageFixture, ANoteWhoseCategoryNoNodeCarriesKeepsItThroughTheEditor)
+{
+    addNote("Tulips", "Garden", "a");
+    addCategory("Home");
+    trigger("ShowAllNotesAction");
+    selectNote(0);
+    QString shown;
+    prompts.modalAnswers.push_back([&](QDialog& dialog) {
+        shown = static_cast<TRichEditForm&>(dialog).cbCategory()->currentText();
+        return int(QDialog::Accepted);
+    });
+    trigger("EditNoteAction");
+    EXPECT_EQ(shown, "Garden");
+    EXPECT_EQ(notes.at(0).Category, "Garden") << "saving keeps the category";
+}
+
+TEST_F(NotesPageFixture, ANoteWithoutCaptionIsListedAsSuchGreyed)
+{
+    addNote("", "Home", "a");
+    addNote("Tulips", "Home", "b");
+    trigger("ShowAllNotesAction");
+    EXPECT_EQ(listed(), QStringList({"(no caption)", "Tulips"}));
+    EXPECT_NE(list->topLevelItem(0)->foreground(0).color(), list->topLevelItem(1)->foreground(0).color());
+    EXPECT_EQ(list->topLevelItem(0)->foreground(0).color(), list->palette().color(QPalette::Disabled, QPalette::Text));
 }
 
 TEST_F(NotesPageFixture, RightClickKeepsTheSelectedNode)
@@ -214,14 +318,11 @@ TEST_F(NotesPageFixture, ANodeListsTheNotesOfExactlyItsText)
     EXPECT_EQ(storedIndexes(), QStringList({"0", "3"}));
     EXPECT_TRUE(list->isColumnHidden(NotesPage::StoredIndexColumn));
 
-    // Renamed, the node no longer shows the notes; renamed back it does.
-    prompts.inputAnswers = {QStringLiteral("House"), QStringLiteral("Home")};
+    // Renamed, the node keeps its notes: they are filed under the new name.
+    prompts.inputAnswers = {QStringLiteral("House")};
     trigger("acNoteCategoryEdit");
     selectCategory(twin);
-    selectCategory(home);
     EXPECT_EQ(listed(), QStringList());
-    trigger("acNoteCategoryEdit");
-    selectCategory(twin);
     selectCategory(home);
     EXPECT_EQ(listed(), QStringList({"Tulips", "Roses"}));
 }

@@ -439,8 +439,9 @@ TEST_F(RichEditFormTest, CategoryListTakesEveryTreeNodeInTreeOrder)
     form.selectCategory(QStringLiteral("wORK"));
     EXPECT_EQ(form.category(), "Work") << "the entry's own letter case";
     form.selectCategory(QStringLiteral("Gone"));
+    EXPECT_EQ(form.category(), "Gone") << "a category no node carries is kept as an entry of its own";
+    form.selectCategory(QString());
     EXPECT_EQ(form.cbCategory()->currentIndex(), -1);
-    EXPECT_EQ(form.category(), "");
 
     form.setImageIndex(5);
     form.setCaption(QStringLiteral("Match report"));

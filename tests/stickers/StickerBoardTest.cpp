@@ -57,7 +57,7 @@ TEST(StickerBoard, TakesTheGeometryTheFilesKeepAsItIs)
 {
     // The reader holds file geometry to these bounds; the widgets take all of it unchanged.
     constexpr int Max = StickerRecord::MaxCoordinate;
-    const std::vector<StickerRecord> records = {placed(Max, Max, Max, Max, "far"), placed(-Max, -Max, 0, 0, "near"),
+    const std::vector<StickerRecord> records = {placed(Max, Max, Max, Max, "far"), placed(-Max, -Max, 64, 40, "near"),
                                                 placed(-20, 16, 200, 150, "plain")};
     StickerBoard board;
     board.createStickers(records);

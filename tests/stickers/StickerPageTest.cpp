@@ -1,5 +1,6 @@
 #include "tests/stickers/StickerFixture.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -57,7 +58,7 @@ TEST_F(StickerFixture, DesignModeAttachesTheHandleToTheStickerClickedAndEditMode
     EXPECT_EQ(handle->geometry(), QRect(298, 18, 205, 155)) << "the handle follows the focus";
 
     drag({400, 100}, {410, 105});
-    EXPECT_EQ(second->pos(), QPoint(308, 23));
+    EXPECT_EQ(second->pos(), QPoint(310, 25));
 
     edit->trigger();
     EXPECT_TRUE(design->isChecked() == false && edit->isChecked());
@@ -153,7 +154,7 @@ QString run(const QString& program, const QStringList& arguments)
 
 using StickerPrintTest = StickerFixtureT<PdfPrompts>;
 
-TEST_F(StickerPrintTest, PrintsTheBodyWithTheCaptionAsJobTitle)
+TEST_F(StickerPrintTest, PrintsTheCaptionAboveTheBodyAndAsJobTitle)
 {
     QTemporaryDir dir;
     prompts.pdf = dir.filePath(QStringLiteral("sticker.pdf"));
@@ -167,9 +168,9 @@ TEST_F(StickerPrintTest, PrintsTheBodyWithTheCaptionAsJobTitle)
     EXPECT_FALSE(QFile::exists(prompts.pdf)) << "a cancelled print dialog prints nothing";
     print->trigger();
     EXPECT_EQ(prompts.printDialogs, 2);
-    const QString text = run(QStringLiteral("pdftotext"), {prompts.pdf, QStringLiteral("-")});
-    EXPECT_TRUE(text.contains(QStringLiteral("milk")) && text.contains(QStringLiteral("bread"))) << text.toStdString();
-    EXPECT_FALSE(text.contains(QStringLiteral("Groceries"))) << "the caption is the title, not the text";
+    const QString text = run(QStringLiteral("pdftotext"), {prompts.pdf, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Groceries milk bread")))
+        << "the caption heads the body: " << text.toStdString();
     const QString info = run(QStringLiteral("pdfinfo"), {prompts.pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Title: +Groceries\n")))) << info.toStdString();
 }
@@ -185,6 +186,121 @@ TEST_F(StickerFixture, AResizedStickerLaysOutItsFields)
     EXPECT_EQ(sticker->CaptionEdit()->width(), 284);
     EXPECT_EQ(sticker->BodyEdit()->width(), 284);
     EXPECT_EQ(sticker->BodyEdit()->geometry().bottom() + 1, 200 - 8);
+}
+
+// ---- a sticker as the user finds it
+
+TEST_F(StickerFixture, TheFirstClickIntoTheBodyTypesThereAndMovesNothing)
+{
+    TSticker* sticker = stickerAt({20, 20});
+    sticker->setCaption(QStringLiteral("Shop"));
+    sticker->setBodyText(QStringLiteral("milk"));
+    const QRect caption = sticker->captionRect();
+    const QRect body = sticker->bodyRect();
+    ASSERT_FALSE(sticker->hasFields());
+
+    click(QPoint(20, 20) + body.center());
+    ASSERT_TRUE(sticker->hasFields());
+    EXPECT_EQ(QApplication::focusWidget(), sticker->BodyEdit()) << "the click goes where it lands";
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    EXPECT_EQ(sticker->Caption(), QStringLiteral("Shop"));
+    EXPECT_TRUE(sticker->bodyText().contains(QLatin1Char('x'))) << sticker->bodyText().toStdString();
+    EXPECT_EQ(sticker->CaptionEdit()->geometry(), caption) << "the fields lie where they were painted";
+    EXPECT_EQ(sticker->BodyEdit()->geometry(), body);
+    EXPECT_EQ(page->SelectedSticker(), sticker);
+}
+
+TEST_F(StickerFixture, AStickerNotYetUsedLooksExactlyAsAUsedOne)
+{
+    TSticker* light = stickerAt({20, 20});
+    TSticker* used = stickerAt({300, 20});
+    for (TSticker* sticker : {light, used}) {
+        sticker->setCaption(QStringLiteral("Shopping for the weekend"));
+        sticker->setBodyText(
+            QStringLiteral("milk\nbread and butter and a line long enough to wrap twice over\n\n1\n2\n3"));
+    }
+    used->CaptionEdit();
+    QApplication::processEvents();
+    const QImage lightLook = light->grab().toImage();
+    const QImage usedLook = used->grab().toImage();
+    EXPECT_EQ(lightLook, usedLook);
+    EXPECT_FALSE(light->hasFields()) << "painting makes no fields";
+}
+
+TEST_F(StickerFixture, AStickerIsNeverSmallerThanItsCaption)
+{
+    TSticker* sticker = stickerAt({100, 100});
+    const QSize least = sticker->minimumSizeHint();
+    EXPECT_GE(least.height(), sticker->captionRect().bottom() + 1 + TSticker::Margin);
+    EXPECT_GT(least.width(), 2 * TSticker::Margin);
+
+    design->trigger();
+    page->SelectSticker(sticker);
+    drag({301, 251}, {50, 50}); // the bottom-right corner far up and left
+    EXPECT_EQ(sticker->geometry(), QRect(QPoint(100, 100), least));
+    drag({101, 101}, {500, 500}); // the top-left corner far down and right keeps the bottom-right
+    EXPECT_EQ(sticker->geometry(), QRect(QPoint(100, 100), least));
+
+    // A sticker stored without a size is shown at that least size.
+    StickerRecord stored;
+    stored.Left = 400;
+    stored.Top = 300;
+    stored.Width = 0;
+    stored.Height = 0;
+    board->createStickers({stored});
+    EXPECT_EQ(board->stickers().back()->geometry(), QRect(QPoint(400, 300), least));
+}
+
+TEST_F(StickerFixture, TheStickerMovedInDesignModeLiesOnTopAndLandsWhereThePointerWent)
+{
+    TSticker* under = stickerAt({100, 100});
+    TSticker* over = stickerAt({250, 150});
+    design->trigger();
+    click({150, 200}); // into the lower sticker's body, where the other does not cover it
+    ASSERT_EQ(page->SelectedSticker(), under);
+    drag({120, 150}, {220, 240});
+    EXPECT_EQ(under->pos(), QPoint(200, 190)) << "moved by (100, 90)";
+    edit->trigger(); // the handle gone, what lies on top is what the user sees
+    const QWidget* seen = board->childAt(300, 250);
+    EXPECT_TRUE(seen == under || under->isAncestorOf(seen)) << "the sticker dropped lies on the other";
+    EXPECT_EQ(board->stickers(), (std::vector<TSticker*>{over, under})) << "and is saved after it";
+}
+
+TEST_F(StickerFixture, StickersAreAccessibleObjectsWithCaptionAndTextAndTabGoesThroughThem)
+{
+    TSticker* light = stickerAt({20, 20});
+    TSticker* used = stickerAt({300, 20});
+    light->setCaption(QStringLiteral("Shop"));
+    light->setBodyText(QStringLiteral("milk"));
+    used->setCaption(QStringLiteral("Post"));
+    used->setBodyText(QStringLiteral("stamps"));
+    used->CaptionEdit();
+
+    QAccessibleInterface* boardObject = QAccessible::queryAccessibleInterface(board);
+    ASSERT_NE(boardObject, nullptr);
+    QStringList seen;
+    for (int i = 0; i < boardObject->childCount(); ++i) {
+        QAccessibleInterface* child = boardObject->child(i);
+        if (child->role() == QAccessible::Note)
+            seen << child->text(QAccessible::Name) + QLatin1Char('/') + child->text(QAccessible::Description);
+    }
+    EXPECT_EQ(seen, QStringList({"Shop/milk", "Post/stamps"}));
+    QAccessibleInterface* usedObject = QAccessible::queryAccessibleInterface(used);
+    ASSERT_EQ(usedObject->childCount(), 2) << "a used sticker's fields are its children";
+    EXPECT_EQ(usedObject->child(0)->text(QAccessible::Name), QStringLiteral("Sticker caption"));
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(light)->state().focusable);
+
+    // From the board, Tab reaches each sticker in turn, through its caption and text.
+    area->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(light->hasFields());
+    EXPECT_EQ(QApplication::focusWidget(), light->CaptionEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), light->BodyEdit());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), used->CaptionEdit());
+    EXPECT_EQ(light->bodyText(), QStringLiteral("milk")) << "Tab is no typing in the text";
+    EXPECT_EQ(page->SelectedSticker(), used);
 }
 
 } // namespace

@@ -129,21 +129,23 @@ class StretchHandleDrag : public StretchHandleTest, public ::testing::WithParamI
 };
 
 // The handle lies at (98, 98), 205 x 155: its bottom-right corner zone is around (303, 253).
+// Every dragged edge lands where the pointer took it.
 const DragCase kDrags[] = {
-    {"move from the middle", {200, 175}, {210, 180}, {108, 103, 200, 150}},
-    {"move by one pixel right lands one left", {200, 175}, {201, 175}, {99, 98, 200, 150}},
-    {"bottom-right corner", {301, 251}, {321, 261}, {100, 100, 217, 157}},
-    {"top-left corner keeps the bottom-right", {99, 99}, {109, 109}, {108, 108, 192, 142}},
-    {"top-right corner", {301, 99}, {311, 109}, {100, 108, 207, 142}},
-    {"bottom-left corner", {99, 251}, {89, 261}, {88, 100, 212, 157}},
-    {"top edge", {200, 99}, {230, 89}, {100, 88, 200, 162}},
-    {"left edge", {99, 175}, {119, 185}, {118, 100, 182, 150}},
-    {"bottom edge", {200, 251}, {180, 271}, {100, 100, 200, 167}},
-    {"right edge", {301, 175}, {271, 165}, {100, 100, 167, 150}},
+    {"move from the middle", {200, 175}, {210, 180}, {110, 105, 200, 150}},
+    {"move by one pixel right", {200, 175}, {201, 175}, {101, 100, 200, 150}},
+    {"bottom-right corner", {301, 251}, {321, 261}, {100, 100, 220, 160}},
+    {"top-left corner keeps the bottom-right", {99, 99}, {109, 109}, {110, 110, 190, 140}},
+    {"top-right corner", {301, 99}, {311, 109}, {100, 110, 210, 140}},
+    {"bottom-left corner", {99, 251}, {89, 261}, {90, 100, 210, 160}},
+    {"top edge", {200, 99}, {230, 89}, {100, 90, 200, 160}},
+    {"left edge", {99, 175}, {119, 185}, {120, 100, 180, 150}},
+    {"bottom edge", {200, 251}, {180, 271}, {100, 100, 200, 170}},
+    {"right edge", {301, 175}, {271, 165}, {100, 100, 170, 150}},
     {"corner far up and left never goes negative", {301, 251}, {50, 50}, {100, 100, 0, 0}},
+    {"top-left corner far down and right keeps the bottom-right", {99, 99}, {400, 390}, {300, 250, 0, 0}},
     {"press and release in place", {200, 175}, {200, 175}, {100, 100, 200, 150}},
-    {"pointer past the right edge is held at it", {200, 175}, {900, 175}, {498, 98, 200, 150}},
-    {"pointer past the bottom edge is held at it", {200, 175}, {200, 900}, {98, 323, 200, 150}},
+    {"pointer past the right edge is held at it", {200, 175}, {900, 175}, {500, 100, 200, 150}},
+    {"pointer past the bottom edge is held at it", {200, 175}, {200, 900}, {100, 325, 200, 150}},
 };
 
 TEST_P(StretchHandleDrag, MovesOrResizesOnlyOnTheRelease)
@@ -172,13 +174,13 @@ TEST_F(StretchHandleTest, DuringADragOnlyTheOutlineShowsTheResult)
     press({301, 251});
     moveHeld({321, 261});
     ASSERT_NE(handle->dragOutline(), nullptr);
-    EXPECT_EQ(handle->dragOutline()->geometry(), QRect(100, 100, 217, 157)) << "exactly the control's new rectangle";
+    EXPECT_EQ(handle->dragOutline()->geometry(), QRect(100, 100, 220, 160)) << "exactly the control's new rectangle";
     EXPECT_EQ(control->geometry(), QRect(100, 100, 200, 150)) << "nothing moves before the release";
     moveHeld({311, 256});
-    EXPECT_EQ(handle->dragOutline()->geometry(), QRect(100, 100, 207, 152));
+    EXPECT_EQ(handle->dragOutline()->geometry(), QRect(100, 100, 210, 155));
     release({311, 256});
     EXPECT_EQ(handle->dragOutline(), nullptr);
-    EXPECT_EQ(control->geometry(), QRect(100, 100, 207, 152));
+    EXPECT_EQ(control->geometry(), QRect(100, 100, 210, 155));
 
     handle->setDragCursor(QCursor(Qt::ClosedHandCursor));
     hover({200, 175});
@@ -198,7 +200,7 @@ TEST_F(StretchHandleTest, ADragGoesOnFromAPressMadeBeforeTheAttach)
     moveHeld({160, 160});
     moveHeld({190, 180});
     release({190, 180});
-    EXPECT_EQ(control->geometry(), QRect(128, 118, 200, 150));
+    EXPECT_EQ(control->geometry(), QRect(130, 120, 200, 150));
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the capture ends with the drag";
 }
 
@@ -231,15 +233,19 @@ TEST(StretchHandleSnap, TruncatesTowardZero)
     EXPECT_EQ(handle.GridX() * 100 + handle.GridY(), 808);
 }
 
-TEST_F(StretchHandleTest, SnapsTheHandlesOwnEdgesToTheGrid)
+TEST_F(StretchHandleTest, SnapsTheControlsEdgesToTheGrid)
 {
     control->setGeometry(16, 16, 200, 150);
     handle->setSnapToGrid(true);
     handle->Attach(control);
+    drag({116, 91}, {121, 91});
+    EXPECT_EQ(control->x(), 16) << "SnapX(21) is where it was";
     drag({116, 91}, {124, 91});
-    EXPECT_EQ(control->x(), 16) << "SnapX(22) - 2 is where the handle was";
-    drag({116, 91}, {126, 91});
-    EXPECT_EQ(control->x(), 24);
+    EXPECT_EQ(control->x(), 24) << "a whole grid step moves it one step";
+    drag({120, 91}, {130, 91});
+    EXPECT_EQ(control->x(), 32) << "SnapX(34)";
+    drag({233, 91}, {246, 91}); // the middle of the right edge, from 232
+    EXPECT_EQ(control->geometry().right() + 1, 240) << "the right edge snaps too: SnapX(245)";
 }
 
 TEST_F(StretchHandleTest, ArrowKeysStepOnePixelWhateverTheGrid)
@@ -343,8 +349,8 @@ TEST_F(StretchHandleTest, PaintsOnlyItsSquaresOverTheControls)
     EXPECT_EQ(colour(200, 98), QColor(Qt::white)) << "with two controls only corners";
 
     drag({150, 150}, {170, 160});
-    EXPECT_EQ(control->geometry(), QRect(118, 108, 200, 150));
-    EXPECT_EQ(second->geometry(), QRect(368, 128, 100, 100)) << "both move together";
+    EXPECT_EQ(control->geometry(), QRect(120, 110, 200, 150));
+    EXPECT_EQ(second->geometry(), QRect(370, 130, 100, 100)) << "both move together";
 }
 
 TEST_F(StretchHandleTest, AControlOfAnotherParentTakesTheHandleAlone)
