@@ -33,6 +33,9 @@ public:
 
     // The tree whose node texts FillCategoryList takes; none leaves the list empty.
     void setCategoryTree(const QTreeWidget* tree) { m_categoryTree = tree; }
+    // Where the open and save dialogs start: the program's data folder.
+    void setFileFolder(const QString& folder) { m_fileFolder = folder; }
+    QString fileFolder() const { return m_fileFolder; }
 
     // The note's fields, for the command that fills and reads the window.
     void setImageIndex(int index);
@@ -58,6 +61,8 @@ public:
 
     void FillCategoryList();
     void FillFontList();
+    // Each typeface once, without the foundries Qt tells apart, sorted.
+    static QStringList typefaces(const QStringList& families);
     void ShowFileName(const QString& name);
     void ShowCaretPosition();
     void ShowModifiedState(bool modified);
@@ -76,6 +81,7 @@ public:
     void FilePrint();
     void FileExit();
     void EditUndo();
+    void EditRedo();
     void EditCut();
     void EditCopy();
     void EditPaste();
@@ -111,6 +117,7 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void ApplyTextMargins();
+    void applyLeftMarker(int markerLeft);
     void buildActions();
     void buildMenusAndToolBar(class QVBoxLayout& layout);
     QWidget* buildFontRow();
@@ -140,6 +147,7 @@ private:
     QLabel* m_panels[3] = {};
 
     QString m_currentFileName;
+    QString m_fileFolder;
     bool m_refreshing = false;
     int m_rulerDragOffset = 0;
     bool m_rulerDragging = false;
