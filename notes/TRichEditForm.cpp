@@ -6,6 +6,7 @@
 #include "notes/ToolbarImages.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
+#include "platform/Settings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -44,6 +45,9 @@ constexpr int UpDownMax = 100;
 constexpr QSize DesignSize(602, 364);
 constexpr QSize MinimumSize(400, 250);
 const char* const PictureProperty = "picture";
+const QString WidthSetting = QStringLiteral("NoteEditorWidth");
+const QString HeightSetting = QStringLiteral("NoteEditorHeight");
+constexpr int LargestSide = 20000;
 
 enum AlignmentTag
 {
@@ -417,7 +421,25 @@ void TRichEditForm::done(int result)
 {
     if (result != QDialog::Accepted && FormCloseQuery())
         result = QDialog::Accepted;
+    if (m_sizeSettings) {
+        const QSize kept = isMaximized() ? normalGeometry().size() : size();
+        m_sizeSettings->setValue(WidthSetting, QString::number(kept.width()));
+        m_sizeSettings->setValue(HeightSetting, QString::number(kept.height()));
+    }
     QDialog::done(result);
+}
+
+void TRichEditForm::keepSizeIn(platform::Settings& settings)
+{
+    m_sizeSettings = &settings;
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = settings.value(WidthSetting).toInt(&widthOk);
+    const int height = settings.value(HeightSetting).toInt(&heightOk);
+    // A value no window could use leaves the design's size.
+    if (widthOk && heightOk && width >= MinimumSize.width() && height >= MinimumSize.height() && width <= LargestSide &&
+        height <= LargestSide)
+        resize(width, height);
 }
 
 bool TRichEditForm::FormCloseQuery()

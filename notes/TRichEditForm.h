@@ -20,6 +20,7 @@ class RulerMarker;
 namespace platform {
 class ErrorBox;
 class Prompts;
+class Settings;
 } // namespace platform
 
 // The note editor: a note's picture, caption, category and rich text. Created once and refilled
@@ -33,6 +34,8 @@ public:
 
     // The tree whose node texts FillCategoryList takes; none leaves the list empty.
     void setCategoryTree(const QTreeWidget* tree) { m_categoryTree = tree; }
+    // Takes the size last kept there, and keeps the size there each time the window closes.
+    void keepSizeIn(platform::Settings& settings);
     // Where the open and save dialogs start: the program's data folder.
     void setFileFolder(const QString& folder) { m_fileFolder = folder; }
     QString fileFolder() const { return m_fileFolder; }
@@ -148,6 +151,7 @@ private:
 
     QString m_currentFileName;
     QString m_fileFolder;
+    platform::Settings* m_sizeSettings = nullptr;
     bool m_refreshing = false;
     int m_rulerDragOffset = 0;
     bool m_rulerDragging = false;

@@ -2,6 +2,7 @@
 #include "notes/IndentRuler.h"
 #include "notes/PictureComboBox.h"
 #include "tests/addressbook/QtPrinters.h"
+#include "tests/support/FakeSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -685,6 +686,32 @@ TEST_F(RichEditFormTest, OpensAtTheDesignSizeAndCanBeResizedAndMaximised)
     QTest::mouseMove(form.Ruler()->RightInd(), QPoint(4 - 20, 5));
     QTest::mouseRelease(form.Ruler()->RightInd(), Qt::LeftButton, {}, QPoint(4, 5));
     EXPECT_EQ(form.Editor()->rightIndent(), 15);
+}
+
+TEST_F(RichEditFormTest, KeepsItsSizeBetweenRuns)
+{
+    testsupport::FakeSettings settings;
+    form.keepSizeIn(settings);
+    EXPECT_EQ(form.size(), QSize(602, 364)) << "nothing kept yet";
+    showForm();
+    form.resize(900, 650);
+    form.action("SaveAction")->trigger();
+    EXPECT_EQ(settings.values.value("NoteEditorWidth"), "900");
+    EXPECT_EQ(settings.values.value("NoteEditorHeight"), "650");
+
+    const std::pair<std::pair<const char*, const char*>, QSize> cases[] = {
+        {{"900", "650"}, QSize(900, 650)},
+        {{"wide", "650"}, QSize(602, 364)},
+        {{"10", "650"}, QSize(602, 364)},
+        {{"900", "99999"}, QSize(602, 364)},
+    };
+    for (const auto& [stored, size] : cases) {
+        SCOPED_TRACE(stored.first);
+        settings.values = {{"NoteEditorWidth", stored.first}, {"NoteEditorHeight", stored.second}};
+        TRichEditForm next(prompts, errors);
+        next.keepSizeIn(settings);
+        EXPECT_EQ(next.size(), size);
+    }
 }
 
 TEST_F(RichEditFormTest, StyleKeysAndRedo)
