@@ -77,7 +77,12 @@ TNETMessageForm* SecondaryWindows::NETMessageForm()
 
 TRichEditForm* SecondaryWindows::RichEditForm()
 {
-    return madeOnce(m_richEditForm, [this] { return new TRichEditForm(m_prompts, m_errors, m_mainWindow); });
+    return madeOnce(m_richEditForm, [this] {
+        auto* form = new TRichEditForm(m_prompts, m_errors, m_mainWindow);
+        if (m_settings)
+            form->keepSizeIn(*m_settings);
+        return form;
+    });
 }
 
 TEditAppointmentForm* SecondaryWindows::EditAppointmentForm()

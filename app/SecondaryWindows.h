@@ -21,6 +21,7 @@ namespace platform {
 class ErrorBox;
 class Prompts;
 class RegionalFormats;
+class Settings;
 } // namespace platform
 
 // The secondary windows, hidden until a command shows one modally; each is made the first time
@@ -41,6 +42,8 @@ struct SecondaryWindows
     TEditAppointmentForm* EditAppointmentForm();
     TSelectDateTimeForm* SelectDateTimeForm();
     TSelectDateForm* SelectDateForm();
+    // Where the windows that keep their size between runs keep it.
+    void keepSizesIn(platform::Settings& settings) { m_settings = &settings; }
 
     // What a page holds instead of the window itself, e.g. onFirstUse(&SecondaryWindows::RichEditForm).
     template <class T> OnFirstUse<T> onFirstUse(T* (SecondaryWindows::*window)())
@@ -56,6 +59,7 @@ private:
     const platform::RegionalFormats& m_formats;
     QDate m_today;
     QString m_sidePicture;
+    platform::Settings* m_settings = nullptr;
     TAboutForm* m_aboutForm = nullptr;
     TFindComputerForm* m_findComputerForm = nullptr;
     TEditAddressForm* m_editAddressForm = nullptr;

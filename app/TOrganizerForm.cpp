@@ -107,6 +107,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_windows =
         std::make_unique<SecondaryWindows>(this, m_prompts, m_errorBox, shortDates(m_formats, m_clock), m_formats,
                                            m_clock.today(), m_dataFolder.file(QStringLiteral("org_logo.bmp")));
+    m_windows->keepSizesIn(*m_settings);
     createAddressBook();
     createDayPlanner();
     createNotesPage();

@@ -58,8 +58,8 @@ public:
         return Ok;
     }
     std::optional<QString> inputQuery(const QString&, const QString&, const QString&) override { return {}; }
-    QString openFileName(const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&) override { return {}; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     bool printDialog(QPrinter&) override { return false; }
     std::optional<QColor> colorDialog(const QColor&) override { return {}; }
     std::optional<QFont> fontDialog(const QFont&) override { return {}; }

@@ -15,6 +15,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPrinter>
 #include <QTreeWidget>
@@ -32,7 +33,10 @@ NotesPage::NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TN
         m_icons << QIcon(picture);
     m_widgets.NoteRichView->setReadOnly(true);
     m_widgets.NoteRichView->setAccessibleName(QStringLiteral("Note text"));
-    m_editor.whenFirstUsed([tree = m_widgets.twNotesCategory](TRichEditForm& editor) { editor.setCategoryTree(tree); });
+    m_editor.whenFirstUsed([tree = m_widgets.twNotesCategory, folder = m_dataFolder](TRichEditForm& editor) {
+        editor.setCategoryTree(tree);
+        editor.setFileFolder(folder);
+    });
     setUpList();
     serveCommands(commands);
     m_categories.setNoteList(&m_noteList);
@@ -50,8 +54,9 @@ void NotesPage::setUpList()
     list->setHeaderHidden(true);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     connect(list, &QTreeWidget::itemSelectionChanged, this, [this] { run([this] { lwNotesChange(); }); });
-    // A double click anywhere on the list edits, even on its empty part.
+    // A double click anywhere on the list edits, even on its empty part; so does Enter.
     list->viewport()->installEventFilter(this);
+    list->installEventFilter(this);
 }
 
 void NotesPage::serveCommands(PageCommands& commands)
@@ -83,6 +88,14 @@ bool NotesPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_widgets.lwNotes->viewport() && event->type() == QEvent::MouseButtonDblClick)
         run([this] { lwNotesDblClick(); });
+    if (watched == m_widgets.lwNotes && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            run([this] { lwNotesDblClick(); });
+            return true;
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -6,6 +6,7 @@
 #include "notes/ToolbarImages.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
+#include "platform/Settings.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTextBlock>
@@ -36,10 +38,16 @@
 namespace {
 
 const QString kUntitled = QStringLiteral("Untitled");
-const QString kFilter = QStringLiteral("Текст в формате RTF|*.RTF|Текстовые файлы TXT|*.TXT");
+// Both letter cases: the dialog matches names case-sensitively here, and files from elsewhere are often upper case.
+const QString kFilter = QStringLiteral("Rich text (*.rtf *.RTF);;Text files (*.txt *.TXT);;All files (*)");
 constexpr int NoPicture = -1;
 constexpr int UpDownMax = 100;
+constexpr QSize DesignSize(602, 364);
+constexpr QSize MinimumSize(400, 250);
 const char* const PictureProperty = "picture";
+const QString WidthSetting = QStringLiteral("NoteEditorWidth");
+const QString HeightSetting = QStringLiteral("NoteEditorHeight");
+constexpr int LargestSide = 20000;
 
 enum AlignmentTag
 {
@@ -62,8 +70,7 @@ TRichEditForm::TRichEditForm(platform::Prompts& prompts, const platform::ErrorBo
 {
     setObjectName(QStringLiteral("RichEditForm"));
     setWindowTitle(QStringLiteral("Edit note"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     QFont small = font();
     small.setPixelSize(11);
     setFont(small);
@@ -88,7 +95,11 @@ TRichEditForm::TRichEditForm(platform::Prompts& prompts, const platform::ErrorBo
     layout->addWidget(m_editor, 1);
     buildStatusBar();
     layout->addWidget(m_statusBar);
-    setFixedSize(602, 364);
+    // The design's size to start with, though the rows' fixed fields would ask a few pixels more;
+    // a long note deserves the whole screen.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    setMinimumSize(MinimumSize);
+    resize(DesignSize);
 
     connect(m_editor, &RichEdit::filesDropped, this, [this](const QStringList& files) {
         if (m_acceptsFiles)
@@ -96,6 +107,16 @@ TRichEditForm::TRichEditForm(platform::Prompts& prompts, const platform::ErrorBo
     });
     connect(m_editor, &QTextEdit::selectionChanged, this, &TRichEditForm::ActionList2Update);
     connect(m_editor, &QTextEdit::undoAvailable, this, &TRichEditForm::ActionList2Update);
+    connect(m_editor, &QTextEdit::redoAvailable, this, &TRichEditForm::ActionList2Update);
+    // The controls show the text under the caret, whatever moved it or changed the text there.
+    const auto follow = [this] { run([this] { SelectionChange(); }); };
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, follow);
+    connect(m_editor, &QTextEdit::selectionChanged, this, follow);
+    connect(m_editor, &QTextEdit::currentCharFormatChanged, this, follow);
+    connect(m_editor, &QTextEdit::textChanged, this, [this] {
+        ShowModifiedState(m_editor->isModified());
+        run([this] { SelectionChange(); });
+    });
     if (QClipboard* clipboard = QApplication::clipboard())
         connect(clipboard, &QClipboard::dataChanged, this, &TRichEditForm::ActionList2Update);
     FormCreate();
@@ -124,24 +145,28 @@ void TRichEditForm::buildActions()
     addAction("PrintAction", "Print", "Print note text", 3, QKeySequence("Ctrl+P"), [this] { FilePrint(); });
     addAction("CloseAction", "Exit", "Exit without saving", 15, QKeySequence("Alt+X"), [this] { FileExit(); });
     addAction("UndoAction", "Undo", "Undo last action", 4, QKeySequence("Ctrl+Z"), [this] { EditUndo(); });
+    addAction("RedoAction", "Redo", "Redo last undone action", NoPicture, QKeySequence("Ctrl+Y"), [this] {
+        EditRedo();
+    })->setShortcuts({QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
     addAction("CutAction", "Cut", "Cut to clipboard", 5, QKeySequence("Ctrl+X"), [this] { EditCut(); });
     addAction("CopyAction", "Copy", "Copy to clipboard", 6, QKeySequence("Ctrl+C"), [this] { EditCopy(); });
     addAction("PasteAction", "Paste", "Paste from clipboard", 7, QKeySequence("Ctrl+V"), [this] { EditPaste(); });
     addAction("FontAction", "Change font", "Change font", NoPicture, {}, [this] { SelectFont(); });
-    addAction("BoldAction", "Bold", "Bold", 8, {}, [this] { BoldButtonClick(); });
-    addAction("ItalicAction", "Italic", "Italic", 9, {}, [this] { ItalicButtonClick(); });
-    addAction("UnderlineAction", "Underline", "Underline", 10, {}, [this] { UnderlineButtonClick(); });
+    addAction("BoldAction", "Bold", "Bold", 8, QKeySequence("Ctrl+B"), [this] { BoldButtonClick(); });
+    addAction("ItalicAction", "Italic", "Italic", 9, QKeySequence("Ctrl+I"), [this] { ItalicButtonClick(); });
+    addAction("UnderlineAction", "Underline", "Underline", 10, QKeySequence("Ctrl+U"),
+              [this] { UnderlineButtonClick(); });
     m_alignments = new QActionGroup(this);
     const std::tuple<const char*, const char*, int, int> alignments[] = {{"LeftAlign", "Align left", 11, TagLeft},
                                                                          {"CenterAlign", "Align center", 12, TagCenter},
                                                                          {"RightAlign", "Align right", 13, TagRight}};
     for (const auto& [name, caption, picture, tag] : alignments) {
-        QAction* alignment =
-            addAction(name, QString::fromLatin1(caption), QString::fromLatin1(caption), picture, {}, {});
+        const QString key = QLatin1String(name);
+        QAction* alignment = addAction(name, QString::fromLatin1(caption), QString::fromLatin1(caption), picture, {},
+                                       [this, key] { AlignButtonClick(m_actions.value(key)); });
         alignment->setData(tag);
         alignment->setCheckable(true);
         m_alignments->addAction(alignment);
-        connect(alignment, &QAction::triggered, this, [this, alignment] { run([&] { AlignButtonClick(alignment); }); });
     }
     m_actions.value(QStringLiteral("LeftAlign"))->setChecked(true);
     addAction("ListAction", "List", "List", 14, {}, [this] { BulletsButtonClick(); });
@@ -185,6 +210,7 @@ void TRichEditForm::buildMenusAndToolBar(QVBoxLayout& layout)
                                                      {nullptr, nullptr},
                                                      {"CloseAction", "&Exit"}});
     fill(menuBar->addMenu(QStringLiteral("&Edit")), {{"UndoAction", "&Undo"},
+                                                     {"RedoAction", "&Redo"},
                                                      {nullptr, nullptr},
                                                      {"CutAction", "&Cut"},
                                                      {"CopyAction", "C&opy"},
@@ -371,7 +397,7 @@ void TRichEditForm::FormShow()
             action->setIcon(ToolbarImages::picture(action->property(PictureProperty).toInt()));
         m_picturesLoaded = true;
     }
-    ShowCaretPosition();
+    SelectionChange();
     m_acceptsFiles = true;
     setAcceptDrops(true);
     ShowModifiedState(m_editor->isModified());
@@ -395,7 +421,25 @@ void TRichEditForm::done(int result)
 {
     if (result != QDialog::Accepted && FormCloseQuery())
         result = QDialog::Accepted;
+    if (m_sizeSettings) {
+        const QSize kept = isMaximized() ? normalGeometry().size() : size();
+        m_sizeSettings->setValue(WidthSetting, QString::number(kept.width()));
+        m_sizeSettings->setValue(HeightSetting, QString::number(kept.height()));
+    }
     QDialog::done(result);
+}
+
+void TRichEditForm::keepSizeIn(platform::Settings& settings)
+{
+    m_sizeSettings = &settings;
+    bool widthOk = false;
+    bool heightOk = false;
+    const int width = settings.value(WidthSetting).toInt(&widthOk);
+    const int height = settings.value(HeightSetting).toInt(&heightOk);
+    // A value no window could use leaves the design's size.
+    if (widthOk && heightOk && width >= MinimumSize.width() && height >= MinimumSize.height() && width <= LargestSide &&
+        height <= LargestSide)
+        resize(width, height);
 }
 
 bool TRichEditForm::FormCloseQuery()
@@ -453,6 +497,18 @@ void TRichEditForm::FillCategoryList()
     m_cbCategory->addItems(names);
 }
 
+QStringList TRichEditForm::typefaces(const QStringList& families)
+{
+    // A family installed from several foundries comes as "Name [foundry]" once for each.
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    QStringList names;
+    for (const QString& family : families)
+        names << QString(family).remove(foundry);
+    names.removeDuplicates();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+}
+
 void TRichEditForm::FillFontList()
 {
     QStringList families;
@@ -460,11 +516,9 @@ void TRichEditForm::FillFontList()
         if (!QFontDatabase::isPrivateFamily(family))
             families << family;
     }
-    families.removeDuplicates();
-    families.sort(Qt::CaseInsensitive);
     const QSignalBlocker quiet(m_fontName);
     m_fontName->clear();
-    m_fontName->addItems(families);
+    m_fontName->addItems(typefaces(families));
 }
 
 void TRichEditForm::ShowFileName(const QString& name)
@@ -478,6 +532,8 @@ void TRichEditForm::ShowCaretPosition()
     // Lines as the control shows them: a wrapped paragraph counts each of its lines.
     const int start = m_editor->textCursor().selectionStart();
     const QTextBlock block = m_editor->document()->findBlock(start);
+    if (!block.isValid())
+        return; // a document being handed over; the caret's move after it comes here again
     int line = 0;
     for (QTextBlock before = m_editor->document()->begin(); before.isValid() && before != block; before = before.next())
         line += std::max(1, before.layout()->lineCount());
@@ -648,6 +704,11 @@ void TRichEditForm::EditUndo()
     m_editor->undo();
 }
 
+void TRichEditForm::EditRedo()
+{
+    m_editor->redo();
+}
+
 void TRichEditForm::EditCut()
 {
     m_editor->cut();
@@ -669,13 +730,14 @@ void TRichEditForm::ActionList2Update()
     m_actions.value(QStringLiteral("CutAction"))->setEnabled(selected);
     m_actions.value(QStringLiteral("CopyAction"))->setEnabled(selected);
     m_actions.value(QStringLiteral("UndoAction"))->setEnabled(m_editor->canUndo());
+    m_actions.value(QStringLiteral("RedoAction"))->setEnabled(m_editor->document()->isRedoAvailable());
     m_actions.value(QStringLiteral("PasteAction"))->setEnabled(m_editor->canPaste());
 }
 
 void TRichEditForm::FileNew()
 {
     ShowFileName(kUntitled);
-    m_editor->clear();
+    m_editor->clearText();
     m_editor->setModified(false);
     ShowModifiedState(false);
 }
@@ -684,7 +746,7 @@ void TRichEditForm::FileOpen()
 {
     if (!AskSaveChanges())
         return;
-    const QString fileName = m_prompts.openFileName(QStringLiteral("Open"), kFilter);
+    const QString fileName = m_prompts.openFileName(QStringLiteral("Open"), kFilter, m_fileFolder);
     if (!fileName.isEmpty())
         LoadTextFile(fileName);
 }
@@ -696,7 +758,7 @@ void TRichEditForm::FileSave()
 
 void TRichEditForm::FileSaveAs()
 {
-    QString fileName = m_prompts.saveFileName(QStringLiteral("Save As"), kFilter);
+    QString fileName = m_prompts.saveFileName(QStringLiteral("Save As"), kFilter, m_fileFolder);
     if (fileName.isEmpty())
         return;
     if (QFileInfo(fileName).suffix().isEmpty())
@@ -787,15 +849,21 @@ void TRichEditForm::RulerItemMouseMove(RulerMarker* marker, int x)
 void TRichEditForm::FirstIndMouseUp()
 {
     m_rulerDragging = false;
+    // Where the left marker stands now: the change of the first indent refreshes the markers.
+    const int leftMarker = m_ruler->LeftInd()->x();
     m_editor->setFirstIndent(RulerArithmetic::firstIndentAt(m_ruler->FirstInd()->x(), m_rulerDragOffset));
-    LeftIndMouseUp();
+    applyLeftMarker(leftMarker);
 }
 
 void TRichEditForm::LeftIndMouseUp()
 {
     m_rulerDragging = false;
-    m_editor->setLeftIndent(
-        RulerArithmetic::leftIndentAt(m_ruler->LeftInd()->x(), m_rulerDragOffset, m_editor->firstIndent()));
+    applyLeftMarker(m_ruler->LeftInd()->x());
+}
+
+void TRichEditForm::applyLeftMarker(int markerLeft)
+{
+    m_editor->setLeftIndent(RulerArithmetic::leftIndentAt(markerLeft, m_rulerDragOffset, m_editor->firstIndent()));
     SelectionChange();
 }
 

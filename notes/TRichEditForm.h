@@ -20,6 +20,7 @@ class RulerMarker;
 namespace platform {
 class ErrorBox;
 class Prompts;
+class Settings;
 } // namespace platform
 
 // The note editor: a note's picture, caption, category and rich text. Created once and refilled
@@ -33,6 +34,11 @@ public:
 
     // The tree whose node texts FillCategoryList takes; none leaves the list empty.
     void setCategoryTree(const QTreeWidget* tree) { m_categoryTree = tree; }
+    // Takes the size last kept there, and keeps the size there each time the window closes.
+    void keepSizeIn(platform::Settings& settings);
+    // Where the open and save dialogs start: the program's data folder.
+    void setFileFolder(const QString& folder) { m_fileFolder = folder; }
+    QString fileFolder() const { return m_fileFolder; }
 
     // The note's fields, for the command that fills and reads the window.
     void setImageIndex(int index);
@@ -59,6 +65,8 @@ public:
 
     void FillCategoryList();
     void FillFontList();
+    // Each typeface once, without the foundries Qt tells apart, sorted.
+    static QStringList typefaces(const QStringList& families);
     void ShowFileName(const QString& name);
     void ShowCaretPosition();
     void ShowModifiedState(bool modified);
@@ -77,6 +85,7 @@ public:
     void FilePrint();
     void FileExit();
     void EditUndo();
+    void EditRedo();
     void EditCut();
     void EditCopy();
     void EditPaste();
@@ -112,6 +121,7 @@ private:
     void FormShow();
     bool FormCloseQuery();
     void ApplyTextMargins();
+    void applyLeftMarker(int markerLeft);
     void buildActions();
     void buildMenusAndToolBar(class QVBoxLayout& layout);
     QWidget* buildFontRow();
@@ -141,6 +151,8 @@ private:
     QLabel* m_panels[3] = {};
 
     QString m_currentFileName;
+    QString m_fileFolder;
+    platform::Settings* m_sizeSettings = nullptr;
     bool m_refreshing = false;
     int m_rulerDragOffset = 0;
     bool m_rulerDragging = false;

@@ -39,9 +39,10 @@ public:
     // One-line input; nullopt when cancelled.
     virtual std::optional<QString> inputQuery(const QString& caption, const QString& prompt,
                                               const QString& initial) = 0;
-    // Empty when cancelled.
-    virtual QString openFileName(const QString& caption, const QString& filter) = 0;
-    virtual QString saveFileName(const QString& caption, const QString& filter) = 0;
+    // Empty when cancelled. filter: Qt's form, "Caption (*.a *.b);;Other (*)"; folder: where the dialog
+    // starts (empty: where the last one ended).
+    virtual QString openFileName(const QString& caption, const QString& filter, const QString& folder = {}) = 0;
+    virtual QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {}) = 0;
     // Shows the print dialog for the printer; false when cancelled.
     virtual bool printDialog(QPrinter& printer) = 0;
     virtual std::optional<QColor> colorDialog(const QColor& initial) = 0;

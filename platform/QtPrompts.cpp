@@ -67,19 +67,20 @@ std::optional<QString> QtPrompts::inputQuery(const QString& caption, const QStri
     return dialog.textValue();
 }
 
-QString QtPrompts::openFileName(const QString& caption, const QString& filter)
+QString QtPrompts::openFileName(const QString& caption, const QString& filter, const QString& folder)
 {
-    return fileName(caption, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
+    return fileName(caption, filter, folder, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
-QString QtPrompts::saveFileName(const QString& caption, const QString& filter)
+QString QtPrompts::saveFileName(const QString& caption, const QString& filter, const QString& folder)
 {
-    return fileName(caption, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
+    return fileName(caption, filter, folder, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
-QString QtPrompts::fileName(const QString& caption, const QString& filter, int fileMode, int acceptMode)
+QString QtPrompts::fileName(const QString& caption, const QString& filter, const QString& folder, int fileMode,
+                            int acceptMode)
 {
-    QFileDialog dialog(m_parent, caption, QString(), filter);
+    QFileDialog dialog(m_parent, caption, folder, filter);
     dialog.setFileMode(QFileDialog::FileMode(fileMode));
     dialog.setAcceptMode(QFileDialog::AcceptMode(acceptMode));
     if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -13,8 +13,8 @@ class QtPrompts : public Prompts
 public:
     int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) override;
     std::optional<QString> inputQuery(const QString& caption, const QString& prompt, const QString& initial) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
     bool printDialog(QPrinter& printer) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
@@ -33,7 +33,8 @@ private:
     // Runs the dialog's event loop, or answers at once as a quit would when the program quits.
     int run(QDialog& dialog, OnQuit onQuit = OnQuit::Cancel);
     // A file dialog's one chosen file; fileMode and acceptMode are QFileDialog's.
-    QString fileName(const QString& caption, const QString& filter, int fileMode, int acceptMode);
+    QString fileName(const QString& caption, const QString& filter, const QString& folder, int fileMode,
+                     int acceptMode);
     static int quitResult(OnQuit onQuit);
 
     std::vector<Open> m_open; // innermost last

@@ -14,6 +14,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextList>
+#include <memory>
 
 namespace {
 
@@ -49,13 +50,38 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent)
 
 void RichEdit::loadFromBytes(const QByteArray& bytes)
 {
-    QTextDocument* doc = document();
+    // Built apart from the control and handed over whole: a shown document would lay out and
+    // announce every inserted piece, three times the reading itself for a large note.
+    QTextDocument* old = document();
+    auto* doc = new QTextDocument(this);
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    doc->setIndentWidth(old->indentWidth());
     doc->setUndoRedoEnabled(false); // a load is not a step to undo
-    doc->clear();
     RtfReader::read(bytes, *doc);
     doc->setUndoRedoEnabled(true);
     doc->setModified(false);
+    const bool ours = old->parent() == this; // the control deletes its own first one itself
+    setDocument(doc);
+    if (ours)
+        delete old;
     moveCursor(QTextCursor::Start);
+}
+
+void RichEdit::clearText()
+{
+    QTextCursor cursor(document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.removeSelectedText();
+    if (QTextList* list = cursor.block().textList())
+        list->remove(cursor.block());
+    cursor.setBlockFormat(QTextBlockFormat());
+    cursor.setBlockCharFormat(QTextCharFormat());
+    cursor.endEditBlock();
+    cursor.setCharFormat(QTextCharFormat());
+    setTextCursor(cursor);
 }
 
 QByteArray RichEdit::saveToBytes() const
@@ -89,7 +115,22 @@ void RichEdit::saveToFile(const QString& fileName) const
 void RichEdit::print(QPrinter& printer, const QString& title) const
 {
     printer.setDocName(title);
-    document()->print(&printer);
+    // Paragraph lengths are screen pixels; the printer lays out in its own dots, so they are
+    // scaled by its resolution (fonts and list indents already are).
+    const std::unique_ptr<QTextDocument> copy(document()->clone());
+    const double scale = printer.logicalDpiX() / RtfUnits::PixelsPerInch;
+    QTextCursor cursor(copy.get());
+    for (QTextBlock block = copy->begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        format.setLeftMargin(format.leftMargin() * scale);
+        format.setRightMargin(format.rightMargin() * scale);
+        format.setTopMargin(format.topMargin() * scale);
+        format.setBottomMargin(format.bottomMargin() * scale);
+        format.setTextIndent(format.textIndent() * scale);
+        cursor.setPosition(block.position());
+        cursor.setBlockFormat(format);
+    }
+    copy->print(&printer);
     if (printer.printerState() == QPrinter::Error)
         throw platform::OrganizerError(QStringLiteral("The printer could not print \"%1\".").arg(title));
 }
@@ -191,8 +232,16 @@ void RichEdit::setBullets(bool on)
     } else {
         const QTextBlock last = document()->findBlock(cursor.selectionEnd());
         for (QTextBlock block = document()->findBlock(cursor.selectionStart()); block.isValid(); block = block.next()) {
-            if (QTextList* list = block.textList())
+            if (QTextList* list = block.textList()) {
+                // Qt keeps the list's indent on the paragraph, where no ruler shows it and no
+                // file keeps it: the text goes back to where its indents say.
+                const int indent = block.blockFormat().indent();
                 list->remove(block);
+                QTextBlockFormat format = block.blockFormat();
+                format.setIndent(indent);
+                QTextCursor at(block);
+                at.setBlockFormat(format);
+            }
             if (block == last)
                 break;
         }

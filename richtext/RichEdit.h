@@ -43,6 +43,8 @@ public:
 
     // Replaces the text with the RTF (or plain text) bytes; leaves nothing to undo, not modified.
     void loadFromBytes(const QByteArray& bytes);
+    // Empties the text and its paragraph and character formats as one step the user can undo.
+    void clearText();
     QByteArray saveToBytes() const;
     // Throw platform::OrganizerError when the file can't be read or written; a failed load
     // leaves the text as it was.

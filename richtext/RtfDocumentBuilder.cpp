@@ -108,7 +108,11 @@ RtfDocumentBuilder::Paragraph RtfDocumentBuilder::takeParagraph(const RtfParaFor
         format.setLeftMargin(units(source.leftIndent));
     if (source.rightIndent != 0)
         format.setRightMargin(units(source.rightIndent));
-    if (source.firstIndent != 0)
+    // A list item's negative first indent is the room its writer left for the number, which the
+    // list draws in the margin before the text: kept, it would pull the first line that far left
+    // of the lines below.
+    const bool hangsNumber = listStyle != QTextListFormat::ListStyleUndefined && source.firstIndent < 0;
+    if (source.firstIndent != 0 && !hangsNumber)
         format.setTextIndent(units(source.firstIndent));
     if (source.spaceBefore != 0)
         format.setTopMargin(units(source.spaceBefore));

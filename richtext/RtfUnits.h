@@ -5,4 +5,5 @@
 namespace RtfUnits {
 constexpr double TwipsPerUnit = 1440.0 / 96.0;
 constexpr double UnitsPerPoint = 96.0 / 72.0;
+constexpr double PixelsPerInch = 96.0;
 } // namespace RtfUnits

@@ -478,6 +478,26 @@ TEST_F(NotesPageFixture, CommandsWithoutASelectedNoteTellAndChangeNothing)
     EXPECT_EQ(prompts.modalWindows, QStringList{"RichEditForm"});
 }
 
+TEST_F(NotesPageFixture, EnterOnANoteOpensItAsADoubleClickDoes)
+{
+    addNote("Tulips", "Home", "a");
+    addNote("Roses", "Home", "b");
+    trigger("ShowAllNotesAction");
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    list->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        selectNote(1);
+        prompts.modalWindows.clear();
+        QTest::keyClick(list, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(prompts.modalWindows, QStringList{"RichEditForm"});
+        EXPECT_EQ(editor.caption(), "Roses");
+    }
+    EXPECT_TRUE(prompts.messages.empty());
+    EXPECT_EQ(editor.fileFolder(), dir.path()) << "its file dialogs start in the data folder";
+}
+
 TEST_F(NotesPageFixture, DeletingTheSecondOfThreeKeepsEachRemainingNotesText)
 {
     addNote("First", "", "one");

@@ -2,15 +2,21 @@
 #include "notes/IndentRuler.h"
 #include "notes/PictureComboBox.h"
 #include "tests/addressbook/QtPrinters.h"
+#include "tests/support/FakeSettings.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QFontDatabase>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QProcess>
 #include <QRegularExpression>
@@ -250,22 +256,27 @@ TEST_F(RichEditFormTest, OpenAndDropReplaceTheText)
     EXPECT_EQ(form.windowTitle(), "opened.rtf - Edit note");
 }
 
-TEST_F(RichEditFormTest, CaretPanelIsSetWhenTheWindowOpensAndDoesNotFollowTyping)
+TEST_F(RichEditFormTest, CaretPanelFollowsTheCaretAndChangedShowsAtOnce)
 {
     showForm();
     EXPECT_EQ(form.statusPanel(0), "Line:   1   Column:   1");
+    EXPECT_EQ(form.statusPanel(1), "");
     type(QStringLiteral("abc\nde"));
-    EXPECT_EQ(form.statusPanel(0), "Line:   1   Column:   1");
-    EXPECT_EQ(form.statusPanel(1), "") << "the modified mark is shown when the window opens";
+    EXPECT_EQ(form.statusPanel(0), "Line:   2   Column:   3");
+    EXPECT_EQ(form.statusPanel(1), "Changed");
+    QTest::keyClick(form.Editor(), Qt::Key_Up);
+    EXPECT_EQ(form.statusPanel(0), "Line:   1   Column:   3");
     form.hide();
 
     QTextCursor caret(form.Editor()->document()->findBlockByNumber(1));
     caret.movePosition(QTextCursor::NextCharacter);
     form.Editor()->setTextCursor(caret);
-    showForm();
     EXPECT_EQ(form.statusPanel(0), "Line:   2   Column:   2");
+    while (form.Editor()->canUndo())
+        form.Editor()->undo();
+    EXPECT_EQ(form.statusPanel(1), "") << "back to the text as it was";
+    form.Editor()->redo();
     EXPECT_EQ(form.statusPanel(1), "Changed");
-    form.hide();
 
     form.FileNew();
     EXPECT_EQ(form.statusPanel(1), "");
@@ -450,8 +461,12 @@ TEST_F(RichEditFormTest, CategoryListTakesEveryTreeNodeInTreeOrder)
     EXPECT_EQ(form.ImagesComboBox()->count(), 7);
 }
 
-TEST_F(RichEditFormTest, FontListHoldsEachFamilyOnceSorted)
+TEST_F(RichEditFormTest, FontListHoldsEachTypefaceOnceSorted)
 {
+    // Qt names a family installed from two foundries once for each.
+    EXPECT_EQ(TRichEditForm::typefaces({"Sans", "C059 [urw]", "bitstream", "C059 [UKWN]", "Mono [a b]", "Mono"}),
+              QStringList({"bitstream", "C059", "Mono", "Sans"}));
+
     QStringList entries;
     for (int index = 0; index < form.FontName()->count(); ++index)
         entries << form.FontName()->itemText(index);
@@ -461,9 +476,12 @@ TEST_F(RichEditFormTest, FontListHoldsEachFamilyOnceSorted)
     EXPECT_EQ(entries, expected);
     for (const QString& family : QFontDatabase::families()) {
         if (!QFontDatabase::isPrivateFamily(family)) {
-            EXPECT_TRUE(entries.contains(family)) << family.toStdString();
+            const QString typeface = family.section(QStringLiteral(" ["), 0, 0);
+            EXPECT_TRUE(entries.contains(typeface)) << family.toStdString();
         }
     }
+    for (const QString& entry : entries)
+        EXPECT_FALSE(entry.endsWith(QLatin1Char(']'))) << entry.toStdString();
 }
 
 TEST_F(RichEditFormTest, PrintsTheTextAsOneJobTitledWithTheFileName)
@@ -498,11 +516,14 @@ TEST_F(RichEditFormTest, CommandsCarryTheirCaptionsHintsAndKeys)
         {"PrintAction", "Print", "Print note text", "Ctrl+P"},
         {"CloseAction", "Exit", "Exit without saving", "Alt+X"},
         {"UndoAction", "Undo", "Undo last action", "Ctrl+Z"},
+        {"RedoAction", "Redo", "Redo last undone action", "Ctrl+Y"},
         {"CutAction", "Cut", "Cut to clipboard", "Ctrl+X"},
         {"CopyAction", "Copy", "Copy to clipboard", "Ctrl+C"},
         {"PasteAction", "Paste", "Paste from clipboard", "Ctrl+V"},
         {"FontAction", "Change font", "Change font", ""},
-        {"BoldAction", "Bold", "Bold", ""},
+        {"BoldAction", "Bold", "Bold", "Ctrl+B"},
+        {"ItalicAction", "Italic", "Italic", "Ctrl+I"},
+        {"UnderlineAction", "Underline", "Underline", "Ctrl+U"},
         {"LeftAlign", "Align left", "Align left", ""},
         {"CenterAlign", "Align center", "Align center", ""},
         {"RightAlign", "Align right", "Align right", ""},
@@ -519,11 +540,222 @@ TEST_F(RichEditFormTest, CommandsCarryTheirCaptionsHintsAndKeys)
     }
     showForm();
     for (const Case& c : cases) {
-        const bool pictured = QByteArray(c.name) != "SaveAsAction" && QByteArray(c.name) != "FontAction";
+        const bool pictured = QByteArray(c.name) != "SaveAsAction" && QByteArray(c.name) != "FontAction" &&
+                              QByteArray(c.name) != "RedoAction";
         EXPECT_EQ(action(c.name)->icon().isNull(), !pictured) << c.name;
     }
     EXPECT_EQ(form.FontName()->toolTip(), "Сменить шрифт");
     EXPECT_EQ(form.FontSize()->toolTip(), "Размер шрифта");
     EXPECT_EQ(form.windowTitle(), "Untitled - Edit note");
     EXPECT_TRUE(action("LeftAlign")->isChecked());
+}
+
+namespace {
+
+// The item of the window's menu bar with the caption, e.g. "&Style" and "A&lign center".
+QAction* menuItem(const TRichEditForm& form, const QString& menu, const QString& caption)
+{
+    for (QAction* top : form.findChild<QMenuBar*>()->actions()) {
+        if (top->text() != menu || !top->menu())
+            continue;
+        for (QAction* item : top->menu()->actions()) {
+            if (item->text() == caption)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(RichEditFormTest, AlignmentCommandsAlignWithoutAnyMessage)
+{
+    struct Case
+    {
+        const char* action;
+        const char* menuCaption;
+        Qt::Alignment alignment;
+    };
+    const Case cases[] = {{"CenterAlign", "A&lign center", Qt::AlignHCenter},
+                          {"RightAlign", "Ali&gn right", Qt::AlignRight},
+                          {"LeftAlign", "&Align left", Qt::AlignLeft}};
+    showForm();
+    type(QStringLiteral("words"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        for (QAction* command : {action(c.action), menuItem(form, QStringLiteral("&Style"), c.menuCaption)}) {
+            ASSERT_NE(command, nullptr);
+            form.Editor()->setAlignment(c.alignment == Qt::AlignLeft ? Qt::AlignRight : Qt::AlignLeft);
+            command->trigger();
+            EXPECT_TRUE(prompts.messages.empty()) << prompts.messages.front().text.toStdString();
+            prompts.messages.clear();
+            EXPECT_EQ(form.Editor()->paragraphAlignment(), c.alignment);
+            EXPECT_TRUE(action(c.action)->isChecked());
+        }
+    }
+    type(QStringLiteral("\nmore"));
+    EXPECT_EQ(text(), "words\nmore") << "a Return typed after an alignment stays";
+}
+
+TEST_F(RichEditFormTest, FileDialogsListRichAndPlainTextFilesFromTheDataFolder)
+{
+    form.setFileFolder(folder.path());
+    prompts.fileAnswers = {QString(), QString()};
+    form.action("OpenAction")->trigger();
+    form.action("SaveAsAction")->trigger();
+    ASSERT_EQ(prompts.fileFilters.size(), 2);
+    EXPECT_EQ(prompts.fileFolders, QStringList({folder.path(), folder.path()}));
+    for (const QString& filter : prompts.fileFilters) {
+        // As the dialog reads it: the patterns of each entry are what it lists.
+        QFileDialog dialog(nullptr, QString(), folder.path(), filter);
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        const QStringList entries = dialog.nameFilters();
+        ASSERT_GE(entries.size(), 2) << filter.toStdString();
+        const auto patterns = [&](int entry) {
+            dialog.selectNameFilter(entries[entry]);
+            return dialog.findChild<QFileSystemModel*>()->nameFilters();
+        };
+        for (const char* name : {"note.rtf", "NOTE.RTF"}) {
+            EXPECT_TRUE(QDir::match(patterns(0), QLatin1String(name))) << name;
+            EXPECT_FALSE(QDir::match(patterns(0), QStringLiteral("note.txt")));
+        }
+        for (const char* name : {"note.txt", "NOTE.TXT"})
+            EXPECT_TRUE(QDir::match(patterns(1), QLatin1String(name))) << name;
+    }
+}
+
+TEST_F(RichEditFormTest, ControlsFollowTheTextUnderTheCaret)
+{
+    const QString plain = form.Editor()->fontName(RichEdit::Attributes::Default);
+    form.Editor()->loadFromBytes("{\\rtf1\\ansi{\\fonttbl{\\f0 Serif;}{\\f1 Sans;}}"
+                                 "\\pard\\qc\\li1440 {\\f0\\fs36\\b\\i Heading}\\par"
+                                 "\\pard {\\f1\\fs20 body}\\par}");
+    showForm();
+    const struct
+    {
+        int paragraph;
+        bool bold;
+        QString size;
+        const char* alignment;
+        int firstMarker;
+    } places[] = {{0, true, "18", "CenterAlign", 96 + 2}, {1, false, "10", "LeftAlign", 2}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.paragraph);
+        QTextCursor caret(form.Editor()->document()->findBlockByNumber(place.paragraph));
+        caret.movePosition(QTextCursor::NextCharacter);
+        form.Editor()->setTextCursor(caret);
+        EXPECT_EQ(action("BoldAction")->isChecked(), place.bold);
+        EXPECT_EQ(action("ItalicAction")->isChecked(), place.bold);
+        EXPECT_EQ(form.FontSize()->text(), place.size);
+        EXPECT_EQ(form.FontName()->currentText(), place.bold ? "Serif" : "Sans");
+        EXPECT_TRUE(action(place.alignment)->isChecked());
+        EXPECT_EQ(form.Ruler()->FirstInd()->x(), place.firstMarker);
+        EXPECT_EQ(form.statusPanel(0), QStringLiteral("Line:   %1   Column:   2").arg(place.paragraph + 1));
+    }
+    // In the plain paragraph Bold adds bold, as its unchecked button says.
+    QTest::keyClick(form.Editor(), Qt::Key_End);
+    action("BoldAction")->trigger();
+    EXPECT_TRUE(form.Editor()->style(RichEdit::Attributes::Default).testFlag(RichEdit::Bold));
+
+    // A new note starts plain, and the controls say so.
+    form.hide();
+    form.Editor()->loadFromBytes(QByteArray());
+    showForm();
+    EXPECT_FALSE(action("BoldAction")->isChecked());
+    EXPECT_FALSE(action("ItalicAction")->isChecked());
+    EXPECT_TRUE(action("LeftAlign")->isChecked());
+    EXPECT_EQ(form.FontName()->currentText(), plain);
+    EXPECT_EQ(form.FontSize()->text(), QString::number(form.Editor()->fontSize(RichEdit::Attributes::Default)));
+    EXPECT_EQ(form.Ruler()->FirstInd()->x(), 2);
+}
+
+TEST_F(RichEditFormTest, OpensAtTheDesignSizeAndCanBeResizedAndMaximised)
+{
+    showForm();
+    EXPECT_EQ(form.size(), QSize(602, 364));
+    EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
+    form.resize(1000, 700);
+    QTRY_COMPARE(form.size(), QSize(1000, 700));
+    EXPECT_EQ(form.Ruler()->width(), 1000);
+    EXPECT_EQ(form.Ruler()->RightInd()->x(), RulerArithmetic::rightMarkerLeft(1000, 0)) << "the ruler follows";
+    EXPECT_EQ(form.Ruler()->RulerLine()->width(), 1000 - 8);
+    EXPECT_GT(form.Editor()->height(), 500);
+
+    // Dropped on the wider ruler, the right marker reads its place there.
+    QTest::mousePress(form.Ruler()->RightInd(), Qt::LeftButton, {}, QPoint(4, 5));
+    QTest::mouseMove(form.Ruler()->RightInd(), QPoint(4 - 20, 5));
+    QTest::mouseRelease(form.Ruler()->RightInd(), Qt::LeftButton, {}, QPoint(4, 5));
+    EXPECT_EQ(form.Editor()->rightIndent(), 15);
+}
+
+TEST_F(RichEditFormTest, KeepsItsSizeBetweenRuns)
+{
+    testsupport::FakeSettings settings;
+    form.keepSizeIn(settings);
+    EXPECT_EQ(form.size(), QSize(602, 364)) << "nothing kept yet";
+    showForm();
+    form.resize(900, 650);
+    form.action("SaveAction")->trigger();
+    EXPECT_EQ(settings.values.value("NoteEditorWidth"), "900");
+    EXPECT_EQ(settings.values.value("NoteEditorHeight"), "650");
+
+    const std::pair<std::pair<const char*, const char*>, QSize> cases[] = {
+        {{"900", "650"}, QSize(900, 650)},
+        {{"wide", "650"}, QSize(602, 364)},
+        {{"10", "650"}, QSize(602, 364)},
+        {{"900", "99999"}, QSize(602, 364)},
+    };
+    for (const auto& [stored, size] : cases) {
+        SCOPED_TRACE(stored.first);
+        settings.values = {{"NoteEditorWidth", stored.first}, {"NoteEditorHeight", stored.second}};
+        TRichEditForm next(prompts, errors);
+        next.keepSizeIn(settings);
+        EXPECT_EQ(next.size(), size);
+    }
+}
+
+TEST_F(RichEditFormTest, StyleKeysAndRedo)
+{
+    showForm();
+    type(QStringLiteral("a"));
+    const struct
+    {
+        Qt::Key key;
+        RichEdit::Style style;
+    } keys[] = {{Qt::Key_B, RichEdit::Bold}, {Qt::Key_I, RichEdit::Italic}, {Qt::Key_U, RichEdit::Underline}};
+    for (const auto& k : keys) {
+        QTest::keyClick(form.Editor(), k.key, Qt::ControlModifier);
+        EXPECT_TRUE(form.Editor()->style(RichEdit::Attributes::Default).testFlag(k.style)) << k.key;
+        QTest::keyClick(form.Editor(), k.key, Qt::ControlModifier);
+        EXPECT_FALSE(form.Editor()->style(RichEdit::Attributes::Default).testFlag(k.style)) << k.key;
+    }
+
+    type(QStringLiteral("bc"));
+    const QString typed = text();
+    EXPECT_FALSE(action("RedoAction")->isEnabled());
+    action("UndoAction")->trigger();
+    ASSERT_NE(text(), typed);
+    EXPECT_TRUE(action("RedoAction")->isEnabled());
+    QTest::keyClick(form.Editor(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(text(), typed);
+    action("UndoAction")->trigger();
+    QAction* redoItem = menuItem(form, QStringLiteral("&Edit"), QStringLiteral("&Redo"));
+    ASSERT_NE(redoItem, nullptr);
+    EXPECT_EQ(redoItem->shortcut(), QKeySequence(QStringLiteral("Ctrl+Y")));
+    redoItem->trigger();
+    EXPECT_EQ(text(), typed);
+}
+
+TEST_F(RichEditFormTest, ClearNoteCanBeUndone)
+{
+    showForm();
+    type(QStringLiteral("first\nsecond"));
+    action("NewAction")->trigger();
+    EXPECT_EQ(text(), "");
+    EXPECT_EQ(form.statusPanel(1), "");
+    ASSERT_TRUE(action("UndoAction")->isEnabled());
+    action("UndoAction")->trigger();
+    EXPECT_EQ(text(), "first\nsecond");
+    EXPECT_EQ(form.statusPanel(1), "Changed");
 }

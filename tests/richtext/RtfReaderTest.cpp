@@ -56,8 +56,9 @@ TEST(RtfReader, RichEditDocumentWithBulletsIndentsColoursAndAccents)
     EXPECT_EQ(described(rtf),
               "[after=10.00]{font=Calibri size=11.00}Caf\u00e9 cr\u00e8me {font=Calibri size=11.00 colour=#ff0000}red"
               "{font=Calibri size=11.00} {font=Calibri size=11.00 bold colour=#00b050}green\n"
-              "[first=-18.00 left=36.00 after=10.00 list=-1/1]{font=Calibri size=11.00}First\n"
-              "[first=-18.00 left=36.00 after=10.00 list=-1/1]{font=Calibri size=11.00}Second\n"
+              // The bullet hangs in the margin the list gives it, so the hanging first indent goes.
+              "[left=36.00 after=10.00 list=-1/1]{font=Calibri size=11.00}First\n"
+              "[left=36.00 after=10.00 list=-1/1]{font=Calibri size=11.00}Second\n"
               "[align=4 left=72.00 right=36.00]{font=Calibri size=11.00}Centred");
 }
 

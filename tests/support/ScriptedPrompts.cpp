@@ -54,16 +54,17 @@ std::optional<QString> ScriptedPrompts::inputQuery(const QString& caption, const
     return std::nullopt;
 }
 
-QString ScriptedPrompts::openFileName(const QString& caption, const QString&)
+QString ScriptedPrompts::openFileName(const QString& caption, const QString& filter, const QString& folder)
 {
     fileCaptions << caption;
+    fileFilters << filter;
+    fileFolders << folder;
     return takeFront(fileAnswers).value_or(QString());
 }
 
-QString ScriptedPrompts::saveFileName(const QString& caption, const QString&)
+QString ScriptedPrompts::saveFileName(const QString& caption, const QString& filter, const QString& folder)
 {
-    fileCaptions << caption;
-    return takeFront(fileAnswers).value_or(QString());
+    return openFileName(caption, filter, folder);
 }
 
 bool ScriptedPrompts::printDialog(QPrinter&)

@@ -40,14 +40,16 @@ public:
     std::vector<Message> messages;
     QStringList inputCaptions;
     QStringList fileCaptions;
+    QStringList fileFilters;  // as each file dialog was given it
+    QStringList fileFolders;  // where each file dialog started
     QStringList modalWindows; // object names of the windows shown
     int printDialogs = 0;
     std::vector<QColor> colorInitials; // the colour each colour dialog opened on
 
     int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) override;
     std::optional<QString> inputQuery(const QString& caption, const QString& prompt, const QString& initial) override;
-    QString openFileName(const QString& caption, const QString& filter) override;
-    QString saveFileName(const QString& caption, const QString& filter) override;
+    QString openFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
+    QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
     bool printDialog(QPrinter& printer) override;
     std::optional<QColor> colorDialog(const QColor& initial) override;
     std::optional<QFont> fontDialog(const QFont& initial) override;
