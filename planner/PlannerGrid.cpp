@@ -94,7 +94,7 @@ void PlannerGrid::showSelectedDay()
     m_maps = fillRows(m_list, selectedDate());
     for (int row = 0; row < RowCount; ++row) {
         const int index = appointmentAt(row);
-        m_PlannerEditor->item(row, 1)->setText(index < 0 ? QString() : m_list.at(index).Caption);
+        m_PlannerEditor->item(row, 1)->setText(index < 0 ? QString() : rowCaption(m_list.at(index)));
     }
     // Hatching and colours belong to the date and are decided while drawing: a row whose text
     // stayed the same must still be drawn anew.
