@@ -4,6 +4,7 @@
 #include "addressbook/PictureFile.h"
 #include "addressbook/TSelectDateForm.h"
 #include "controls/DialogButtons.h"
+#include "model/PhotoSize.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
 
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -218,6 +220,11 @@ QWidget* TEditAddressForm::buildPhotoPage()
     m_photo->setMinimumSize(297, 185);
     connect(stretch, &QCheckBox::toggled, m_photo, &PictureBox::setStretch);
     layout->addWidget(m_photo, 1);
+    m_photoNote = new QLabel(page);
+    m_photoNote->setObjectName(QStringLiteral("lbPhotoNote"));
+    m_photoNote->setWordWrap(true);
+    m_photoNote->hide();
+    layout->addWidget(m_photoNote);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* import = photoButton(page, QStringLiteral("Import"), "btnImportimage");
@@ -254,6 +261,7 @@ void TEditAddressForm::clear()
     m_notes->clear();
     m_photo->clear();
     m_storedPhoto.reset();
+    setPhotoNote(QString());
 }
 
 void TEditAddressForm::fill(const TAddress& rec)
@@ -267,6 +275,7 @@ void TEditAddressForm::fill(const TAddress& rec)
     // shows as none (the contact pages said why) and is still kept.
     m_storedPhoto = rec.Photo;
     m_photo->setPicture(rec.Photo ? rec.Photo->image() : QImage());
+    setPhotoNote(QString());
 }
 
 void TEditAddressForm::readTextFields(TAddress& rec) const
@@ -329,9 +338,27 @@ void TEditAddressForm::btnImportimageClick()
         QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
     if (path.isEmpty())
         return;
-    const QImage picture = PictureFile::load(path);
+    const QImage original = PictureFile::load(path);
+    const QImage picture = photos::shrunk(original);
     m_storedPhoto = StoredPhoto(picture);
     m_photo->setPicture(picture);
+    if (picture.size() == original.size()) {
+        setPhotoNote(QString());
+        return;
+    }
+    setPhotoNote(QStringLiteral("The picture was made smaller, from %1 × %2 to %3 × %4 pixels (at most %5 on the "
+                                "longer side).")
+                     .arg(original.width())
+                     .arg(original.height())
+                     .arg(picture.width())
+                     .arg(picture.height())
+                     .arg(QLocale(QLocale::English).toString(photos::MaxSide)));
+}
+
+void TEditAddressForm::setPhotoNote(const QString& text)
+{
+    m_photoNote->setText(text);
+    m_photoNote->setVisible(!text.isEmpty());
 }
 
 void TEditAddressForm::bnExportImageClick()
@@ -347,4 +374,5 @@ void TEditAddressForm::bnClearImageClick()
 {
     m_photo->clear();
     m_storedPhoto.reset();
+    setPhotoNote(QString());
 }

@@ -453,12 +453,10 @@ private:
         } else if (m_contact.Photo) {
             ++m_read.fieldsNotKept;
         } else {
-            if (std::max(image.width(), image.height()) > VCard::MaxPhotoSide) {
-                image = image.scaled(VCard::MaxPhotoSide, VCard::MaxPhotoSide, Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
+            const QImage kept = photos::shrunk(image);
+            if (kept.size() != image.size())
                 ++m_read.photosScaled;
-            }
-            m_contact.Photo = image;
+            m_contact.Photo = kept;
         }
     }
 
