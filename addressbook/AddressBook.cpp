@@ -218,12 +218,29 @@ void AddressBook::EditAddressActionExecute()
     m_editForm->fill(m_addressList.at(index));
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
+    int edited = -1;
     if (const int before = m_addressList.find(shown); before >= 0) {
         TAddress read = ReadAddressForm(m_addressList.at(before));
-        if (const int at = m_addressList.find(shown); at >= 0)
+        if (const int at = m_addressList.find(shown); at >= 0) {
             m_addressList.replace(at, std::move(read));
+            edited = at;
+        }
     }
     RefreshAddressList();
+    // The edited contact stays the one the pages show and the commands act on.
+    selectListed(edited);
+}
+
+void AddressBook::selectListed(int index)
+{
+    QTreeWidget* list = m_widgets.lwAddresses;
+    for (int row = 0; index >= 0 && row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (storedIndex(item, m_addressList.count()) == index) {
+            list->setCurrentItem(item);
+            return;
+        }
+    }
 }
 
 void AddressBook::DeleteAddressActionExecute()

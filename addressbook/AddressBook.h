@@ -84,6 +84,8 @@ private:
     void setUpList();
     void setUpAlphabet();
     static int storedIndex(const QTreeWidgetItem* item, int count);
+    // Selects the listed item of the record at this position in AddressList, if it is listed.
+    void selectListed(int index);
 
     AddressBookWidgets m_widgets;
     const platform::ErrorBox& m_errors;

@@ -422,7 +422,6 @@ TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastRepor
         });
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"edit", [&] { editTo("Alice", "Jones"), book->EditAddressActionExecute(); }},
         {"edit out of the filter", [&] { editTo("Zed", ""), book->EditAddressActionExecute(); }},
         {"delete", [&] { prompts.messageAnswers.push_back(Prompts::Ok), book->DeleteAddressActionExecute(); }},
         {"filter change", [&] { selectTab("All"); }},
@@ -458,6 +457,28 @@ TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastRepor
         EXPECT_EQ(addressList.count(), QString::fromLatin1(name) == "delete" ? 3 : 4) << name;
         prompts.messages.clear();
     }
+}
+
+TEST_F(AddressBookTest, EditedContactStaysSelectedWithItsNewValues)
+{
+    for (const char* firstName : {"Anna", "Alice", "Bob"})
+        add(QLatin1String(firstName));
+    book->RefreshAddressList();
+    selectRow(1);
+    prompts.modalAnswers.push_back([](QDialog& form) {
+        input(form, "edLastName")->setText("Jones");
+        return int(QDialog::Accepted);
+    });
+    book->EditAddressActionExecute();
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(1), "Jones");
+    EXPECT_EQ(book->selectedIndex(), 1);
+    EXPECT_EQ(shown("lbLastName"), "Jones");
+    EXPECT_TRUE(action("SendEMailAction")->isEnabled());
+    // The commands act on it without asking for a selection.
+    prompts.modalAnswers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    book->EditAddressActionExecute();
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(AddressBookTest, EnterInTheListEditsTheSelectedContact)
