@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 using platform::Prompts;
 
@@ -49,15 +50,9 @@ void AddressBook::setUpList()
     QHeaderView* header = list->header();
     header->setSectionsClickable(false);
     header->setStretchLastSection(false);
-    const int widths[] = {150, 150, 110, 0, 100, 100};
-    for (int column = 0; column < 6; ++column) {
-        if (widths[column] == 0) {
-            header->setSectionResizeMode(column, QHeaderView::Stretch); // the web address takes what is left
-        } else {
-            header->setSectionResizeMode(column, QHeaderView::Interactive);
-            header->resizeSection(column, widths[column]);
-        }
-    }
+    for (int column = 0; column < StoredIndexColumn; ++column)
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+    fitColumns();
 
     // The pages follow the item the user selects, never the current item the view sets by
     // itself when the keyboard comes back to a rebuilt list.
@@ -132,7 +127,23 @@ void AddressBook::RefreshAddressList()
         items.append(item);
     }
     list->addTopLevelItems(items);
+    fitColumns();
     list->setUpdatesEnabled(true);
+}
+
+// Every column as wide as its widest value (a phone number or an address is never cut), and at
+// least its designed width in the list's font, whatever the font's size.
+void AddressBook::fitColumns()
+{
+    QTreeWidget* list = m_widgets.lwAddresses;
+    // The designed widths, in average characters of the designed font.
+    constexpr int designed[StoredIndexColumn] = {27, 27, 20, 20, 18, 18};
+    const int character = list->fontMetrics().averageCharWidth();
+    for (int column = 0; column < StoredIndexColumn; ++column) {
+        list->resizeColumnToContents(column);
+        list->header()->resizeSection(column,
+                                      std::max(list->header()->sectionSize(column), designed[column] * character));
+    }
 }
 
 void AddressBook::AlphabetTabSetClick()

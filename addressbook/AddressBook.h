@@ -82,6 +82,7 @@ private:
 
     static void disableWhenEmpty(QAction* action, const QString& field);
     void setUpList();
+    void fitColumns();
     void setUpAlphabet();
     static int storedIndex(const QTreeWidgetItem* item, int count);
     // Selects the listed item of the record at this position in AddressList, if it is listed.

@@ -1,6 +1,7 @@
 #include "addressbook/PersonPages.h"
 
 #include "addressbook/PictureBox.h"
+#include "controls/ElidedLabel.h"
 #include "platform/ErrorBox.h"
 
 #include <QEvent>
@@ -105,9 +106,10 @@ void PersonPages::fillTextPage(QScrollArea& page, const std::vector<Row>& rows)
     grid->setVerticalSpacing(0);
     for (const auto& [caption, name, value] : rows) {
         const int row = grid->rowCount();
-        auto* valueLabel = new QLabel(QStringLiteral(" "), inner);
+        // A long value ends in "…" with the whole of it as the tooltip, rather than widening the page.
+        auto* valueLabel = new controls::ElidedLabel(inner);
+        valueLabel->setText(QStringLiteral(" "));
         valueLabel->setObjectName(QLatin1String(name));
-        valueLabel->setTextFormat(Qt::PlainText); // contact data is never markup
         valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(captionLabel(caption, inner), row, 0);
         grid->addWidget(valueLabel, row, 1);

@@ -1,5 +1,6 @@
 #include "app/MainPages.h"
 
+#include "addressbook/LetterTabBar.h"
 #include "app/ActionManager.h"
 #include "app/MakerInfo.h"
 #include "controls/TQovGraphicClock.h"
@@ -182,7 +183,7 @@ QWidget* buildAddressPage(MainWidgets& w, const ActionManager& actions)
     w.Splitter2->addWidget(w.PersonPageControl);
     w.Splitter2->setStretchFactor(0, 1);
     layout->addWidget(w.Splitter2, 1);
-    w.AlphabetTabSet = named(new QTabBar, "AlphabetTabSet");
+    w.AlphabetTabSet = named(new LetterTabBar, "AlphabetTabSet");
     w.AlphabetTabSet->setShape(QTabBar::RoundedSouth);
     layout->addWidget(w.AlphabetTabSet);
     return page;
