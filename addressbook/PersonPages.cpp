@@ -39,6 +39,7 @@ PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
 {
     for (const char* title : {"General", "WEB", "Work"}) {
         auto* page = new QScrollArea;
+        page->setAccessibleName(QLatin1String(title));
         page->setWidgetResizable(true);
         pageControl.addTab(page, QLatin1String(title));
         m_textPages.push_back(page);
@@ -46,6 +47,7 @@ PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
 
     m_notes = new QPlainTextEdit;
     m_notes->setObjectName(QStringLiteral("mmNotes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setReadOnly(true);
     pageControl.addTab(m_notes, QStringLiteral("Notes"));
 

@@ -115,11 +115,14 @@ void TEditAddressForm::setPagePictures(const QList<QIcon>& pictures)
     }
 }
 
-QToolButton* TEditAddressForm::dotsButton(const char* name)
+QToolButton* TEditAddressForm::dotsButton(const char* name, const QString& purpose)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
     button->setText(QStringLiteral("..."));
+    // "..." tells a screen reader nothing.
+    button->setAccessibleName(purpose);
+    button->setToolTip(purpose);
     button->setFixedSize(25, 25);
     return button;
 }
@@ -131,7 +134,9 @@ QLineEdit* TEditAddressForm::addTextRow(QGridLayout* grid, const QString& captio
     auto* edit = new QLineEdit(grid->parentWidget());
     edit->setObjectName(QLatin1String(name));
     edit->setMinimumWidth(button ? InputWidthBesideButton : InputWidth);
-    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
     if (button)
         grid->addWidget(button, row, 2);
@@ -149,7 +154,7 @@ QWidget* TEditAddressForm::buildGeneralPage()
     addTextRow(grid, "Nickname", "edNickName", &TAddress::NickName);
     addTextRow(grid, "Home phone", "edHomePhone", &TAddress::HomePhone);
     addTextRow(grid, "Mobile phone", "edMobilePhone", &TAddress::MobilePhone);
-    QToolButton* selectDate = dotsButton("SelectDateButton");
+    QToolButton* selectDate = dotsButton("SelectDateButton", QStringLiteral("Pick the birthday"));
     connect(selectDate, &QToolButton::clicked, this, [this] { runHandler([this] { SelectDateButtonClick(); }); });
     m_birthday = addTextRow(grid, "Birthday", "edBirthday", nullptr, selectDate);
     m_remindMe = new QCheckBox(QStringLiteral("Remind me when birthday come"), page);
@@ -177,7 +182,7 @@ QWidget* TEditAddressForm::buildInternetPage()
     addTextRow(grid, "E-mail 2", "edEMail2", &TAddress::EMail2);
     addTextRow(grid, "E-mail 3", "edEMail3", &TAddress::EMail3);
     addTextRow(grid, "E-mail 4", "edEMail4", &TAddress::EMail4);
-    m_findCompButton = dotsButton("FindCompButton");
+    m_findCompButton = dotsButton("FindCompButton", QStringLiteral("Find the computer on the network"));
     connect(m_findCompButton, &QToolButton::clicked, this, [this] { runHandler([this] { FindCompButtonClick(); }); });
     m_networkAddress = addTextRow(grid, "Network addr", "edNetworkAddress", &TAddress::NetAddr, m_findCompButton);
     addTextRow(grid, "WEB Address", "edWEBaddress", &TAddress::WEB);
@@ -204,6 +209,7 @@ QWidget* TEditAddressForm::buildNotesPage()
     QVBoxLayout* layout = pageWithHeading(page, QStyle::SP_FileDialogContentsView, "Notes");
     m_notes = new QPlainTextEdit(page);
     m_notes->setObjectName(QStringLiteral("mmNotes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setMinimumSize(297, 217);
     layout->addWidget(m_notes, 1);
     return page;

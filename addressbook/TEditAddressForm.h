@@ -80,7 +80,7 @@ private:
     QWidget* buildPhotoPage();
     QLineEdit* addTextRow(class QGridLayout* grid, const QString& caption, const char* name, QString TAddress::*member,
                           QToolButton* button = nullptr);
-    QToolButton* dotsButton(const char* name);
+    QToolButton* dotsButton(const char* name, const QString& purpose);
     void runHandler(const std::function<void()>& handler);
 
     platform::Prompts& m_prompts;

@@ -1,6 +1,7 @@
 #include "PlannerFixture.h"
 #include "planner/PlannerRows.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
@@ -24,6 +25,18 @@ TEST(PlannerRows, KeyTextsNameTheTimeTheirRowStartsAt)
 }
 
 using PlannerGridTest = PlannerFixture;
+
+TEST_F(PlannerGridTest, ScreenReadersHearEachRowsTimeAndCaption)
+{
+    addPlan(QStringLiteral("Dentist"), today(), QTime(9, 30));
+    planner->WelcomeMonthCalendarClick();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->cellAt(9, 1)->text(QAccessible::Name), "9:30 AM Dentist");
+    EXPECT_EQ(table->tableInterface()->cellAt(10, 1)->text(QAccessible::Name), "10:00 AM");
+    EXPECT_FALSE(table->text(QAccessible::Name).isEmpty());
+}
 
 TEST_F(PlannerGridTest, AppointmentsBeforeTheFirstRowShowInIt)
 {
