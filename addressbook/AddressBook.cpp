@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QTabBar>
 #include <QTreeWidget>
+#include <algorithm>
 
 using platform::Prompts;
 
@@ -49,15 +50,9 @@ void AddressBook::setUpList()
     QHeaderView* header = list->header();
     header->setSectionsClickable(false);
     header->setStretchLastSection(false);
-    const int widths[] = {150, 150, 110, 0, 100, 100};
-    for (int column = 0; column < 6; ++column) {
-        if (widths[column] == 0) {
-            header->setSectionResizeMode(column, QHeaderView::Stretch); // the web address takes what is left
-        } else {
-            header->setSectionResizeMode(column, QHeaderView::Interactive);
-            header->resizeSection(column, widths[column]);
-        }
-    }
+    for (int column = 0; column < StoredIndexColumn; ++column)
+        header->setSectionResizeMode(column, QHeaderView::Interactive);
+    fitColumns();
 
     // The pages follow the item the user selects, never the current item the view sets by
     // itself when the keyboard comes back to a rebuilt list.
@@ -132,7 +127,23 @@ void AddressBook::RefreshAddressList()
         items.append(item);
     }
     list->addTopLevelItems(items);
+    fitColumns();
     list->setUpdatesEnabled(true);
+}
+
+// Every column as wide as its widest value (a phone number or an address is never cut), and at
+// least its designed width in the list's font, whatever the font's size.
+void AddressBook::fitColumns()
+{
+    QTreeWidget* list = m_widgets.lwAddresses;
+    // The designed widths, in average characters of the designed font.
+    constexpr int designed[StoredIndexColumn] = {27, 27, 20, 20, 18, 18};
+    const int character = list->fontMetrics().averageCharWidth();
+    for (int column = 0; column < StoredIndexColumn; ++column) {
+        list->resizeColumnToContents(column);
+        list->header()->resizeSection(column,
+                                      std::max(list->header()->sectionSize(column), designed[column] * character));
+    }
 }
 
 void AddressBook::AlphabetTabSetClick()
@@ -218,12 +229,29 @@ void AddressBook::EditAddressActionExecute()
     m_editForm->fill(m_addressList.at(index));
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
+    int edited = -1;
     if (const int before = m_addressList.find(shown); before >= 0) {
         TAddress read = ReadAddressForm(m_addressList.at(before));
-        if (const int at = m_addressList.find(shown); at >= 0)
+        if (const int at = m_addressList.find(shown); at >= 0) {
             m_addressList.replace(at, std::move(read));
+            edited = at;
+        }
     }
     RefreshAddressList();
+    // The edited contact stays the one the pages show and the commands act on.
+    selectListed(edited);
+}
+
+void AddressBook::selectListed(int index)
+{
+    QTreeWidget* list = m_widgets.lwAddresses;
+    for (int row = 0; index >= 0 && row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        if (storedIndex(item, m_addressList.count()) == index) {
+            list->setCurrentItem(item);
+            return;
+        }
+    }
 }
 
 void AddressBook::DeleteAddressActionExecute()

@@ -82,8 +82,11 @@ private:
 
     static void disableWhenEmpty(QAction* action, const QString& field);
     void setUpList();
+    void fitColumns();
     void setUpAlphabet();
     static int storedIndex(const QTreeWidgetItem* item, int count);
+    // Selects the listed item of the record at this position in AddressList, if it is listed.
+    void selectListed(int index);
 
     AddressBookWidgets m_widgets;
     const platform::ErrorBox& m_errors;

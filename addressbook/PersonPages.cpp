@@ -1,6 +1,7 @@
 #include "addressbook/PersonPages.h"
 
 #include "addressbook/PictureBox.h"
+#include "controls/ElidedLabel.h"
 #include "platform/ErrorBox.h"
 
 #include <QEvent>
@@ -38,6 +39,7 @@ PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
 {
     for (const char* title : {"General", "WEB", "Work"}) {
         auto* page = new QScrollArea;
+        page->setAccessibleName(QLatin1String(title));
         page->setWidgetResizable(true);
         pageControl.addTab(page, QLatin1String(title));
         m_textPages.push_back(page);
@@ -45,6 +47,7 @@ PersonPages::PersonPages(QTabWidget& pageControl, ShortDateFormat dates)
 
     m_notes = new QPlainTextEdit;
     m_notes->setObjectName(QStringLiteral("mmNotes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setReadOnly(true);
     pageControl.addTab(m_notes, QStringLiteral("Notes"));
 
@@ -105,9 +108,10 @@ void PersonPages::fillTextPage(QScrollArea& page, const std::vector<Row>& rows)
     grid->setVerticalSpacing(0);
     for (const auto& [caption, name, value] : rows) {
         const int row = grid->rowCount();
-        auto* valueLabel = new QLabel(QStringLiteral(" "), inner);
+        // A long value ends in "…" with the whole of it as the tooltip, rather than widening the page.
+        auto* valueLabel = new controls::ElidedLabel(inner);
+        valueLabel->setText(QStringLiteral(" "));
         valueLabel->setObjectName(QLatin1String(name));
-        valueLabel->setTextFormat(Qt::PlainText); // contact data is never markup
         valueLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
         grid->addWidget(captionLabel(caption, inner), row, 0);
         grid->addWidget(valueLabel, row, 1);

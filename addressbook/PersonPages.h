@@ -9,7 +9,9 @@
 #include <vector>
 
 class PictureBox;
-class QLabel;
+namespace controls {
+class ElidedLabel;
+}
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
@@ -32,7 +34,7 @@ protected:
 private:
     struct ValueRow
     {
-        QLabel* label;
+        controls::ElidedLabel* label;
         std::function<QString(const TAddress&)> value;
     };
     using Row = std::tuple<QString, const char*, std::function<QString(const TAddress&)>>;

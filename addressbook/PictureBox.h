@@ -3,8 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
-// Shows a picture centred at its own size, or, when stretched, scaled to fit the box with its
-// aspect ratio kept. The picture itself is never changed by showing it.
+// Shows a picture centred at its own size (made smaller to fit when it is larger than the box),
+// or, when stretched, scaled to fit the box; the aspect ratio is kept. The picture itself is
+// never changed by showing it.
 class PictureBox : public QWidget
 {
     Q_OBJECT

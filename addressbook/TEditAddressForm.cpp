@@ -4,6 +4,7 @@
 #include "addressbook/PictureFile.h"
 #include "addressbook/TSelectDateForm.h"
 #include "controls/DialogButtons.h"
+#include "model/PhotoSize.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
 
@@ -13,6 +14,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -113,11 +115,14 @@ void TEditAddressForm::setPagePictures(const QList<QIcon>& pictures)
     }
 }
 
-QToolButton* TEditAddressForm::dotsButton(const char* name)
+QToolButton* TEditAddressForm::dotsButton(const char* name, const QString& purpose)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QLatin1String(name));
     button->setText(QStringLiteral("..."));
+    // "..." tells a screen reader nothing.
+    button->setAccessibleName(purpose);
+    button->setToolTip(purpose);
     button->setFixedSize(25, 25);
     return button;
 }
@@ -129,7 +134,9 @@ QLineEdit* TEditAddressForm::addTextRow(QGridLayout* grid, const QString& captio
     auto* edit = new QLineEdit(grid->parentWidget());
     edit->setObjectName(QLatin1String(name));
     edit->setMinimumWidth(button ? InputWidthBesideButton : InputWidth);
-    grid->addWidget(new QLabel(caption, grid->parentWidget()), row, 0);
+    auto* label = new QLabel(caption, grid->parentWidget());
+    label->setBuddy(edit);
+    grid->addWidget(label, row, 0);
     grid->addWidget(edit, row, 1);
     if (button)
         grid->addWidget(button, row, 2);
@@ -147,7 +154,7 @@ QWidget* TEditAddressForm::buildGeneralPage()
     addTextRow(grid, "Nickname", "edNickName", &TAddress::NickName);
     addTextRow(grid, "Home phone", "edHomePhone", &TAddress::HomePhone);
     addTextRow(grid, "Mobile phone", "edMobilePhone", &TAddress::MobilePhone);
-    QToolButton* selectDate = dotsButton("SelectDateButton");
+    QToolButton* selectDate = dotsButton("SelectDateButton", QStringLiteral("Pick the birthday"));
     connect(selectDate, &QToolButton::clicked, this, [this] { runHandler([this] { SelectDateButtonClick(); }); });
     m_birthday = addTextRow(grid, "Birthday", "edBirthday", nullptr, selectDate);
     m_remindMe = new QCheckBox(QStringLiteral("Remind me when birthday come"), page);
@@ -175,7 +182,7 @@ QWidget* TEditAddressForm::buildInternetPage()
     addTextRow(grid, "E-mail 2", "edEMail2", &TAddress::EMail2);
     addTextRow(grid, "E-mail 3", "edEMail3", &TAddress::EMail3);
     addTextRow(grid, "E-mail 4", "edEMail4", &TAddress::EMail4);
-    m_findCompButton = dotsButton("FindCompButton");
+    m_findCompButton = dotsButton("FindCompButton", QStringLiteral("Find the computer on the network"));
     connect(m_findCompButton, &QToolButton::clicked, this, [this] { runHandler([this] { FindCompButtonClick(); }); });
     m_networkAddress = addTextRow(grid, "Network addr", "edNetworkAddress", &TAddress::NetAddr, m_findCompButton);
     addTextRow(grid, "WEB Address", "edWEBaddress", &TAddress::WEB);
@@ -202,6 +209,7 @@ QWidget* TEditAddressForm::buildNotesPage()
     QVBoxLayout* layout = pageWithHeading(page, QStyle::SP_FileDialogContentsView, "Notes");
     m_notes = new QPlainTextEdit(page);
     m_notes->setObjectName(QStringLiteral("mmNotes"));
+    m_notes->setAccessibleName(QStringLiteral("Notes"));
     m_notes->setMinimumSize(297, 217);
     layout->addWidget(m_notes, 1);
     return page;
@@ -218,6 +226,11 @@ QWidget* TEditAddressForm::buildPhotoPage()
     m_photo->setMinimumSize(297, 185);
     connect(stretch, &QCheckBox::toggled, m_photo, &PictureBox::setStretch);
     layout->addWidget(m_photo, 1);
+    m_photoNote = new QLabel(page);
+    m_photoNote->setObjectName(QStringLiteral("lbPhotoNote"));
+    m_photoNote->setWordWrap(true);
+    m_photoNote->hide();
+    layout->addWidget(m_photoNote);
 
     auto* buttons = new QHBoxLayout;
     QPushButton* import = photoButton(page, QStringLiteral("Import"), "btnImportimage");
@@ -254,6 +267,7 @@ void TEditAddressForm::clear()
     m_notes->clear();
     m_photo->clear();
     m_storedPhoto.reset();
+    setPhotoNote(QString());
 }
 
 void TEditAddressForm::fill(const TAddress& rec)
@@ -267,6 +281,7 @@ void TEditAddressForm::fill(const TAddress& rec)
     // shows as none (the contact pages said why) and is still kept.
     m_storedPhoto = rec.Photo;
     m_photo->setPicture(rec.Photo ? rec.Photo->image() : QImage());
+    setPhotoNote(QString());
 }
 
 void TEditAddressForm::readTextFields(TAddress& rec) const
@@ -329,9 +344,27 @@ void TEditAddressForm::btnImportimageClick()
         QStringLiteral("All (*.jpg *.jpeg *.bmp);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;Bitmaps (*.bmp)"));
     if (path.isEmpty())
         return;
-    const QImage picture = PictureFile::load(path);
+    const QImage original = PictureFile::load(path);
+    const QImage picture = photos::shrunk(original);
     m_storedPhoto = StoredPhoto(picture);
     m_photo->setPicture(picture);
+    if (picture.size() == original.size()) {
+        setPhotoNote(QString());
+        return;
+    }
+    setPhotoNote(QStringLiteral("The picture was made smaller, from %1 × %2 to %3 × %4 pixels (at most %5 on the "
+                                "longer side).")
+                     .arg(original.width())
+                     .arg(original.height())
+                     .arg(picture.width())
+                     .arg(picture.height())
+                     .arg(QLocale(QLocale::English).toString(photos::MaxSide)));
+}
+
+void TEditAddressForm::setPhotoNote(const QString& text)
+{
+    m_photoNote->setText(text);
+    m_photoNote->setVisible(!text.isEmpty());
 }
 
 void TEditAddressForm::bnExportImageClick()
@@ -347,4 +380,5 @@ void TEditAddressForm::bnClearImageClick()
 {
     m_photo->clear();
     m_storedPhoto.reset();
+    setPhotoNote(QString());
 }

@@ -13,6 +13,7 @@
 
 class PictureBox;
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTabWidget;
@@ -57,6 +58,7 @@ public:
     void SelectDateButtonClick();
     void FindCompButtonClick();
     void btnImportimageClick();
+    void setPhotoNote(const QString& text);
     void bnExportImageClick();
     void bnClearImageClick();
 
@@ -78,7 +80,7 @@ private:
     QWidget* buildPhotoPage();
     QLineEdit* addTextRow(class QGridLayout* grid, const QString& caption, const char* name, QString TAddress::*member,
                           QToolButton* button = nullptr);
-    QToolButton* dotsButton(const char* name);
+    QToolButton* dotsButton(const char* name, const QString& purpose);
     void runHandler(const std::function<void()>& handler);
 
     platform::Prompts& m_prompts;
@@ -96,5 +98,6 @@ private:
     QCheckBox* m_remindMe = nullptr;
     QPlainTextEdit* m_notes = nullptr;
     PictureBox* m_photo = nullptr;
+    QLabel* m_photoNote = nullptr; // says when an imported picture was made smaller
     std::optional<StoredPhoto> m_storedPhoto;
 };

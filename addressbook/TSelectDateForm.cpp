@@ -1,5 +1,6 @@
 #include "addressbook/TSelectDateForm.h"
 
+#include "controls/CalendarNames.h"
 #include "controls/DialogButtons.h"
 
 #include <QCalendarWidget>
@@ -17,6 +18,7 @@ TSelectDateForm::TSelectDateForm(const QDate& initialDate, QWidget* parent)
     m_calendar->setObjectName(QStringLiteral("MonthCalendar1"));
     m_calendar->setMinimumSize(162, 153);
     m_calendar->setSelectedDate(initialDate);
+    controls::nameCalendarParts(*m_calendar);
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::VLine);

@@ -1,7 +1,9 @@
 #include "app/MainPages.h"
 
+#include "addressbook/LetterTabBar.h"
 #include "app/ActionManager.h"
 #include "app/MakerInfo.h"
+#include "controls/CalendarNames.h"
 #include "controls/TQovGraphicClock.h"
 #include "richtext/RichEdit.h"
 #include "stickers/StickerBoard.h"
@@ -133,6 +135,7 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     w.Label1->setCursor(Qt::PointingHandCursor);
     w.WelcomeMonthCalendar = named(new QCalendarWidget(w.ClockPanel), "WelcomeMonthCalendar");
     w.WelcomeMonthCalendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    controls::nameCalendarParts(*w.WelcomeMonthCalendar);
     new ClockPanelLayout(w.ClockPanel, w.Label1, w.WelcomeMonthCalendar);
     w.QovGraphicClock1 = named(new controls::TQovGraphicClock(clock, formats, w.ClockPanel), "QovGraphicClock1");
     w.QovGraphicClock1->setGeometry(8, 200, 161, 137);
@@ -156,6 +159,7 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     QVBoxLayout* uncompleted = pageLayout(w.UncopletedPanel);
     uncompleted->addWidget(new QLabel(QStringLiteral("Not completed appointment")));
     w.lwNotCompleted = listView("lwNotCompleted"); // its columns are the planner's
+    w.lwNotCompleted->setAccessibleName(QStringLiteral("Not completed appointments"));
     uncompleted->addWidget(w.lwNotCompleted);
     w.Splitter4->addWidget(w.UncopletedPanel);
     w.Splitter4->setStretchFactor(0, 1);
@@ -174,6 +178,7 @@ QWidget* buildAddressPage(MainWidgets& w, const ActionManager& actions)
     layout->addWidget(w.AddressToolBar);
     w.Splitter2 = named(new QSplitter(Qt::Horizontal), "Splitter2");
     w.lwAddresses = listView("lwAddresses");
+    w.lwAddresses->setAccessibleName(QStringLiteral("Contacts"));
     attachPopup(w.lwAddresses, actions.popup(QStringLiteral("pabAddress")));
     w.PersonPageControl = named(new QTabWidget, "PersonPageControl");
     // All five tabs in sight: the page control is at least as wide as its tabs.
@@ -182,8 +187,9 @@ QWidget* buildAddressPage(MainWidgets& w, const ActionManager& actions)
     w.Splitter2->addWidget(w.PersonPageControl);
     w.Splitter2->setStretchFactor(0, 1);
     layout->addWidget(w.Splitter2, 1);
-    w.AlphabetTabSet = named(new QTabBar, "AlphabetTabSet");
+    w.AlphabetTabSet = named(new LetterTabBar, "AlphabetTabSet");
     w.AlphabetTabSet->setShape(QTabBar::RoundedSouth);
+    w.AlphabetTabSet->setAccessibleName(QStringLiteral("First letter of the first name"));
     layout->addWidget(w.AlphabetTabSet);
     return page;
 }
@@ -198,15 +204,18 @@ QWidget* buildNotesPage(MainWidgets& w, const ActionManager& actions)
     auto* categoriesAndNotes = named(new QSplitter(Qt::Horizontal), "NotesSplitter");
     w.twNotesCategory = named(new QTreeWidget, "twNotesCategory");
     w.twNotesCategory->setHeaderHidden(true);
+    w.twNotesCategory->setAccessibleName(QStringLiteral("Note categories"));
     w.twNotesCategory->setMinimumWidth(120);
     attachPopup(w.twNotesCategory, actions.popup(QStringLiteral("pabNoteCategories")));
     categoriesAndNotes->addWidget(w.twNotesCategory);
 
     w.Splitter1 = named(new QSplitter(Qt::Vertical), "Splitter1");
     w.lwNotes = listView("lwNotes");
+    w.lwNotes->setAccessibleName(QStringLiteral("Notes"));
     attachPopup(w.lwNotes, actions.popup(QStringLiteral("pabNotes")));
     w.NoteRichView = named(new RichEdit, "NoteRichView");
     w.NoteRichView->setReadOnly(true);
+    w.NoteRichView->setAccessibleName(QStringLiteral("Note text"));
     w.Splitter1->addWidget(w.lwNotes);
     w.Splitter1->addWidget(w.NoteRichView);
     w.Splitter1->setStretchFactor(0, 1);
@@ -224,6 +233,7 @@ QWidget* buildStickerPage(MainWidgets& w, const ActionManager& actions)
     w.atbStickers = actions.toolBar(QStringLiteral("atbStickers"));
     layout->addWidget(w.atbStickers);
     w.scbSticker = named(new QScrollArea, "scbSticker");
+    w.scbSticker->setAccessibleName(QStringLiteral("Sticker board"));
     w.scbSticker->setBackgroundRole(QPalette::Base);
     w.stickerBoard = new StickerBoard;
     w.shSticker = named(new TStretchHandle(w.stickerBoard), "shSticker");

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QSplitter>
+#include <algorithm>
 #include <numeric>
 #include <utility>
 
@@ -49,6 +50,18 @@ bool SplitterPanel::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+namespace {
+
+// The least extent a neighbour of a panel keeps: what it needs, and enough to be seen.
+int leastExtent(const QWidget& neighbour, Qt::Orientation direction)
+{
+    constexpr int seen = 100;
+    const QSize needed = neighbour.minimumSizeHint().expandedTo(neighbour.minimumSize());
+    return std::max(seen, direction == Qt::Vertical ? needed.height() : needed.width());
+}
+
+} // namespace
+
 // The panel takes its extent; its neighbours share the rest in their present proportions.
 bool SplitterPanel::apply()
 {
@@ -66,7 +79,14 @@ bool SplitterPanel::apply()
     const int index = parent->indexOf(&m_panel);
     if (!parent->isVisible() || total <= 0 || index < 0)
         return false;
-    const int extent = std::min(std::exchange(m_pending, -1), total);
+    // However large the stored extent, every neighbour stays in sight (the planner grid beside the
+    // not-completed list among them).
+    int othersLeast = 0;
+    for (int i = 0; i < sizes.size(); ++i) {
+        if (i != index)
+            othersLeast += leastExtent(*parent->widget(i), m_direction);
+    }
+    const int extent = std::clamp(std::exchange(m_pending, -1), 0, std::max(0, total - othersLeast));
     const int others = total - sizes[index];
     const int rest = total - extent;
     int given = 0;

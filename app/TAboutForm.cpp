@@ -28,6 +28,7 @@ TAboutForm::TAboutForm(QWidget* parent) : QDialog(parent)
     auto* text = new QTextBrowser(this);
     text->setObjectName(QStringLiteral("AboutText"));
     text->setOpenLinks(false);
+    text->setAccessibleName(QStringLiteral("About Qov Organizer"));
     text->setPlainText(QStringLiteral("Qov Organizer keeps your day plan, your address book, your notes and your "
                                       "stickers in one window.\n\nAll data stays in plain files in one data "
                                       "folder on your computer.\n\nHome page: %1\nE-mail: %2\n")

@@ -37,6 +37,10 @@ TCustomizeDialog::TCustomizeDialog(const ActionManager& actions, const ToolBarLa
     m_commands->setObjectName(QStringLiteral("CommandsTree"));
     m_commands->setHeaderHidden(true);
     m_buttons->setObjectName(QStringLiteral("ButtonsList"));
+    // Lists take no name from a label beside them.
+    m_toolBars->setAccessibleName(QStringLiteral("Toolbars"));
+    m_commands->setAccessibleName(QStringLiteral("Commands"));
+    m_buttons->setAccessibleName(QStringLiteral("Buttons on the toolbar"));
 
     for (const ToolBarLayout::Bar& bar : m_layout.bars) {
         auto* item = new QListWidgetItem(m_actions.toolBar(bar.name)->windowTitle(), m_toolBars);

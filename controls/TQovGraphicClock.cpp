@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 
+#include <QAccessibleWidget>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
@@ -13,6 +14,27 @@ using platform::Colours::toQColor;
 namespace {
 constexpr platform::TColor clBtnShadow = platform::Colours::clSystem | 16;
 constexpr platform::TColor clBtnHighlight = platform::Colours::clSystem | 20;
+
+// A screen reader hears the clock's time as its value.
+class AccessibleClock : public QAccessibleWidget
+{
+public:
+    explicit AccessibleClock(QWidget* clock) : QAccessibleWidget(clock, QAccessible::Clock) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return static_cast<const TQovGraphicClock*>(widget())->TimeText();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* accessibleClock(const QString& className, QObject* object)
+{
+    if (className == QLatin1String(TQovGraphicClock::staticMetaObject.className()) && object && object->isWidgetType())
+        return new AccessibleClock(static_cast<QWidget*>(object));
+    return nullptr;
+}
 } // namespace
 
 TQovGraphicClock::TQovGraphicClock(const platform::Clock& clock, const platform::RegionalFormats& regional,
@@ -20,6 +42,9 @@ TQovGraphicClock::TQovGraphicClock(const platform::Clock& clock, const platform:
     : QWidget(parent), m_clock(clock), m_textFormat(regional)
 {
     setAttribute(Qt::WA_OpaquePaintEvent); // every paint covers the whole control
+    static const bool accessible = (QAccessible::installFactory(accessibleClock), true);
+    Q_UNUSED(accessible);
+    setAccessibleName(QStringLiteral("Clock"));
     resize(50, 50);
     m_clockTimer.setInterval(1000);
     connect(&m_clockTimer, &QTimer::timeout, this, &TQovGraphicClock::ClockTick);
@@ -183,6 +208,15 @@ void TQovGraphicClock::DrawHands()
 QString TQovGraphicClock::DigitalText() const
 {
     return m_textFormat.format(m_dateFormat, QDateTime(platform::TDateTime::epoch(), m_clock.now().time()));
+}
+
+QString TQovGraphicClock::TimeText() const
+{
+    if (m_clockStyle == TClockStyle::scDigital)
+        return DigitalText();
+    const ShiftedClockTime shown = ShiftedTime(m_clock.now().time());
+    return m_textFormat.format(QStringLiteral("tt"), QDateTime(platform::TDateTime::epoch(),
+                                                               QTime(shown.hour % 24, shown.minute, shown.second)));
 }
 
 // Centred with halves rounded to even.

@@ -72,6 +72,10 @@ public:
     // The digital style's text: the unshifted time of day on day zero, in DateFormat.
     QString DigitalText() const;
 
+    // The time the clock shows (shifted as the hands are), in the long time form: its value for
+    // a screen reader.
+    QString TimeText() const;
+
     // Rebuilds the face from the current size and properties and composes a frame.
     void Paint();
     // One second of the timer: raises the events and redraws the frame when due.

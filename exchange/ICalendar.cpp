@@ -1,6 +1,7 @@
 #include "exchange/ICalendar.h"
 
 #include "exchange/ColourNames.h"
+#include "exchange/FlagValue.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -16,6 +17,8 @@ namespace {
 
 const char* const ColourProperty = "X-QOV-COLOR";
 const char* const EmptyNoteProperty = "X-QOV-EMPTY-NOTE";
+// STATUS:COMPLETED belongs to to-dos only; an event carries its completion in a property of ours.
+const char* const CompletedProperty = "X-QOV-COMPLETED";
 const char* const UidDomain = "@qov-organizer";
 // A rule that never reaches the range (or steps by the second) must still end.
 constexpr int MaxRuleSteps = 100000;
@@ -234,8 +237,10 @@ private:
         const QString description = textOf(event, ICAL_DESCRIPTION_PROPERTY, icalproperty_get_description);
         if (!description.isEmpty() || !xValue(event, EmptyNoteProperty).isEmpty())
             pattern.Description = description.split(QLatin1Char('\n'));
+        // Files of earlier versions carry STATUS:COMPLETED; ours wins where both stand.
         icalproperty* status = icalcomponent_get_first_property(event, ICAL_STATUS_PROPERTY);
-        pattern.Completed = status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED;
+        pattern.Completed = flagValue(xValue(event, CompletedProperty))
+                                .value_or(status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED);
         pattern.Color = colourOf(event);
 
         EventTimes times;
@@ -461,7 +466,7 @@ QByteArray write(const TDayPlanList& plans)
             addX(event, EmptyNoteProperty, QStringLiteral("1")); // an empty text property is not valid
 
         if (plan.Completed)
-            icalcomponent_add_property(event, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+            addX(event, CompletedProperty, QStringLiteral("TRUE"));
         // Black is what every appointment starts with: no colour a peer should paint.
         if (const std::optional<QString> css = plan.Color == 0 ? std::nullopt : cssNameOf(plan.Color))
             icalcomponent_add_property(event, icalproperty_new_color(css->toLatin1().constData()));

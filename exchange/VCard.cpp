@@ -1,5 +1,6 @@
 #include "exchange/VCard.h"
 
+#include "exchange/FlagValue.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegDecoder.h"
 #include "platform/TextEncoding.h"
@@ -276,7 +277,7 @@ public:
         else if (p.name == "NOTE")
             m_contact.Notes += unescaped(text).split(QLatin1Char('\n'));
         else if (p.name == "X-QOV-REMIND")
-            m_contact.Remind = text.trimmed() == QLatin1String("1");
+            m_contact.Remind = flagValue(text).value_or(false);
         else if (p.name == "TEL" && text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
             field(p, unescaped(text.mid(4))); // 4.0 may give the number as an address
         else
@@ -452,12 +453,10 @@ private:
         } else if (m_contact.Photo) {
             ++m_read.fieldsNotKept;
         } else {
-            if (std::max(image.width(), image.height()) > VCard::MaxPhotoSide) {
-                image = image.scaled(VCard::MaxPhotoSide, VCard::MaxPhotoSide, Qt::KeepAspectRatio,
-                                     Qt::SmoothTransformation);
+            const QImage kept = photos::shrunk(image);
+            if (kept.size() != image.size())
                 ++m_read.photosScaled;
-            }
-            m_contact.Photo = image;
+            m_contact.Photo = kept;
         }
     }
 

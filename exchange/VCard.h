@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PhotoSize.h"
 #include "model/RecordList.h"
 
 #include <QByteArray>
@@ -25,9 +26,8 @@ struct ContactsRead
 // 3.0 and 2.1 (quoted-printable, character sets, folded lines, several cards per file).
 namespace VCard {
 
-// A contact's photo is shown small and kept as an uncompressed bitmap: a camera's picture would
-// take tens of megabytes each, so larger ones are scaled to this on the longer side.
-constexpr int MaxPhotoSide = 1024;
+// Larger photos are scaled to this on the longer side.
+constexpr int MaxPhotoSide = photos::MaxSide;
 
 QByteArray write(const TAddressList& contacts);
 // Text in no declared character set that is not UTF-8 is read in the user's legacy code page.

@@ -258,6 +258,7 @@ QWidget* TRichEditForm::buildFontRow()
     m_fontName->setObjectName(QStringLiteral("FontName"));
     m_fontName->setEditable(true);
     m_fontName->setInsertPolicy(QComboBox::NoInsert);
+    m_fontName->lineEdit()->setAccessibleName(QStringLiteral("Font")); // the label names only the box
     m_fontName->setMaxVisibleItems(10);
     m_fontName->setFixedWidth(173);
     m_fontName->setToolTip(QStringLiteral("Сменить шрифт"));

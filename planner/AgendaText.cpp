@@ -12,7 +12,8 @@ QString agendaText(const TDayPlanList& list, const QDate& day)
     QString text;
     for (int row = 0; row < RowCount; ++row) {
         const int index = maps.RowAppointment[std::size_t(row)];
-        text += rowKey(row) + QLatin1Char('\t') + (index < 0 ? QString() : list.at(index).Caption) + QLatin1Char('\n');
+        text +=
+            rowKey(row) + QLatin1Char('\t') + (index < 0 ? QString() : rowCaption(list.at(index))) + QLatin1Char('\n');
     }
     return text;
 }

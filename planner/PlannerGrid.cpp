@@ -49,6 +49,7 @@ PlannerGrid::PlannerGrid(QTableWidget* PlannerEditor, QCalendarWidget* WelcomeMo
 void PlannerGrid::configure()
 {
     QTableWidget* grid = m_PlannerEditor;
+    grid->setAccessibleName(QStringLiteral("Day plan"));
     // Hidden before the grid has sections: a shown header would measure them in a font the grid
     // never draws.
     grid->horizontalHeader()->hide();
@@ -79,6 +80,7 @@ void PlannerGrid::configure()
         grid->setItem(row, 0, key);
         auto* value = new QTableWidgetItem;
         value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        value->setData(Qt::AccessibleTextRole, rowKey(row));
         grid->setItem(row, 1, value);
     }
     // The key column is fixed: the current cell is always the row's value cell.
@@ -94,7 +96,11 @@ void PlannerGrid::showSelectedDay()
     m_maps = fillRows(m_list, selectedDate());
     for (int row = 0; row < RowCount; ++row) {
         const int index = appointmentAt(row);
-        m_PlannerEditor->item(row, 1)->setText(index < 0 ? QString() : m_list.at(index).Caption);
+        const QString caption = index < 0 ? QString() : rowCaption(m_list.at(index));
+        QTableWidgetItem* value = m_PlannerEditor->item(row, 1);
+        value->setText(caption);
+        // A screen reader hears the row's time with its caption, as the eye sees them side by side.
+        value->setData(Qt::AccessibleTextRole, caption.isEmpty() ? keyText(row) : keyText(row) + u' ' + caption);
     }
     // Hatching and colours belong to the date and are decided while drawing: a row whose text
     // stayed the same must still be drawn anew.

@@ -28,13 +28,27 @@ PlannerRowMaps::PlannerRowMaps()
     RowColor.fill(0);
 }
 
+namespace {
+
+bool isAllDay(const TDayPlan& plan)
+{
+    return plan.StartTime.time() == QTime(0, 0) && plan.EndTime.time() >= QTime(23, 59);
+}
+
+} // namespace
+
 PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day)
 {
     PlannerRowMaps maps;
+    bool firstRowHasItsOwn = false;
     int index = 0;
     for (const auto& plan : list) {
         if (plan.StartDate.date() == day) {
-            const int row = rowOf(plan.StartTime.time());
+            int row = rowOf(plan.StartTime.time());
+            const bool early = row < 0;
+            if (early && !firstRowHasItsOwn)
+                row = 0;
+            firstRowHasItsOwn = firstRowHasItsOwn || row == 0 && !early;
             if (row >= 0 && row < RowCount) {
                 maps.RowAppointment[std::size_t(row)] = index;
                 maps.RowColor[std::size_t(row)] = plan.Color;
@@ -43,6 +57,17 @@ PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day)
         ++index;
     }
     return maps;
+}
+
+QString rowCaption(const TDayPlan& plan)
+{
+    if (isAllDay(plan))
+        return QStringLiteral("All day: ") + plan.Caption;
+    const QTime start = plan.StartTime.time();
+    if (rowOf(start) >= 0)
+        return plan.Caption;
+    const QString minutes = QStringLiteral("%1").arg(start.minute(), 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2 AM ").arg(start.hour() == 0 ? 12 : start.hour()).arg(minutes) + plan.Caption;
 }
 
 } // namespace planner

@@ -32,6 +32,11 @@ struct PlannerRowMaps
 
 // The rows of one day. The day is compared as a date, so a start date with a time part still
 // counts; a later entry in the list takes the row from an earlier one of the same half hour.
+// Appointments that start before the first row (all-day ones and the morning part of one that
+// runs over midnight) are shown in the first row, unless one starts in its own half hour.
 PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day);
+// The text a row shows for the appointment: its caption, with "All day" or its start time when
+// the row does not tell when it starts.
+QString rowCaption(const TDayPlan& plan);
 
 } // namespace planner

@@ -65,11 +65,15 @@ QWidget* TEditAppointmentForm::newGeneralPage(const platform::RegionalFormats& f
         {"Caption", m_edCaption}, {"Start time", m_StartTimeEdit}, {"End time", m_EndTimeEdit}, {"Date", m_dtpDate}};
     int row = 2;
     for (const auto& [label, field] : rows) {
-        grid->addWidget(new QLabel(QString::fromLatin1(label), page), row, 0, 1, 2);
+        auto* caption = new QLabel(QString::fromLatin1(label), page);
+        caption->setBuddy(field);
+        grid->addWidget(caption, row, 0, 1, 2);
         grid->addWidget(field, row, 2, Qt::AlignLeft);
         ++row;
     }
-    grid->addWidget(new QLabel(QStringLiteral("Note:"), page), row++, 0, 1, 3);
+    auto* noteLabel = new QLabel(QStringLiteral("Note:"), page);
+    noteLabel->setBuddy(m_mmNote);
+    grid->addWidget(noteLabel, row++, 0, 1, 3);
     grid->addWidget(m_mmNote, row, 0, 1, 3);
     return page;
 }

@@ -1,5 +1,7 @@
 #include "AddressBookFixture.h"
 
+#include "addressbook/LetterTabBar.h"
+
 #include <QLabel>
 #include <QRegularExpression>
 
@@ -21,7 +23,7 @@ ShortDateFormat usShortDate()
 }
 
 AddressBookFixture::AddressBookFixture()
-    : list(new QTreeWidget(&window)), pages(new QTabWidget(&window)), tabs(new QTabBar(&window)),
+    : list(new QTreeWidget(&window)), pages(new QTabWidget(&window)), tabs(new LetterTabBar(&window)),
       selectDateForm(QDate(2026, 12, 13)), editForm(prompts, errors, usShortDate())
 {
     list->setObjectName(QStringLiteral("lwAddresses"));

@@ -1,5 +1,6 @@
 #include "AddressBookFixture.h"
 #include "addressbook/PictureBox.h"
+#include "controls/ElidedLabel.h"
 
 #include <QCalendarWidget>
 #include <QCheckBox>
@@ -54,8 +55,7 @@ TEST_F(AddressBookTest, ListHasItsColumnsTabsAndStartState)
     EXPECT_EQ(headers, (QStringList{"First name", "Last name", "E-mail", "WEB address", "Home phone", "Mibile Phone"}));
     EXPECT_TRUE(list->isColumnHidden(AddressBook::StoredIndexColumn));
     EXPECT_FALSE(list->header()->sectionsClickable());
-    EXPECT_EQ(list->header()->sectionSize(0), 150);
-    EXPECT_EQ(list->header()->sectionResizeMode(3), QHeaderView::Stretch);
+    EXPECT_EQ(list->header()->sectionResizeMode(3), QHeaderView::Interactive);
     ASSERT_EQ(tabs->count(), 27);
     EXPECT_EQ(tabs->tabText(0), "All");
     EXPECT_EQ(tabs->tabText(1), " A ");
@@ -71,6 +71,62 @@ TEST_F(AddressBookTest, ListHasItsColumnsTabsAndStartState)
     EXPECT_EQ(list->topLevelItemCount(), 0);
     for (QAction* a : list->parentWidget()->findChildren<QAction*>())
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(AddressBookTest, ColumnsFitTheirValuesAndTheLettersFitAtEveryScale)
+{
+    add("Anna", "Smith", [](TAddress& a) {
+        a.EMail1 = QStringLiteral("anna.smith@example-company.com");
+        a.WEB = QStringLiteral("https://www.example-company.com/people/anna");
+        a.HomePhone = QStringLiteral("(602) 555-8712");
+        a.MobilePhone = QStringLiteral("+1 (602) 555-8713");
+    });
+    window.resize(700, 400);
+    list->setGeometry(0, 0, 700, 300);
+    // The strip as a plain tab bar lays it out at the usual size.
+    QTabBar padded;
+    for (int i = 0; i < tabs->count(); ++i)
+        padded.addTab(tabs->tabText(i));
+    const int usualStrip = padded.sizeHint().width();
+    const QFont usual = list->font();
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(scale);
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        list->setFont(font);
+        tabs->setFont(font);
+        book->RefreshAddressList();
+        const QFontMetrics metrics(font);
+        for (int column = 0; column < AddressBook::StoredIndexColumn; ++column) {
+            const int needed = std::max(metrics.horizontalAdvance(list->topLevelItem(0)->text(column)),
+                                        metrics.horizontalAdvance(list->headerItem()->text(column)));
+            EXPECT_GE(list->header()->sectionSize(column), needed) << "column " << column;
+        }
+        // Larger letters need no more room than the padded ones at the usual size.
+        EXPECT_LE(tabs->sizeHint().width(), usualStrip * scale / 1.5);
+    }
+}
+
+TEST_F(AddressBookTest, LongValuesOnTheDetailPagesEndInAnEllipsisWithTheWholeAsTooltip)
+{
+    const QString longAddress = QStringLiteral("Apartment 4711, Long Street Name That Goes On And On 1234, Building C");
+    add("Anna", [&](TAddress& a) { a.Address = longAddress; });
+    book->RefreshAddressList();
+    pages->setGeometry(0, 0, 260, 300);
+    window.resize(300, 300);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    selectRow(0);
+    QCoreApplication::processEvents();
+    auto* address = pages->findChild<controls::ElidedLabel*>("lbAddress");
+    ASSERT_NE(address, nullptr);
+    EXPECT_EQ(address->text(), longAddress);
+    EXPECT_TRUE(address->isElided());
+    EXPECT_EQ(address->toolTip(), longAddress);
+    EXPECT_LE(address->geometry().right(), pages->width());
+    auto* name = pages->findChild<controls::ElidedLabel*>("lbFirstName");
+    EXPECT_FALSE(name->isElided());
+    EXPECT_EQ(name->toolTip(), "");
 }
 
 TEST_F(AddressBookTest, TabsFilterTheListInAddressListOrder)
@@ -422,7 +478,6 @@ TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastRepor
         });
     };
     const std::pair<const char*, std::function<void()>> changes[] = {
-        {"edit", [&] { editTo("Alice", "Jones"), book->EditAddressActionExecute(); }},
         {"edit out of the filter", [&] { editTo("Zed", ""), book->EditAddressActionExecute(); }},
         {"delete", [&] { prompts.messageAnswers.push_back(Prompts::Ok), book->DeleteAddressActionExecute(); }},
         {"filter change", [&] { selectTab("All"); }},
@@ -458,6 +513,28 @@ TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastRepor
         EXPECT_EQ(addressList.count(), QString::fromLatin1(name) == "delete" ? 3 : 4) << name;
         prompts.messages.clear();
     }
+}
+
+TEST_F(AddressBookTest, EditedContactStaysSelectedWithItsNewValues)
+{
+    for (const char* firstName : {"Anna", "Alice", "Bob"})
+        add(QLatin1String(firstName));
+    book->RefreshAddressList();
+    selectRow(1);
+    prompts.modalAnswers.push_back([](QDialog& form) {
+        input(form, "edLastName")->setText("Jones");
+        return int(QDialog::Accepted);
+    });
+    book->EditAddressActionExecute();
+    ASSERT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectedItems().front()->text(1), "Jones");
+    EXPECT_EQ(book->selectedIndex(), 1);
+    EXPECT_EQ(shown("lbLastName"), "Jones");
+    EXPECT_TRUE(action("SendEMailAction")->isEnabled());
+    // The commands act on it without asking for a selection.
+    prompts.modalAnswers.push_back([](QDialog&) { return int(QDialog::Rejected); });
+    book->EditAddressActionExecute();
+    EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(AddressBookTest, EnterInTheListEditsTheSelectedContact)

@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QFile>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -284,6 +285,51 @@ TEST_F(PhotoTest, StretchScalesThePreviewOnly)
     });
     ASSERT_TRUE(addressList.at(0).Photo.has_value());
     EXPECT_EQ(addressList.at(0).Photo->size(), QSize(600, 30));
+}
+
+TEST_F(PhotoTest, ALargePictureIsMadeSmallerAndTheWindowSaysSo)
+{
+    // A phone's portrait photo, and one already small enough.
+    prompts.fileAnswers.push_back(
+        file("phone.jpg", writeJpeg(QImage(1512, 2016, QImage::Format_RGB32), JpegKind::Baseline)));
+    QString note;
+    QRect shownAt;
+    addWith([&](QDialog& form) {
+        form.resize(500, 400);
+        click(form, "btnImportimage");
+        const auto* label = form.findChild<QLabel*>("lbPhotoNote");
+        ASSERT_NE(label, nullptr);
+        note = label->text();
+        shownAt = form.findChild<PictureBox*>("imPhoto")->pictureRect();
+    });
+    ASSERT_TRUE(addressList.at(0).Photo.has_value());
+    EXPECT_EQ(addressList.at(0).Photo->size(), QSize(768, 1024));
+    EXPECT_EQ(note, "The picture was made smaller, from 1512 × 2016 to 768 × 1024 pixels (at most 1,024 on the "
+                    "longer side).");
+    // Without stretching, all of it is in sight.
+    EXPECT_FALSE(shownAt.isEmpty());
+    EXPECT_LE(shownAt.height(), 400);
+
+    prompts.fileAnswers.push_back(file("small.bmp", bitmap(sample())));
+    addWith([&](QDialog& form) {
+        click(form, "btnImportimage");
+        const auto* label = form.findChild<QLabel*>("lbPhotoNote");
+        ASSERT_NE(label, nullptr);
+        note = label->text();
+    });
+    EXPECT_EQ(addressList.at(1).Photo->size(), sample().size());
+    EXPECT_EQ(note, "");
+}
+
+TEST_F(PhotoTest, WithoutStretchALargePictureIsFittedIntoTheBox)
+{
+    PictureBox box;
+    box.resize(300, 200);
+    box.setPicture(QImage(1024, 768, QImage::Format_RGB32));
+    // The whole picture, not its centre; a small one keeps its own size.
+    EXPECT_EQ(box.pictureRect(), QRect(17, 0, 266, 200));
+    box.setPicture(QImage(40, 30, QImage::Format_RGB32));
+    EXPECT_EQ(box.pictureRect(), QRect(130, 85, 40, 30));
 }
 
 } // namespace

@@ -88,7 +88,14 @@ TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
     QStringList uids;
     for (icalcomponent* e = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); e;
          e = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
-        icalproperty* status = icalcomponent_get_first_property(e, ICAL_STATUS_PROPERTY);
+        // STATUS:COMPLETED is for to-dos; an event carries completion in a property of ours.
+        EXPECT_EQ(icalcomponent_get_first_property(e, ICAL_STATUS_PROPERTY), nullptr);
+        QString completed;
+        for (icalproperty* x = icalcomponent_get_first_property(e, ICAL_X_PROPERTY); x;
+             x = icalcomponent_get_next_property(e, ICAL_X_PROPERTY)) {
+            if (qstrcmp(icalproperty_get_x_name(x), "X-QOV-COMPLETED") == 0)
+                completed = QString::fromUtf8(icalproperty_get_x(x));
+        }
         icalproperty* colour = icalcomponent_get_first_property(e, ICAL_COLOR_PROPERTY);
         const char* description = icalcomponent_get_description(e);
         events << QStringLiteral("%1-%2 %3|%4|%5|%6")
@@ -96,7 +103,7 @@ TEST(ICalendar, OwnFileIsReadByLibicalWithoutErrors)
                            QString::fromLatin1(icaltime_as_ical_string(icalcomponent_get_dtend(e))),
                            QString::fromUtf8(icalcomponent_get_summary(e)),
                            QString::fromUtf8(description ? description : "").replace('\n', '/'),
-                           status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED ? "done" : "open",
+                           completed == QLatin1String("TRUE") ? "done" : "open",
                            colour ? QString::fromLatin1(icalproperty_get_color(colour)) : QString());
         uids << QString::fromUtf8(icalcomponent_get_uid(e));
     }
@@ -203,6 +210,15 @@ std::vector<ForeignCase> foreignCases()
                         "DTSTART:20261214T100000\r\nDTEND:20261214T110000\r\n")),
          {"2026-12-14 10:00:00-11:00:00 A very long summary that a calendar service folds after seventy-five "
           "octets|first, line/second; line|done|800000"}},
+        {"completion as our own property, any case of TRUE or 1",
+         calendar(event("SUMMARY:A\r\nX-QOV-COMPLETED:TRUE\r\nDTSTART:20261214T100000\r\n") +
+                  event("SUMMARY:B\r\nX-QOV-COMPLETED:true\r\nDTSTART:20261214T100000\r\n") +
+                  event("SUMMARY:C\r\nX-QOV-COMPLETED:1\r\nDTSTART:20261214T100000\r\n") +
+                  event("SUMMARY:D\r\nX-QOV-COMPLETED:False\r\nDTSTART:20261214T100000\r\n") +
+                  event("SUMMARY:E\r\nX-QOV-COMPLETED:0\r\nSTATUS:COMPLETED\r\nDTSTART:20261214T100000\r\n")),
+         {"2026-12-14 10:00:00-10:00:00 A||done|0", "2026-12-14 10:00:00-10:00:00 B||done|0",
+          "2026-12-14 10:00:00-10:00:00 C||done|0", "2026-12-14 10:00:00-10:00:00 D||open|0",
+          "2026-12-14 10:00:00-10:00:00 E||open|0"}},
         {"extra dates beside a rule: a rule day again, a period, a day, and the first left out",
          calendar(event("SUMMARY:Choir\r\nDTSTART;TZID=Europe/Berlin:20261201T190000\r\nDURATION:PT2H\r\n"
                         "RRULE:FREQ=WEEKLY;COUNT=2\r\nEXDATE;TZID=Europe/Berlin:20261201T190000\r\n"

@@ -193,6 +193,18 @@ std::vector<ForeignCard> foreignCards()
          "EMAIL:6@x\r\nEND:VCARD\r\n",
          {"LastName=X", "EMail1=1@x", "EMail2=2@x", "EMail3=3@x", "EMail4=4@x", "WorkEMail=5@x"},
          1},
+        {"reminder as a word, any case",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Y;;;;\r\nX-QOV-REMIND:true\r\nEND:VCARD\r\n",
+         {"LastName=Y", "Remind=1"}},
+        {"reminder as TRUE",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Y;;;;\r\nX-QOV-REMIND:TRUE\r\nEND:VCARD\r\n",
+         {"LastName=Y", "Remind=1"}},
+        {"no reminder as FALSE",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Y;;;;\r\nX-QOV-REMIND:False\r\nEND:VCARD\r\n",
+         {"LastName=Y"}},
+        {"no reminder as 0",
+         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Y;;;;\r\nX-QOV-REMIND:0\r\nEND:VCARD\r\n",
+         {"LastName=Y"}},
     };
 }
 

@@ -35,6 +35,17 @@ TEST(AgendaText, OneLinePerRowWithKeyTabCaption)
     EXPECT_EQ(lines[38], "");
 }
 
+TEST(AgendaText, AnAllDayAppointmentIsInTheFirstLine)
+{
+    TDayPlanList list;
+    add(list, "Holiday", QDate(2026, 12, 13), QTime(0, 0));
+    TDayPlan allDay = list.at(0);
+    allDay.EndTime = TDateTime::fromTime(QTime(23, 59, 59));
+    list.replace(0, std::move(allDay));
+    EXPECT_EQ(planner::agendaText(list, QDate(2026, 12, 13)).section(QLatin1Char('\n'), 0, 0),
+              "5:00 AM\tAll day: Holiday");
+}
+
 TEST(AgendaText, UncompletedLinesAreTabSeparated)
 {
     TDayPlanList list;

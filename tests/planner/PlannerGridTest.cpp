@@ -1,6 +1,7 @@
 #include "PlannerFixture.h"
 #include "planner/PlannerRows.h"
 
+#include <QAccessible>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
@@ -24,6 +25,56 @@ TEST(PlannerRows, KeyTextsNameTheTimeTheirRowStartsAt)
 }
 
 using PlannerGridTest = PlannerFixture;
+
+TEST_F(PlannerGridTest, ScreenReadersHearEachRowsTimeAndCaption)
+{
+    addPlan(QStringLiteral("Dentist"), today(), QTime(9, 30));
+    planner->WelcomeMonthCalendarClick();
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&grid);
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->tableInterface(), nullptr);
+    EXPECT_EQ(table->tableInterface()->cellAt(9, 1)->text(QAccessible::Name), "9:30 AM Dentist");
+    EXPECT_EQ(table->tableInterface()->cellAt(10, 1)->text(QAccessible::Name), "10:00 AM");
+    EXPECT_FALSE(table->text(QAccessible::Name).isEmpty());
+}
+
+TEST_F(PlannerGridTest, AppointmentsBeforeTheFirstRowShowInIt)
+{
+    const QDate day = today();
+    struct Case
+    {
+        const char* name;
+        QTime start;
+        QTime end;
+        QString shown; // in the first row
+    };
+    const Case cases[] = {
+        {"all day, as imported", QTime(0, 0), QTime(23, 59, 59), "All day: Bins"},
+        {"morning part of an overnight event", QTime(0, 0), QTime(2, 0), "12:00 AM Bins"},
+        {"before five", QTime(4, 30), QTime(6, 0), "4:30 AM Bins"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        while (list.count() > 0)
+            list.removeAt(0);
+        const int index = addPlan(QStringLiteral("Bins"), day, c.start);
+        TDayPlan plan = list.at(index);
+        plan.EndTime = TDateTime::fromTime(c.end);
+        list.replace(index, std::move(plan));
+        planner->WelcomeMonthCalendarClick();
+        EXPECT_EQ(cell(0), c.shown);
+        EXPECT_EQ(planner->grid().appointmentAt(0), index);
+        // The stored times stay as they were.
+        EXPECT_EQ(list.at(index).StartTime.time(), c.start);
+        EXPECT_EQ(list.at(index).EndTime.time(), c.end);
+    }
+    // An appointment of the first half hour keeps its row, whichever comes first in the list.
+    const int five = addPlan(QStringLiteral("Five"), day, QTime(5, 0));
+    addPlan(QStringLiteral("Early"), day, QTime(1, 0));
+    planner->WelcomeMonthCalendarClick();
+    EXPECT_EQ(planner->grid().appointmentAt(0), five);
+    EXPECT_EQ(cell(0), "Five");
+}
 
 TEST_F(PlannerGridTest, FillsEachAppointmentIntoTheHalfHourOfItsStart)
 {

@@ -255,6 +255,28 @@ TEST_F(WindowLayoutSettingsTest, NonsensePanelSizesGiveTheDefaults)
     EXPECT_EQ(window.panelSizes(), (std::array<int, 3>{150, 150, 200}));
 }
 
+TEST_F(WindowLayoutSettingsTest, PanelSizesBeyondTheWindowLeaveEveryNeighbourInSight)
+{
+    writeStore({{"Width", "600"},
+                {"Heigth", "400"},
+                {"NoteRichViewHeight", "99999"},
+                {"UncopletedPanelHeight", "99999"},
+                {"ClockPanelWidth", "99999"},
+                {"WinState", "0"}});
+    LayoutWindow window;
+    window.settings.LoadSettings();
+    window.showAndWait();
+    const std::array<int, 3> sizes = window.panelSizes();
+    // The planner grid above the not-completed list, the page beside the clock, the notes above the note.
+    EXPECT_GE(LayoutWindow::sibling(window.uncompletedPanel, 0)->height(), 100);
+    EXPECT_GE(LayoutWindow::sibling(window.clockPanel, 1)->width(), 100);
+    window.pages->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_GE(LayoutWindow::sibling(window.noteRichView, 0)->height(), 100);
+    for (const int size : sizes)
+        EXPECT_GT(size, 100);
+}
+
 TEST_F(WindowLayoutSettingsTest, AFailedWriteIsRaised)
 {
     const QString path = store().fileName();
