@@ -1,5 +1,4 @@
 #include "app/LoadingState.h"
-#include "app/QuitSignals.h"
 #include "stickers/StickerBoard.h"
 #include "tests/app/FormFixture.h"
 #include "tests/app/OneOfEachDatabase.h"
@@ -13,7 +12,6 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTreeWidget>
-#include <csignal>
 #include <map>
 
 namespace {
@@ -91,8 +89,9 @@ TEST_F(FormFixture, ATimedSaveBeforeTheDataIsInWritesNothing)
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
 }
 
-// A quit (SIGTERM, as a logout or a kill sends) before the data is in the window ends the program
-// without writing the lists it never filled over the files, and without waiting for the reading.
+// A quit (what SIGTERM, a logout or a kill asks for through QuitSignals) before the data is in
+// the window ends the program without writing the lists it never filled over the files, and
+// without waiting for the reading to end. Asked for directly, so that it comes before the data.
 TEST(QuitBeforeTheDataIsIn, EndsWithTheFilesAsTheyWere)
 {
     const struct
@@ -109,7 +108,6 @@ TEST(QuitBeforeTheDataIsIn, EndsWithTheFilesAsTheyWere)
         testsupport::FakeClock clock;
         testsupport::ScriptedPrompts prompts;
         TOrganizerForm form(clock, prompts, platform::DataFolder(dir.path()), std::make_unique<FakeTrayIcon>());
-        const QuitSignals quitSignals(form);
         QSignalSpy closed(&form, &TOrganizerForm::closed);
         if (c.reading) {
             showLoading(form);
@@ -117,7 +115,7 @@ TEST(QuitBeforeTheDataIsIn, EndsWithTheFilesAsTheyWere)
         } else {
             form.show();
         }
-        std::raise(SIGTERM);
+        form.quit();
         ASSERT_TRUE(QTest::qWaitFor([&closed] { return closed.count() == 1; }));
         EXPECT_FALSE(form.isLoading());
         EXPECT_EQ(form.data().DayPlanList.count(), 0) << "nothing was handed over";

@@ -46,13 +46,15 @@ TEST(DatabaseReading, TellsTheBytesReadOfTheFileAsItGoes)
     ASSERT_FALSE(read.error.has_value()) << read.error->text().toStdString();
     EXPECT_EQ(read.contents.data.DayPlanList.count(), Appointments);
     ASSERT_GE(told.size(), 3u);
+    // The file is read in chunks: a report may find the same chunk read as the one before.
     qint64 before = 0;
     for (const auto& [done, total] : told) {
         EXPECT_EQ(total, bytes.size());
-        EXPECT_GT(done, before);
+        EXPECT_GE(done, before);
         EXPECT_LE(done, total);
         before = done;
     }
+    EXPECT_GT(told.back().first, told.front().first);
 }
 
 TEST(DatabaseReading, StopsWhenToldToAndSaysSo)
