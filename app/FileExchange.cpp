@@ -195,6 +195,7 @@ std::unique_ptr<exchange::ExchangeImport> FileExchange::readFiles(const QStringL
 
 void FileExchange::importFiles(const QStringList& paths)
 {
+    m_services.waitForData();
     // Past the total asked about, the files are only counted (a mistaken file may give millions);
     // they are read in full once the user agrees.
     std::unique_ptr<exchange::ExchangeImport> import = readFiles(paths, exchange::ConfirmImportAbove + 1);

@@ -34,6 +34,8 @@ public:
         std::function<void()> save;
         // Keeps a copy of the files from before an import, so that it can be taken back.
         std::function<void()> keepBeforeImport;
+        // Returns once the lists hold the files' records: a drop may come while they are read.
+        std::function<void()> waitForData;
     };
 
     // Takes drops of calendar and address-book files anywhere on the window from now on.

@@ -8,6 +8,7 @@
 #include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
 #include "app/FileExchange.h"
+#include "app/LoadingState.h"
 #include "app/MainPages.h"
 #include "app/MakerInfo.h"
 #include "app/PictureTable.h"
@@ -16,6 +17,7 @@
 #include "app/TCustomizeDialog.h"
 #include "app/TrayIcon.h"
 #include "app/WindowLayoutSettings.h"
+#include "model/DatabaseLoad.h"
 #include "model/OrganizerDatabase.h"
 #include "notes/NotesPage.h"
 #include "notes/TRichEditForm.h"
@@ -74,7 +76,8 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
                                                      MakerInfo::homePage())),
       m_actionManager(new ActionManager(this)),
       m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox,
-                 [this] { runPendingStartUp(); }),
+                 [this] { waitForData(); }),
+      m_ownCommands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox),
       m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()), m_timer(new QTimer(this)),
       m_links(std::make_unique<platform::DesktopLinkOpener>())
 {
@@ -119,6 +122,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
 TOrganizerForm::~TOrganizerForm()
 {
     m_prompts.setParentWidget(nullptr);
+    abandonLoad();
 }
 
 QAction* TOrganizerForm::action(const QString& objectName) const
@@ -133,10 +137,11 @@ void TOrganizerForm::bindAction(const QString& objectName, std::function<void()>
 
 void TOrganizerForm::bindOwnActions()
 {
-    bindAction(QStringLiteral("acExit"), [this] { acExitExecute(); });
-    bindAction(QStringLiteral("HomePageAction"), [this] { HomePageActionExecute(); });
-    bindAction(QStringLiteral("EMailToUsAction"), [this] { EMailToUsClick(); });
-    bindAction(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
+    m_ownCommands.serve(QStringLiteral("acExit"), [this] { acExitExecute(); });
+    m_ownCommands.serve(QStringLiteral("HomePageAction"), [this] { HomePageActionExecute(); });
+    m_ownCommands.serve(QStringLiteral("EMailToUsAction"), [this] { EMailToUsClick(); });
+    m_ownCommands.serve(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
+    // The start-up puts the stored toolbar layout in place: a change waits for it.
     bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
 }
 
@@ -199,7 +204,8 @@ void TOrganizerForm::createFileExchange()
                                            RefreshUncompleted();
                                            WelcomeMonthCalendarClick();
                                        },
-                                       [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); }});
+                                       [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); },
+                                       [this] { waitForData(); }});
     bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
     bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
 }
@@ -225,12 +231,25 @@ void TOrganizerForm::FormCreate()
 
 void TOrganizerForm::FormShow()
 {
-    if (m_started)
+    if (std::exchange(m_startBegun, true))
         return;
-    m_started = true;
     static const Step steps[] = {
         {"CreateLists", &TOrganizerForm::CreateLists},
         {"LoadDatabase", &TOrganizerForm::LoadDatabase},
+    };
+    // One error stops the start-up where it happened.
+    if (!m_errorBox.run([this] { runSteps(std::begin(steps), std::end(steps)); }))
+        markStarted();
+    else if (!m_load)
+        showData();
+}
+
+void TOrganizerForm::showData()
+{
+    // The reading's report comes after a command took the data over already, or after a close.
+    if (m_started || m_closed)
+        return;
+    static const Step steps[] = {
         {"SelectGeneralPage", &TOrganizerForm::SelectGeneralPage},
         {"InstallHintHandler", &TOrganizerForm::InstallHintHandler},
         {"SetCustomizationFile", &TOrganizerForm::SetCustomizationFile},
@@ -240,14 +259,33 @@ void TOrganizerForm::FormShow()
         {"RefreshUncompleted", &TOrganizerForm::RefreshUncompleted},
         {"LoadCategories", &TOrganizerForm::LoadCategories},
     };
-    // One error stops the start-up where it happened.
-    m_errorBox.run([this] {
-        for (const Step& step : steps) {
-            m_stepLog << QLatin1String(step.name);
-            (this->*step.run)();
+    const std::unique_ptr<DatabaseLoad> load = std::move(m_load);
+    m_loadingState.reset();
+    m_errorBox.run([this, &load] {
+        if (load) {
+            // What the load has to tell (a damaged file, saving turned off) comes here, over the window.
+            m_database->finishLoad(load->take(), m_data, *m_widgets.stickerBoard);
+            m_dataLoaded = true;
+            ShowAllNotesActionExecute();
         }
+        runSteps(std::begin(steps), std::end(steps));
         m_birthdays->check();
     });
+    markStarted();
+}
+
+void TOrganizerForm::runSteps(const Step* begin, const Step* end)
+{
+    for (const Step* step = begin; step != end; ++step) {
+        m_stepLog << QLatin1String(step->name);
+        (this->*step->run)();
+    }
+}
+
+void TOrganizerForm::markStarted()
+{
+    m_started = true;
+    Q_EMIT started();
 }
 
 void TOrganizerForm::FormClose()
@@ -341,14 +379,20 @@ void TOrganizerForm::ReleaseLists()
 
 void TOrganizerForm::LoadDatabase()
 {
-    m_database->LoadDatabase(m_data, *m_widgets.stickerBoard);
-    ShowAllNotesActionExecute();
+    m_load = m_database->startLoad(*this, [this] { showData(); });
+    QList<QAction*> dataCommands;
+    for (QAction* command : m_actionManager->actions()) {
+        if (m_commands.serves(command->objectName()))
+            dataCommands << command;
+    }
+    m_loadingState = std::make_unique<LoadingState>(*statusBar(), *m_widgets.StatusPanel1, *m_load, dataCommands);
 }
 
 // The files are written off the window's thread; the close waits for them.
 void TOrganizerForm::SaveDatabase()
 {
-    if (m_closingSaveDone)
+    // Lists the files were never read into would replace them with nothing.
+    if (m_closingSaveDone || !m_dataLoaded)
         return;
     m_closingSaveDone = m_closed;
     m_database->queueSave(m_data, *m_widgets.stickerBoard);
@@ -490,7 +534,7 @@ bool TOrganizerForm::eventFilter(QObject* watched, QEvent* event)
 
 void TOrganizerForm::setVisible(bool visible)
 {
-    const bool first = visible && !m_started && !m_startPending;
+    const bool first = visible && !m_startBegun && !m_startPending;
     if (first)
         m_layoutSettings->placeWindow();
     QMainWindow::setVisible(visible);
@@ -520,7 +564,22 @@ void TOrganizerForm::runPendingStartUp()
         return;
     qApp->removeEventFilter(this);
     FormShow();
-    Q_EMIT started();
+}
+
+void TOrganizerForm::waitForData()
+{
+    runPendingStartUp();
+    // Taking the records over waits for the reading to end.
+    if (m_load)
+        showData();
+}
+
+void TOrganizerForm::abandonLoad()
+{
+    if (std::exchange(m_startPending, false))
+        qApp->removeEventFilter(this);
+    m_loadingState.reset();
+    m_load.reset(); // stops the reading and waits for its thread
 }
 
 bool TOrganizerForm::isUserInput(QEvent::Type type)
@@ -565,7 +624,8 @@ void TOrganizerForm::closeEvent(QCloseEvent* event)
         quit();
         return;
     }
-    runPendingStartUp();
+    // The lists never got the files' records: the closing steps save none of them.
+    abandonLoad();
     FormClose();
     event->accept();
 }

@@ -18,6 +18,8 @@ class ActionManager;
 class AddressBook;
 class BirthdayReminder;
 class ContactCommands;
+class DatabaseLoad;
+class LoadingState;
 class NotesPage;
 class OrganizerDatabase;
 class QAction;
@@ -75,12 +77,18 @@ public:
 
     // The start-up and closing steps in the order they ran, by name.
     const QStringList& stepLog() const { return m_stepLog; }
-    // The start-up steps have run (or stopped on an error); they follow the first paint.
+    // The start-up steps have run (or stopped on an error): the data is in the window. They
+    // follow the first paint; the files are read off the window's thread in between.
     bool isStarted() const { return m_started; }
+    // The files are being read: the commands that act on the data are disabled meanwhile.
+    bool isLoading() const { return m_load != nullptr; }
 
     // Enables the action and runs handler on it through the error box.
     void bindAction(const QString& objectName, std::function<void()> handler);
-    bool hasHandler(const QString& objectName) const { return m_commands.serves(objectName); }
+    bool hasHandler(const QString& objectName) const
+    {
+        return m_commands.serves(objectName) || m_ownCommands.serves(objectName);
+    }
 
     void FormCreate();
     void FormShow();
@@ -103,7 +111,8 @@ Q_SIGNALS:
 
 protected:
     // The steps that hand over to a page, the database or the layout settings. Virtual so that a
-    // test can make one of them fail and watch the steps around it.
+    // test can make one of them fail and watch the steps around it. LoadDatabase starts reading
+    // the files; the steps after it run once the data is in the window.
     virtual void LoadDatabase();
     virtual void SaveDatabase();
     virtual void ShowAllNotesActionExecute();
@@ -141,10 +150,17 @@ private:
     void ReleaseLists();
     void SaveCustomization();
 
-    // Input, a command or a close that comes before the start-up steps runs them first, so that
-    // nothing acts on (or saves) the lists before the files are read into them.
+    // Input that comes before the first paint starts the start-up at once. A command or a drop
+    // waits for the data, so that nothing acts on the lists before the files are read into them;
+    // a close abandons the reading and saves nothing over the files it never read.
     void scheduleStartUp();
     void runPendingStartUp();
+    void waitForData();
+    void abandonLoad();
+    // Takes the records over from the reading and runs the start-up steps after the load.
+    void showData();
+    void runSteps(const Step* begin, const Step* end);
+    void markStarted();
     static bool isUserInput(QEvent::Type type);
 
     void createStatusBar();
@@ -167,7 +183,10 @@ private:
     OrganizerData m_data;
     std::unique_ptr<OrganizerDatabase> m_database;
     ActionManager* m_actionManager;
+    // The commands that act on the data wait for it; the window's own (exit, about, the links)
+    // need none.
     PageCommands m_commands;
+    PageCommands m_ownCommands;
     MainWidgets m_widgets;
     std::unique_ptr<WindowLayoutSettings> m_layoutSettings;
     std::unique_ptr<TrayIcon> m_tray;
@@ -181,9 +200,14 @@ private:
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
     std::unique_ptr<NotesPage> m_notesPage;
+    std::unique_ptr<DatabaseLoad> m_load;
+    std::unique_ptr<LoadingState> m_loadingState;
     QStringList m_stepLog;
     QString m_customizationFile;
+    bool m_startBegun = false;
     bool m_started = false;
+    // The lists hold what the files held: before that, nothing may save them over the files.
+    bool m_dataLoaded = false;
     bool m_startPending = false;
     bool m_startScheduled = false;
     bool m_closed = false;

@@ -1,7 +1,8 @@
-// Start-up to the first shown window: the organizer on an empty data folder against a bare Qt
-// window program, and on a large data folder against the empty one, all started alternately in
-// the same run (offscreen, fresh settings each time). Each child prints the monotonic time of its
-// first paint; the figures are the medians from the start of the process to that paint.
+// Start-up to the first shown window and to the window showing its data: the organizer on an
+// empty data folder against a bare Qt window program, and on a large data folder against the
+// empty one and the bare window, all started alternately in the same run (offscreen, fresh
+// settings each time). Each child prints the monotonic times of its first paint and of its first
+// paint with the data in; the figures are the medians from the start of the process to them.
 // A window with one line of text is reported beside them as the floor of any window showing text.
 // The large folder (100,000 appointments, 10,000 contacts of which 2,000 have photos, 200
 // stickers, 10,000 notes) is written by the database benchmark.
@@ -25,9 +26,15 @@ qint64 monotonicNow()
     return qint64(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
-// Milliseconds from starting the program to its first paint; negative when it failed. "{data}"
-// in the arguments stands for a fresh empty data folder.
-double startUp(const QString& program, QStringList arguments)
+struct Shown
+{
+    double firstPaint = -1; // ms from the start of the process
+    double data = -1;       // ms to the first paint with the data in
+};
+
+// When the program painted first and with its data; negative when it failed. "{data}" in the
+// arguments stands for a fresh empty data folder.
+Shown startUp(const QString& program, QStringList arguments)
 {
     QTemporaryDir root;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -41,11 +48,24 @@ double startUp(const QString& program, QStringList arguments)
     const qint64 started = monotonicNow();
     process.start(program, arguments);
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return -1;
-    const QByteArray line = process.readAllStandardOutput().trimmed();
-    if (!line.startsWith("first-show "))
-        return -1;
-    return double(line.mid(11).toLongLong() - started) / 1e6;
+        return {};
+    Shown shown;
+    for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> parts = line.trimmed().split(' ');
+        if (parts.size() != 2)
+            continue;
+        const double ms = double(parts[1].toLongLong() - started) / 1e6;
+        if (parts[0] == "first-show")
+            shown.firstPaint = ms;
+        else if (parts[0] == "data-shown")
+            shown.data = ms;
+    }
+    return shown;
+}
+
+bool failed(const Shown& shown)
+{
+    return shown.firstPaint < 0 || shown.data < 0;
 }
 
 double median(std::vector<double> values)
@@ -73,20 +93,22 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    std::vector<double> organizerTimes, largeTimes, bareTimes, textTimes;
+    std::vector<double> organizerTimes, largeTimes, bareTimes, textTimes, organizerData, largeData;
     for (int i = 0; i < runs; ++i) {
-        const double b = startUp(bare, {});
-        const double t = startUp(bare, {QStringLiteral("--with-text")});
-        const double o = startUp(organizer, {QStringLiteral("--data-dir"), QStringLiteral("{data}")});
-        const double l = startUp(organizer, {QStringLiteral("--data-dir"), large.path()});
-        if (b < 0 || t < 0 || o < 0 || l < 0) {
-            std::fprintf(stderr, "a program failed to start or to report its first paint\n");
+        const Shown b = startUp(bare, {});
+        const Shown t = startUp(bare, {QStringLiteral("--with-text")});
+        const Shown o = startUp(organizer, {QStringLiteral("--data-dir"), QStringLiteral("{data}")});
+        const Shown l = startUp(organizer, {QStringLiteral("--data-dir"), large.path()});
+        if (failed(b) || failed(t) || failed(o) || failed(l)) {
+            std::fprintf(stderr, "a program failed to start or to report its paints\n");
             return 1;
         }
-        bareTimes.push_back(b);
-        textTimes.push_back(t);
-        organizerTimes.push_back(o);
-        largeTimes.push_back(l);
+        bareTimes.push_back(b.firstPaint);
+        textTimes.push_back(t.firstPaint);
+        organizerTimes.push_back(o.firstPaint);
+        largeTimes.push_back(l.firstPaint);
+        organizerData.push_back(o.data);
+        largeData.push_back(l.data);
     }
     const double organizerMedian = median(organizerTimes);
     const double largeMedian = median(largeTimes);
@@ -98,5 +120,10 @@ int main(int argc, char** argv)
                 organizerMedian / bareMedian);
     std::printf("  organizer, large folder  %8.1f ms  ratio to the empty folder %.2f (target <= 1.5)\n", largeMedian,
                 largeMedian / organizerMedian);
+    std::printf("start-up to the data shown, median of %d runs:\n", runs);
+    std::printf("  organizer, empty folder  %8.1f ms  ratio to the bare window %.2f\n", median(organizerData),
+                median(organizerData) / bareMedian);
+    std::printf("  organizer, large folder  %8.1f ms  ratio to the bare window %.2f\n", median(largeData),
+                median(largeData) / bareMedian);
     return 0;
 }

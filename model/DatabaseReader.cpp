@@ -142,15 +142,23 @@ class DatabaseReader::Pass
 {
 public:
     Pass(const DatabaseReader& reader, const DatabaseValues& values, QIODevice& database, bool knownUtf8,
-         QIODevice& photos, QIODevice& notes)
-        : m_reader(reader), m_values(values), m_lines(database, knownUtf8), m_photos(photos, PhotoFileName),
-          m_notes(notes, NotesFileName)
+         QIODevice& photos, QIODevice& notes, const Progress& progress)
+        : m_reader(reader), m_values(values), m_database(database), m_lines(database, knownUtf8),
+          m_photos(photos, PhotoFileName), m_notes(notes, NotesFileName), m_progress(progress)
     {
     }
 
     void run(OrganizerData& data, std::vector<StickerRecord>& stickers)
     {
+        // Told every so many groups: often enough for a bar to move, rarely enough to cost nothing.
+        constexpr int ReportEvery = 1024;
+        int sinceReport = 0;
         do {
+            if (m_progress && ++sinceReport == ReportEvery) {
+                sinceReport = 0;
+                if (!m_progress(m_database.pos(), m_database.size()))
+                    stop(DatabaseFileName, QStringLiteral("the load was cancelled"));
+            }
             next();
             // After a group the current line is its closing tag, which none of the later markers match.
             if (isLine("<DAYPLAN>"))
@@ -462,9 +470,11 @@ private:
 
     const DatabaseReader& m_reader;
     const DatabaseValues& m_values; // the forms the file's dates and times are read in
+    QIODevice& m_database;
     DatabaseLineReader m_lines;
     StoredBytes m_photos;
     StoredBytes m_notes;
+    const Progress& m_progress;
     QByteArrayView m_line;
 
     ElementTags m_dayPlanTags{{"CAPTION", "START_DATE", "START_TIME", "END_TIME", "COMPLETED", "COLOR"}};
@@ -528,7 +538,7 @@ DatabaseValues DatabaseReader::readingForms(QIODevice& database, QString* notice
 
 std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& photos, QIODevice& notes,
                                               OrganizerData& data, std::vector<StickerRecord>& stickers,
-                                              QString* notice) const
+                                              QString* notice, const Progress& progress) const
 {
     try {
         const QByteArray bom = database.peek(2);
@@ -537,11 +547,11 @@ std::optional<LoadError> DatabaseReader::read(QIODevice& database, QIODevice& ph
             QBuffer decoded(&text);
             decoded.open(QIODevice::ReadOnly);
             const DatabaseValues values = readingForms(decoded, notice);
-            Pass(*this, values, decoded, true, photos, notes).run(data, stickers);
+            Pass(*this, values, decoded, true, photos, notes, progress).run(data, stickers);
             return std::nullopt;
         }
         const DatabaseValues values = readingForms(database, notice);
-        Pass(*this, values, database, false, photos, notes).run(data, stickers);
+        Pass(*this, values, database, false, photos, notes, progress).run(data, stickers);
     } catch (const Stopped& stopped) {
         return stopped.error;
     }

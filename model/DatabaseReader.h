@@ -5,6 +5,7 @@
 #include "platform/TextEncoding.h"
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class QIODevice;
@@ -21,12 +22,17 @@ class DatabaseReader
 public:
     DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding, int currentYear);
 
+    // Told now and then how many bytes of "Database.dat" (as read, after any conversion) have
+    // been read of how many; returning false stops the reading.
+    using Progress = std::function<bool(qint64 done, qint64 total)>;
+
     // Appends what the files hold to contents; returns why it stopped early, if it did.
     // The devices are open for reading. notice, when given, receives what the user is to be told
     // of how the dates were read, when they were not in the forms the file records or the
     // regional ones.
     std::optional<LoadError> read(QIODevice& database, QIODevice& photos, QIODevice& notes, OrganizerData& data,
-                                  std::vector<StickerRecord>& stickers, QString* notice = nullptr) const;
+                                  std::vector<StickerRecord>& stickers, QString* notice = nullptr,
+                                  const Progress& progress = {}) const;
 
 private:
     class Pass;

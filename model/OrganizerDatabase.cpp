@@ -1,5 +1,6 @@
 #include "model/OrganizerDatabase.h"
 
+#include "model/DatabaseLoad.h"
 #include "model/DatabaseReader.h"
 #include "model/DatabaseSaver.h"
 #include "model/StickerHost.h"
@@ -24,6 +25,17 @@ const QString WarningCaption = QStringLiteral("Warning!!!");
 qsizetype recordCount(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
 {
     return data.DayPlanList.count() + data.AddressList.count() + data.NoteList.count() + qsizetype(stickers.size());
+}
+
+// The window loads into empty lists, which take the read ones whole.
+template <typename Record> void appendAll(RecordList<Record>& list, RecordList<Record>&& read)
+{
+    if (list.isEmpty()) {
+        list = std::move(read);
+        return;
+    }
+    for (const Record& record : read)
+        list.append(record);
 }
 
 // Opens one of the files for reading; a missing one reads as empty. Returns why it can't be read.
@@ -54,7 +66,8 @@ struct Outcome
 
 // notice receives what the user is to be told of how the dates were read.
 Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
-                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, QString& notice)
+                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, QString& notice,
+                  const DatabaseReader::Progress& progress)
 {
     const platform::FilePresence presence = platform::FilePresence::of(paths.database);
     if (presence.problem)
@@ -80,7 +93,7 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
         problem = openBinary(notes, noNotes, notesDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
-    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice);
+    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice, progress);
     return {Outcome::Kind::Read, {}};
 }
 
@@ -114,8 +127,19 @@ QStringList OrganizerDatabase::keepBeforeImport()
 
 void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& stickers)
 {
+    const ReadOnlyLoad::Reading reading = prepareLoad();
+    finishLoad(reading({}), data, stickers);
+}
+
+std::unique_ptr<DatabaseLoad> OrganizerDatabase::startLoad(QObject& context, std::function<void()> done)
+{
+    return std::make_unique<DatabaseLoad>(prepareLoad(), context, std::move(done));
+}
+
+ReadOnlyLoad::Reading OrganizerDatabase::prepareLoad()
+{
     finishSaving(); // the files are not read while a save writes them
-    QStringList told;
+    m_toldAtLoad.clear();
     try {
         // Read-only, an interrupted save's set is read where it stands.
         if (!m_readOnly)
@@ -124,19 +148,33 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
         // The committed set is read where it stands; a save would stop on the same fault.
         const QString refusal = QStringLiteral("An earlier save could not be completed: %1.").arg(error.text());
         m_saver->refuse(refusal);
-        told << refusal;
+        m_toldAtLoad << refusal;
     }
-    DatabaseReader reader(m_formats, m_encoding, m_clock.today().year());
-    std::optional<LoadError> error;
-    QString notice;
-    const qsizetype recordsBefore = recordCount(data, stickers);
-    const Outcome outcome = readFiles(m_files.currentPaths(), reader, data, stickers, error, notice);
-    if (outcome.kind == Outcome::Kind::Unreadable) {
+    return ReadOnlyLoad::reading(m_files.currentPaths(), m_formats, m_encoding, m_clock.today().year());
+}
+
+void OrganizerDatabase::finishLoad(ReadOnlyLoad read, OrganizerData& data, StickerHost& board)
+{
+    std::vector<StickerRecord> stickers;
+    finishLoad(std::move(read), data, stickers);
+    board.createStickers(stickers);
+}
+
+void OrganizerDatabase::finishLoad(ReadOnlyLoad read, OrganizerData& data, std::vector<StickerRecord>& stickers)
+{
+    QStringList told = std::exchange(m_toldAtLoad, {});
+    const bool nothingRead = recordCount(read.contents.data, read.contents.stickers) == 0;
+    appendAll(data.DayPlanList, std::move(read.contents.data.DayPlanList));
+    appendAll(data.AddressList, std::move(read.contents.data.AddressList));
+    appendAll(data.NoteList, std::move(read.contents.data.NoteList));
+    stickers.insert(stickers.end(), std::make_move_iterator(read.contents.stickers.begin()),
+                    std::make_move_iterator(read.contents.stickers.end()));
+    if (read.unreadable) {
         // Nothing can be copied aside, so the files stay untouched until a restart reads them.
-        m_saver->refuse(outcome.problem);
-        told.prepend(CantRead + QStringLiteral("\n\n") + outcome.problem + QLatin1Char('.'));
-    } else if (error) {
-        told.prepend(loadErrorText(*error, recordCount(data, stickers) == recordsBefore));
+        m_saver->refuse(*read.unreadable);
+        told.prepend(CantRead + QStringLiteral("\n\n") + *read.unreadable + QLatin1Char('.'));
+    } else if (read.error) {
+        told.prepend(loadErrorText(*read.error, nothingRead));
     } else if (told.isEmpty()) {
         m_saver->markLoaded(data);
         try {
@@ -150,12 +188,12 @@ void OrganizerDatabase::load(OrganizerData& data, std::vector<StickerRecord>& st
     if (!told.isEmpty() && !m_saver->refusal().isEmpty() && !m_readOnly)
         told << QStringLiteral("Saving is off until the program is restarted, so that the files are not replaced by "
                                "what could be read.");
-    if (!notice.isEmpty())
-        told << notice;
+    if (!read.notice.isEmpty())
+        told << read.notice;
     if (told.isEmpty())
         return;
     // Only how the dates were read is a warning; anything else is an error.
-    const bool onlyNotice = told.size() == 1 && !notice.isEmpty();
+    const bool onlyNotice = told.size() == 1 && !read.notice.isEmpty();
     m_prompts.messageBox(told.join(QStringLiteral("\n\n")), onlyNotice ? WarningCaption : ErrorCaption,
                          Prompts::Icon::Information, Prompts::Ok);
 }
@@ -220,16 +258,27 @@ void OrganizerDatabase::keepReadOnly(const QString& why)
     m_saver->refuse(why);
 }
 
+ReadOnlyLoad::Reading ReadOnlyLoad::reading(const DatabaseFileSet::Paths& paths,
+                                            const platform::RegionalFormats& formats,
+                                            const platform::TextEncoding& encoding, int currentYear)
+{
+    // The code page's converter keeps state while it converts: the reading opens its own.
+    return
+        [paths, formats, codePage = encoding.legacyCodePage(), currentYear](const DatabaseReader::Progress& progress) {
+            ReadOnlyLoad result;
+            DatabaseReader reader(formats, platform::TextEncoding(codePage), currentYear);
+            const Outcome outcome = readFiles(paths, reader, result.contents.data, result.contents.stickers,
+                                              result.error, result.notice, progress);
+            if (outcome.kind == Outcome::Kind::Unreadable)
+                result.unreadable = outcome.problem;
+            return result;
+        };
+}
+
 ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::RegionalFormats& formats,
                                const platform::TextEncoding& encoding, int currentYear)
 {
-    ReadOnlyLoad result;
-    DatabaseReader reader(formats, encoding, currentYear);
-    const Outcome outcome = readFiles(DatabaseFileSet(dataFolder).currentPaths(), reader, result.contents.data,
-                                      result.contents.stickers, result.error, result.notice);
-    if (outcome.kind == Outcome::Kind::Unreadable)
-        result.unreadable = outcome.problem;
-    return result;
+    return reading(DatabaseFileSet(dataFolder).currentPaths(), formats, encoding, currentYear)({});
 }
 
 ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& today)

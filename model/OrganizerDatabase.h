@@ -2,19 +2,47 @@
 
 #include "model/DatabaseContents.h"
 #include "model/DatabaseFileSet.h"
+#include "model/DatabaseReader.h"
 #include "platform/RegionalFormats.h"
 #include "platform/TextEncoding.h"
 
+#include <QStringList>
 #include <cstdio>
+#include <functional>
 #include <memory>
 
+class DatabaseLoad;
 class DatabaseSaver;
+class QObject;
 class StickerHost;
 
 namespace platform {
 class Clock;
 class Prompts;
 } // namespace platform
+
+// Loads the files of a folder without writing anything, as the command-line modes do.
+struct ReadOnlyLoad
+{
+    DatabaseContents contents;
+    std::optional<LoadError> error;
+    std::optional<QString> unreadable; // why a file of the set could not be opened
+    QString notice;                    // how the dates were read, when not as the file records or the regional form
+
+    static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
+                            const platform::TextEncoding& encoding, int currentYear);
+    // The same reading of these files as a function that owns copies of everything it needs, so
+    // it can run on another thread.
+    using Reading = std::function<ReadOnlyLoad(const DatabaseReader::Progress&)>;
+    static Reading reading(const DatabaseFileSet::Paths& paths, const platform::RegionalFormats& formats,
+                           const platform::TextEncoding& encoding, int currentYear);
+    // With the user's regional formats, code page setting and today's year.
+    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today);
+
+    // Reports a load error, and how the dates were read, to err; the command's exit status: 2
+    // when loading stopped, else 0.
+    int exitStatus(std::FILE* err) const;
+};
 
 // The database files of the data folder as the main window uses them: loading fills the
 // lists and the sticker board, saving writes them back as one crash-safe set, and the user
@@ -41,6 +69,14 @@ public:
 
     // The same with plain sticker records, for callers without a board.
     void load(OrganizerData& data, std::vector<StickerRecord>& stickers);
+
+    // The same load with the reading on a thread of its own, for a window that stays responsive
+    // meanwhile: startLoad finishes an interrupted save and starts reading (done runs on
+    // context's thread when the reading has ended); finishLoad, given what the load's take()
+    // handed over, appends the records and tells the user what the load found, as LoadDatabase.
+    std::unique_ptr<DatabaseLoad> startLoad(QObject& context, std::function<void()> done);
+    void finishLoad(ReadOnlyLoad read, OrganizerData& data, StickerHost& board);
+    void finishLoad(ReadOnlyLoad read, OrganizerData& data, std::vector<StickerRecord>& stickers);
     bool save(const OrganizerData& data, const std::vector<StickerRecord>& stickers);
 
     // Saves the lists and the board as they are now, writing on a thread of its own; what the
@@ -59,6 +95,9 @@ public:
     void keepReadOnly(const QString& why);
 
 private:
+    // What comes before the reading, on the calling thread; what the user is to be told of it is
+    // kept for finishLoad.
+    ReadOnlyLoad::Reading prepareLoad();
     // Copies the files aside and says where; when that fails, or when nothing was read before
     // the error, saving is refused.
     QString loadErrorText(const LoadError& error, bool nothingRead);
@@ -72,22 +111,5 @@ private:
     // would overwrite what was not read), or a commit could not be completed.
     std::unique_ptr<DatabaseSaver> m_saver;
     bool m_readOnly = false;
-};
-
-// Loads the files of a folder without writing anything, as the command-line modes do.
-struct ReadOnlyLoad
-{
-    DatabaseContents contents;
-    std::optional<LoadError> error;
-    std::optional<QString> unreadable; // why a file of the set could not be opened
-    QString notice;                    // how the dates were read, when not as the file records or the regional form
-
-    static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
-                            const platform::TextEncoding& encoding, int currentYear);
-    // With the user's regional formats, code page setting and today's year.
-    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today);
-
-    // Reports a load error, and how the dates were read, to err; the command's exit status: 2
-    // when loading stopped, else 0.
-    int exitStatus(std::FILE* err) const;
+    QStringList m_toldAtLoad;
 };

@@ -90,8 +90,9 @@ TEST_F(FormFixture, TimerAndClosingSaveWhatTheListsHold)
     EXPECT_TRUE(prompts.messages.empty());
 }
 
-// Until the first paint the lists are empty: a close, a command or a key that comes before it
-// waits for the files, so nothing is lost and no empty set is saved over them.
+// Until the first paint the lists are empty: a command or a key that comes before it starts the
+// start-up and the command waits for the files; a close ends without reading them and saves
+// nothing. So nothing is lost and no empty set is saved over them.
 TEST_F(FormFixture, WhatComesBeforeTheDataWaitsForIt)
 {
     const QByteArrayList original{"<CAPTION>Dentist</CAPTION>", "<FIRSTNAME>Ann</FIRSTNAME>", "<CAPTION>Milk</CAPTION>",
@@ -101,9 +102,10 @@ TEST_F(FormFixture, WhatComesBeforeTheDataWaitsForIt)
         const char* name;
         std::function<void(TOrganizerForm&)> act;
         QByteArrayList saved; // besides the original records
+        QStringList firstSteps{"CreateLists", "LoadDatabase"};
     };
     const Case cases[] = {
-        {"close", [](TOrganizerForm& window) { window.close(); }, {}},
+        {"close", [](TOrganizerForm& window) { window.close(); }, {}, {"SaveDatabase", "SaveSettings"}},
         {"command",
          [this](TOrganizerForm& window) {
              prompts.modalAnswers.push_back([](QDialog& dialog) {
@@ -123,7 +125,7 @@ TEST_F(FormFixture, WhatComesBeforeTheDataWaitsForIt)
         window.show();
         ASSERT_FALSE(window.isStarted());
         c.act(window);
-        EXPECT_EQ(window.stepLog().mid(0, 2), QStringList({"CreateLists", "LoadDatabase"}));
+        EXPECT_EQ(window.stepLog().mid(0, 2), c.firstSteps);
         window.close();
         const QByteArray saved = readDatabase(folder.path());
         for (const QByteArray& record : original + c.saved)

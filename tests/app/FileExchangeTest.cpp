@@ -88,6 +88,33 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
 }
 
+// A drop while the files are read waits for their records: the import adds to the loaded lists
+// and the save after it keeps both, never an import into empty lists that the load then replaces.
+TEST_F(FormFixture, FilesDroppedWhileTheDataIsReadAreImportedIntoTheLoadedLists)
+{
+    const QString database = dir.filePath("Database.dat");
+    QFile file(database);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<DAYPLAN>\r\n<CAPTION>Dentist</CAPTION>\r\n<START_DATE>12/13/2026</START_DATE>\r\n</DAYPLAN>\r\n");
+    file.close();
+    QTemporaryDir files;
+    form->show();
+    QTest::keyClick(form.get(), Qt::Key_Shift); // starts the start-up before the first paint
+    ASSERT_TRUE(form->isLoading());
+
+    ASSERT_TRUE(drop(*form, {writeFile(files, "in.ics", Calendar)}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !prompts.messages.empty(); }));
+    EXPECT_TRUE(form->isStarted());
+    EXPECT_EQ(prompts.messages[0].text, "Imported 1 appointment and 0 contacts from 1 file.");
+    ASSERT_EQ(form->data().DayPlanList.count(), 2);
+    EXPECT_EQ(form->data().DayPlanList.at(0).Caption, "Dentist");
+    EXPECT_EQ(form->data().DayPlanList.at(1).Caption, "Review");
+    form->finishSaving();
+    const QByteArray saved = readFile(database);
+    EXPECT_TRUE(saved.contains("<CAPTION>Dentist</CAPTION>"));
+    EXPECT_TRUE(saved.contains("<CAPTION>Review</CAPTION>"));
+}
+
 TEST_F(FormFixture, ImportsOfManyRecordsAreConfirmedFirst)
 {
     showStarted(*form);
