@@ -3,11 +3,14 @@
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
 
 namespace platform {
@@ -31,6 +34,25 @@ QMessageBox::Icon toQtIcon(Prompts::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// A box sized for a short text is narrower than its title bar needs: window managers draw the
+// title in bold beside their buttons and cut it short. The box takes no minimum width of its own,
+// so a spacer in its layout holds it open; it stays within the screen.
+void widenForTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    QFont bold = box.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int titleButtons = 6; // icon, minimise, maximise, close and the gaps between them
+    int width = metrics.horizontalAdvance(box.windowTitle()) + titleButtons * metrics.height();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
 } // namespace
 
 int QtPrompts::messageBox(const QString& text, const QString& caption, Icon icon, int buttons)
@@ -48,6 +70,7 @@ int QtPrompts::messageBox(const QString& text, const QString& caption, Icon icon
         if (buttons & ours)
             shown.emplace_back(ours, box.addButton(qt));
     }
+    widenForTitle(box);
     run(box);
     for (const auto& [ours, button] : shown) {
         if (box.clickedButton() == button)
