@@ -2,12 +2,14 @@
 #include "planner/Pickers.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 using AppointmentFormsTest = PlannerFixture;
 
@@ -169,4 +171,51 @@ TEST_F(AppointmentFormsTest, TypedTimeReplacesTheTimeAndArrowsStillStep)
         EXPECT_EQ(field->time(), QTime(9, 0));
         form->hide();
     }
+}
+
+TEST_F(AppointmentFormsTest, TypedDateReplacesTheDateAndItsSeparatorsStayInTheField)
+{
+    struct Case
+    {
+        const char* typed;
+        QDate expected;
+    };
+    const QDate shown(2026, 6, 1);
+    const Case cases[] = {
+        {"12/20/2026", QDate(2026, 12, 20)},
+        {"2026-12-20", QDate(2026, 12, 20)},
+        {"1/2/2027", QDate(2027, 1, 2)},
+        {"12/20/26", QDate(2026, 12, 20)},
+        {"13/45/2026", shown}, // not a date: kept
+    };
+    for (QDateEdit* field : {editForm.dtpDate(), dateTimeForm.DateTimePicker1()}) {
+        auto* form = qobject_cast<QDialog*>(field->window());
+        for (const Case& c : cases) {
+            openForKeyboard(*form, field);
+            field->setDate(shown);
+            typeKeys(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(QApplication::focusWidget(), field) << "a separator moved the focus in " << c.typed;
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(field->date(), c.expected) << c.typed;
+            EXPECT_NE(QApplication::focusWidget(), field) << "Tab leaves the field after " << c.typed;
+        }
+        form->hide();
+    }
+
+    // The regional form is the user's: day, month and year with dots.
+    platform::RegionalFormats::Format dotted;
+    dotted.order = platform::RegionalFormats::DateOrder::DayMonthYear;
+    dotted.dateSeparator = QLatin1Char('.');
+    QDialog window;
+    QDateEdit* field = planner::pickers::newDatePicker("Date", 120, platform::RegionalFormats(dotted), &window);
+    auto* next = new QLineEdit(&window);
+    QVBoxLayout column(&window);
+    column.addWidget(field);
+    column.addWidget(next);
+    openForKeyboard(window, field);
+    field->setDate(shown);
+    typeKeys(field, QStringLiteral("20.12.2026"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->date(), QDate(2026, 12, 20));
+    EXPECT_EQ(next->text(), QString());
 }
