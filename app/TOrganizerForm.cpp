@@ -41,6 +41,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <utility>
@@ -245,6 +246,8 @@ void TOrganizerForm::FormShow()
             m_stepLog << QLatin1String(step.name);
             (this->*step.run)();
         }
+        // The planner grid, not the page tabs, takes the keys first.
+        m_widgets.PlannerEditor->setFocus(Qt::OtherFocusReason);
         m_birthdays->check();
     });
 }

@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -218,4 +220,41 @@ TEST_F(AppointmentFormsTest, TypedDateReplacesTheDateAndItsSeparatorsStayInTheFi
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_EQ(field->date(), QDate(2026, 12, 20));
     EXPECT_EQ(next->text(), QString());
+}
+
+TEST_F(AppointmentFormsTest, TabAndCtrlTabLeaveTheNoteWithoutATabCharacter)
+{
+    QPlainTextEdit* note = editForm.mmNote();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        openForKeyboard(editForm, note);
+        note->clear();
+        QTest::keyClicks(note, "Bring slides");
+        QTest::keyClick(note, Qt::Key_Tab, modifiers);
+        EXPECT_NE(QApplication::focusWidget(), note) << "modifiers " << int(modifiers);
+        EXPECT_EQ(note->toPlainText(), "Bring slides");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), note);
+        QTest::keyClick(note, Qt::Key_Backtab, modifiers | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), editForm.dtpDate()) << "back to the date";
+    }
+    editForm.hide();
+}
+
+TEST_F(AppointmentFormsTest, CopyMoveGivesTheDateTheKeyboardAtEachShowing)
+{
+    auto* ok = dateTimeForm.findChild<QPushButton*>("OKButton");
+    ASSERT_NE(ok, nullptr);
+    openForKeyboard(dateTimeForm, ok);
+    dateTimeForm.hide();
+
+    dateTimeForm.DateTimePicker1()->setDate(QDate(2026, 6, 1));
+    dateTimeForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dateTimeForm));
+    // The window's own focus: where its keys go once it is active.
+    QWidget* focus = dateTimeForm.focusWidget();
+    EXPECT_EQ(focus, dateTimeForm.DateTimePicker1()) << "not the button of the last showing";
+    typeKeys(focus, "12/20/2026");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(dateTimeForm.DateTimePicker1()->date(), QDate(2026, 12, 20));
+    dateTimeForm.hide();
 }
