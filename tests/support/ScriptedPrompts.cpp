@@ -53,15 +53,17 @@ std::optional<QString> ScriptedPrompts::inputQuery(const QString& caption, const
     return std::nullopt;
 }
 
-QString ScriptedPrompts::openFileName(const QString& caption, const QString&)
+QString ScriptedPrompts::openFileName(const QString& caption, const QString& filter)
 {
     fileCaptions << caption;
+    fileFilters << filter;
     return takeFront(fileAnswers).value_or(QString());
 }
 
-QString ScriptedPrompts::saveFileName(const QString& caption, const QString&)
+QString ScriptedPrompts::saveFileName(const QString& caption, const QString& filter)
 {
     fileCaptions << caption;
+    fileFilters << filter;
     return takeFront(fileAnswers).value_or(QString());
 }
 

@@ -40,6 +40,7 @@ public:
     std::vector<Message> messages;
     QStringList inputCaptions;
     QStringList fileCaptions;
+    QStringList fileFilters;
     QStringList modalWindows; // object names of the windows shown
     int printDialogs = 0;
     std::vector<QColor> colorInitials; // the colour each colour dialog opened on
