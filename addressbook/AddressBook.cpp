@@ -84,12 +84,16 @@ bool AddressBook::eventFilter(QObject* watched, QEvent* event)
         m_errors.run([this] { lwAddressesDblClick(); });
         return true;
     }
-    // Enter does what the double click does.
+    // Enter does what the double click does, Delete deletes the selected contact.
     if (watched == m_widgets.lwAddresses && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<const QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-            !(key->modifiers() & ~Qt::KeypadModifier)) {
+        const bool plain = !(key->modifiers() & ~Qt::KeypadModifier);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && plain) {
             m_errors.run([this] { lwAddressesDblClick(); });
+            return true;
+        }
+        if (key->key() == Qt::Key_Delete && plain) {
+            m_errors.run([this] { DeleteAddressActionExecute(); });
             return true;
         }
     }

@@ -90,7 +90,10 @@ void ContactCommands::SendEMailActionExecute()
         check->setEnabled(!address.isEmpty());
         if (address.isEmpty())
             continue; // its mark stays as it was, and a disabled box does not count
-        check->setText(TEMailToPersonForm::baseCaption(box) + QStringLiteral(" (") + address + QLatin1Char(')'));
+        // An "&" in an address is a character of it, not the box's keyboard letter.
+        QString shown = address;
+        shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        check->setText(TEMailToPersonForm::baseCaption(box) + QStringLiteral(" (") + shown + QLatin1Char(')'));
         if (box == 1)
             check->setChecked(true);
     }

@@ -1,6 +1,7 @@
 #include "addressbook/TFindComputerForm.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -22,6 +23,12 @@ TFindComputerForm::TFindComputerForm(const QString& picturePath, EnumeratorFacto
     m_TreeTreeRes->setMouseTracking(true); // hot tracking
     m_TreeTreeRes->setVisible(false);
     area()->addWidget(m_TreeTreeRes, 1);
+    m_problem = new QLabel(area()->parentWidget());
+    m_problem->setObjectName(QStringLiteral("ProblemLabel"));
+    m_problem->setWordWrap(true);
+    m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_problem->setVisible(false);
+    area()->addWidget(m_problem);
     fixSize();
 }
 
@@ -53,6 +60,8 @@ void TFindComputerForm::BrowseNetwork()
     stopWalk();
     m_TreeTreeRes->clear();
     m_nodes.clear();
+    m_problem->clear();
+    m_problem->setVisible(false);
     auto* root = new QTreeWidgetItem(m_TreeTreeRes, {QStringLiteral("My network")});
     root->setData(0, ImageRole, int(NetworkWalk::RootImage));
     root->setIcon(0, m_images.value(NetworkWalk::RootImage));
@@ -68,7 +77,10 @@ void TFindComputerForm::startWalk()
     const int generation = ++m_generation;
     auto stop = std::make_shared<std::atomic_bool>(false);
     m_browsing = true;
+    // The enumerator is made, used and destroyed on the walk's thread; the window hears of its
+    // nodes and its end through queued calls only.
     std::thread thread([this, generation, stop, make = m_makeEnumerator] {
+        QString problem;
         try {
             if (std::unique_ptr<platform::NetworkEnumerator> enumerator = make ? make() : nullptr) {
                 NetworkWalk walk(
@@ -81,11 +93,13 @@ void TFindComputerForm::startWalk()
                 walk.EnumerateContainer(NetworkWalk::RootNode, NetworkWalk::ScopeGlobalNet, nullptr,
                                         NetworkWalk::TypeDiskAndPrint);
             }
+        } catch (const std::exception& error) {
+            problem = QString::fromLocal8Bit(error.what());
         } catch (...) {
-            // A network that fails leaves the tree as far as it got, as a refused enumeration does.
+            problem = QStringLiteral("unknown error");
         }
         QMetaObject::invokeMethod(
-            this, [this, generation] { walkFinished(generation); }, Qt::QueuedConnection);
+            this, [this, generation, problem] { walkFinished(generation, problem); }, Qt::QueuedConnection);
     });
     m_walks.emplace(generation, Walk{std::move(thread), std::move(stop)});
 }
@@ -109,7 +123,7 @@ void TFindComputerForm::addNode(int generation, const NetworkWalk::Node& node)
     m_nodes.insert(node.id, item);
 }
 
-void TFindComputerForm::walkFinished(int generation)
+void TFindComputerForm::walkFinished(int generation, const QString& problem)
 {
     if (auto walk = m_walks.find(generation); walk != m_walks.end()) {
         walk->second.thread.join(); // it has nothing left to do but return
@@ -119,6 +133,11 @@ void TFindComputerForm::walkFinished(int generation)
         return;
     m_browsing = false;
     unsetCursor();
+    if (!problem.isEmpty()) {
+        // The tree keeps what was found before the failure.
+        m_problem->setText(QStringLiteral("The network can't be browsed: %1.").arg(problem));
+        m_problem->setVisible(true);
+    }
     Q_EMIT browseFinished();
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+class QLabel;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,6 +35,8 @@ public:
     ~TFindComputerForm() override;
 
     QTreeWidget* TreeTreeRes() const { return m_TreeTreeRes; }
+    // Says why the latest walk could not go on; hidden when nothing failed.
+    QLabel* problemLabel() const { return m_problem; }
     const QList<QIcon>& ImageList1() const { return m_images; }
     bool isBrowsing() const { return m_browsing; }
     // The text of the selected node; nullopt when none is selected.
@@ -61,11 +64,13 @@ private:
     void startWalk();
     void stopWalk();
     void addNode(int generation, const NetworkWalk::Node& node);
-    void walkFinished(int generation);
+    // problem: empty when the walk ended normally.
+    void walkFinished(int generation, const QString& problem);
 
     EnumeratorFactory m_makeEnumerator;
     QList<QIcon> m_images;
     QTreeWidget* m_TreeTreeRes;
+    QLabel* m_problem;
     QHash<int, QTreeWidgetItem*> m_nodes;
     std::map<int, Walk> m_walks;
     int m_generation = 0;

@@ -26,7 +26,7 @@ TNETMessageForm::TNETMessageForm(const QString& picturePath, QWidget* parent)
     area()->addLayout(row);
     area()->addStretch();
 
-    auto* note = new QLabel(QStringLiteral("NET message work in Windows NT/2000/XP"), white);
+    auto* note = new QLabel(QStringLiteral("Only a computer that accepts network messages receives it"), white);
     note->setObjectName(QStringLiteral("Label2"));
     QPalette palette = note->palette();
     palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));

@@ -70,7 +70,8 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     const bool parsed = parser.parse(arguments);
     m_agenda = parsed && parser.isSet(agenda);
     QStringList positional = parsed ? parser.positionalArguments() : QStringList();
-    if (m_agenda && positional.size() == 1) {
+    // The first argument is the day; a second is the one out of place.
+    if (m_agenda && !positional.isEmpty()) {
         m_agendaDate = QDate::fromString(positional.takeFirst(), Qt::ISODate);
         if (!m_agendaDate.isValid())
             m_error = QStringLiteral("--agenda needs a date as YYYY-MM-DD.");
@@ -98,6 +99,18 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     if (m_error.isEmpty() &&
         ((parser.isSet(exportIcs) && m_exportIcs.isEmpty()) || (parser.isSet(exportVcf) && m_exportVcf.isEmpty())))
         m_error = QStringLiteral("--export-ics and --export-vcf need a file name.");
+    // One answer per run: a second mode would otherwise be dropped without a word.
+    QStringList modes;
+    for (const QCommandLineOption* mode : {&exportJson, &agenda, &uncompleted, &import})
+        if (parsed && parser.isSet(*mode))
+            modes << QStringLiteral("--") + mode->names().constFirst();
+    if (parsed && (parser.isSet(exportIcs) || parser.isSet(exportVcf)))
+        modes << QStringLiteral("--export-ics/--export-vcf");
+    if (m_error.isEmpty() && modes.size() > 1) {
+        const QString last = modes.takeLast();
+        m_error = QStringLiteral("%1 and %2 can't be used together; give one of them.")
+                      .arg(modes.join(QStringLiteral(", ")), last);
+    }
 }
 
 CommandLine::~CommandLine() = default;

@@ -82,7 +82,7 @@ int run(const CommandLine& commandLine, const platform::Clock& clock, const QStr
 {
     if (!commandLine.isValid()) {
         std::fprintf(err, "%s\n", qPrintable(commandLine.errorText()));
-        return 2;
+        return UsageError;
     }
     const Context context{commandLine, clock, executableDir, out, err};
     const bool answersWithData = !commandLine.helpRequested() && !commandLine.versionRequested();

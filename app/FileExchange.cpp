@@ -27,6 +27,8 @@ const QString ImportCaption = QStringLiteral("Import");
 const QString ExportCaption = QStringLiteral("Export");
 const QString FileFilter = QStringLiteral("Calendar and address book files (*.ics *.vcf);;Calendar files (*.ics);;"
                                           "Address book files (*.vcf)");
+// One kind per file written: the chosen filter gives a bare name its suffix.
+const QString ExportFilter = QStringLiteral("Calendar files (*.ics);;Address book files (*.vcf)");
 
 bool isExchangeFile(const QString& path)
 {
@@ -232,7 +234,7 @@ void FileExchange::importFiles(const QStringList& paths)
 
 void FileExchange::ExportActionExecute()
 {
-    const QString file = m_services.prompts.saveFileName(ExportCaption, FileFilter);
+    const QString file = m_services.prompts.saveFileName(ExportCaption, ExportFilter);
     if (file.isEmpty())
         return;
     const QString suffix = QFileInfo(file).suffix().toLower();

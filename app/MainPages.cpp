@@ -12,6 +12,7 @@
 #include <QCalendarWidget>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollArea>
@@ -52,11 +53,43 @@ QTreeWidget* listView(const char* name)
     return list;
 }
 
-void attachPopup(QAbstractScrollArea* view, QMenu* popup)
+// Shift+F10 and the Menu key open a view's popup menu at its current item, as the right
+// mouse button does under the pointer.
+class PopupKeys : public QObject
+{
+public:
+    PopupKeys(QAbstractItemView* view, QMenu* popup) : QObject(view), m_view(view), m_popup(popup)
+    {
+        view->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return QObject::eventFilter(watched, event);
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        const bool asked = (key->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier) ||
+                           (key->key() == Qt::Key_Menu && modifiers == Qt::NoModifier);
+        if (!asked)
+            return false;
+        const QRect item = m_view->visualRect(m_view->currentIndex());
+        const QPoint at = item.isValid() ? item.bottomLeft() : QPoint(0, 0);
+        m_popup->popup(m_view->viewport()->mapToGlobal(at));
+        return true;
+    }
+
+private:
+    QAbstractItemView* m_view;
+    QMenu* m_popup;
+};
+
+void attachPopup(QAbstractItemView* view, QMenu* popup)
 {
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(view, &QWidget::customContextMenuRequested, popup,
                      [view, popup](const QPoint& pos) { popup->popup(view->viewport()->mapToGlobal(pos)); });
+    new PopupKeys(view, popup);
 }
 
 // The clock panel keeps the design's positions, and what sits on it follows the panel's width:

@@ -42,6 +42,7 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
 #include <utility>
@@ -269,6 +270,8 @@ void TOrganizerForm::showData()
             ShowAllNotesActionExecute();
         }
         runSteps(std::begin(steps), std::end(steps));
+        // The planner grid, not the page tabs, takes the keys first.
+        m_widgets.PlannerEditor->setFocus(Qt::OtherFocusReason);
         m_birthdays->check();
     });
     markStarted();

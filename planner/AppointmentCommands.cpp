@@ -8,22 +8,12 @@
 
 namespace planner {
 
-namespace {
-
-// A time as the pickers hold it: to the second.
-QTime toSecond(const QTime& time)
-{
-    return QTime(time.hour(), time.minute(), time.second());
-}
-
-} // namespace
-
-AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock,
+AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list,
                                          const platform::RegionalFormats& formats, platform::Prompts& prompts,
                                          OnFirstUse<TEditAppointmentForm> editForm,
                                          OnFirstUse<TSelectDateTimeForm> dateTimeForm, Steps steps)
-    : m_grid(grid), m_list(list), m_clock(clock), m_formats(formats), m_prompts(prompts),
-      m_editForm(std::move(editForm)), m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
+    : m_grid(grid), m_list(list), m_formats(formats), m_prompts(prompts), m_editForm(std::move(editForm)),
+      m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
 {
 }
 
@@ -119,10 +109,11 @@ std::optional<int> AppointmentCommands::takenRowOrComplain()
     return std::nullopt;
 }
 
-std::optional<AppointmentCommands::Target> AppointmentCommands::askTarget()
+std::optional<AppointmentCommands::Target> AppointmentCommands::askTarget(int index)
 {
-    const QTime now = toSecond(m_clock.timeOfDay());
-    m_dateTimeForm->fill({m_grid.selectedDate(), now, now});
+    // The appointment's own times: a copy or move most often changes only the day.
+    const TDayPlan& plan = m_list.at(index);
+    m_dateTimeForm->fill({m_grid.selectedDate(), plan.StartTime.time(), plan.EndTime.time()});
     if (m_prompts.showModal(*m_dateTimeForm) != QDialog::Accepted)
         return std::nullopt;
     return m_dateTimeForm->values();
@@ -134,7 +125,7 @@ void AppointmentCommands::placeTakenAppointment(const std::function<void(int, co
     if (!index)
         return;
     const TDayPlanList::Handle taken = m_list.handle(*index);
-    const std::optional<Target> target = askTarget();
+    const std::optional<Target> target = askTarget(*index);
     if (!target)
         return;
     const int at = m_list.find(taken);

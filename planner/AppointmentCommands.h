@@ -29,10 +29,9 @@ public:
         std::function<void()> refreshUncompleted;
     };
 
-    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::Clock& clock,
-                        const platform::RegionalFormats& formats, platform::Prompts& prompts,
-                        OnFirstUse<TEditAppointmentForm> editForm, OnFirstUse<TSelectDateTimeForm> dateTimeForm,
-                        Steps steps);
+    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::RegionalFormats& formats,
+                        platform::Prompts& prompts, OnFirstUse<TEditAppointmentForm> editForm,
+                        OnFirstUse<TSelectDateTimeForm> dateTimeForm, Steps steps);
 
     void AddAppointmentActionExecute();
     void EditAppointmentActionExecute();
@@ -53,15 +52,14 @@ private:
 
     // The appointment of the current row; reports "This time is clear" for a free row.
     std::optional<int> takenRowOrComplain();
-    // Asks where to copy or move to; nothing when cancelled.
-    std::optional<Target> askTarget();
+    // Asks where to copy or move the appointment at index to; nothing when cancelled.
+    std::optional<Target> askTarget(int index);
     // Copy and move: the taken row's appointment and the chosen target, unless either is refused.
     void placeTakenAppointment(const std::function<void(int index, const Target& target)>& place);
     void showDayAndSave();
 
     PlannerGrid& m_grid;
     TDayPlanList& m_list;
-    const platform::Clock& m_clock;
     const platform::RegionalFormats& m_formats;
     platform::Prompts& m_prompts;
     OnFirstUse<TEditAppointmentForm> m_editForm;

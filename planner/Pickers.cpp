@@ -23,7 +23,7 @@ QTimeEdit* newTimePicker(const QString& name, int width, const platform::Regiona
 
 QDateEdit* newDatePicker(const QString& name, int width, const platform::RegionalFormats& formats, QWidget* parent)
 {
-    auto* picker = new DateField(parent);
+    auto* picker = new DateField(formats, parent);
     picker->setObjectName(name);
     picker->setDisplayFormat(texts::shortDateFormat(formats));
     picker->setCalendarPopup(true);

@@ -3,6 +3,7 @@
 #include "platform/Colours.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -63,6 +64,8 @@ void PlannerGrid::configure()
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setDefaultSectionSize(RowHeight);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid as it leaves any field; the arrows move within it.
+    grid->setTabKeyNavigation(false);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setShowGrid(true);
@@ -87,7 +90,9 @@ void PlannerGrid::configure()
     connect(grid, &QTableWidget::currentCellChanged, this, [grid](int row, int column) {
         if (row >= 0 && column == 0)
             grid->setCurrentCell(row, 1);
+        grid->viewport()->update(); // the focus mark moves with the row
     });
+    grid->installEventFilter(this);
     grid->setCurrentCell(0, 1);
 }
 
@@ -142,6 +147,18 @@ bool PlannerGrid::isPastRow(int row) const
     return m_clock.timeOfDay() > rowStart(row);
 }
 
+bool PlannerGrid::hasFocusMark(int row) const
+{
+    return m_PlannerEditor->hasFocus() && row == m_PlannerEditor->currentRow();
+}
+
+bool PlannerGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        m_PlannerEditor->viewport()->update();
+    return QObject::eventFilter(watched, event);
+}
+
 void PlannerGrid::PlannerEditorDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) const
 {
     using namespace platform::Colours;
@@ -151,7 +168,10 @@ void PlannerGrid::PlannerEditorDrawCell(QPainter& painter, int column, int row, 
                      QBrush(shade, Qt::DiagCrossPattern));
 
     QColor text = toQColor(m_maps.RowColor[std::size_t(row)]);
-    if (column == 0) {
+    if (column == 0 && hasFocusMark(row)) {
+        painter.fillRect(rect, toQColor(clHighlight));
+        text = toQColor(clHighlightText);
+    } else if (column == 0) {
         painter.fillRect(rect, toQColor(row <= LastMorningRow ? clInactiveCaption : clActiveCaption));
         text = toQColor(clCaptionText);
     } else if (selected) {

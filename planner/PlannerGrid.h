@@ -37,6 +37,12 @@ public:
 
     // Past rows of the selected date are drawn hatched, decided from the clock at draw time.
     bool isPastRow(int row) const;
+    // While the grid has the keyboard, the current row's time is drawn highlighted: the value
+    // cell alone does not show where the keyboard is when the row is empty.
+    bool hasFocusMark(int row) const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void configure();

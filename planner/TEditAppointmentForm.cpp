@@ -6,6 +6,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -56,6 +57,9 @@ QWidget* TEditAppointmentForm::newGeneralPage(const platform::RegionalFormats& f
     m_mmNote->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_mmNote->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_mmNote->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A note has no use for tab characters: Tab, and Ctrl+Tab as in other editors, leave it.
+    m_mmNote->setTabChangesFocus(true);
+    m_mmNote->installEventFilter(this);
 
     auto* grid = new QGridLayout(page);
     grid->addWidget(m_Image1, 0, 0);
@@ -102,6 +106,19 @@ void TEditAppointmentForm::setPicture(const QIcon& picture)
 void TEditAppointmentForm::StartTimeEditChange()
 {
     m_EndTimeEdit->setTime(m_StartTimeEdit->time());
+}
+
+bool TEditAppointmentForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_mmNote && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            key->modifiers().testFlag(Qt::ControlModifier)) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TEditAppointmentForm::showEvent(QShowEvent* event)

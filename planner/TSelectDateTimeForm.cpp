@@ -83,6 +83,9 @@ void TSelectDateTimeForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     loadSidePicture();
+    // Not the button pressed the last time: typing goes into the fields, and a stray Space
+    // does not confirm.
+    m_DateTimePicker1->setFocus(Qt::OtherFocusReason);
 }
 
 // The picture lies outside the program: a missing or broken file shows no picture and the

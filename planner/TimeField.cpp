@@ -5,16 +5,11 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <utility>
 
 namespace planner {
 
 namespace {
-
-// Digits, separators and the letters of AM/PM designators make up a typed time.
-bool isTimeCharacter(QChar c)
-{
-    return c.isDigit() || c.isLetter() || c == QLatin1Char(':') || c == QLatin1Char('.') || c == QLatin1Char(' ');
-}
 
 bool isModifierKey(int key)
 {
@@ -24,24 +19,19 @@ bool isModifierKey(int key)
 
 } // namespace
 
-TimeField::TimeField(platform::RegionalFormats formats, QWidget* parent)
-    : QTimeEdit(parent), m_formats(std::move(formats))
-{
-}
-
-bool TimeField::focusNextPrevChild(bool next)
+template <typename Edit> bool TypedOverField<Edit>::focusNextPrevChild(bool next)
 {
     finishTyping();
     // Past the section walk of the base class: Tab belongs to the window's fields.
     return QAbstractSpinBox::focusNextPrevChild(next);
 }
 
-void TimeField::keyPressEvent(QKeyEvent* event)
+template <typename Edit> void TypedOverField<Edit>::keyPressEvent(QKeyEvent* event)
 {
     const QString text = event->text();
     const bool plain = !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
-    if (plain && text.size() == 1 && isTimeCharacter(text.front())) {
-        // The first character typed replaces the whole time; the rest is read when typing ends.
+    if (plain && text.size() == 1 && isTypedCharacter(text.front())) {
+        // The first character typed replaces the whole value; the rest is read when typing ends.
         if (!m_typing)
             m_typed.clear();
         m_typing = true;
@@ -58,51 +48,76 @@ void TimeField::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (m_typing && event->key() == Qt::Key_Escape) {
-        m_typed.clear(); // not a time: the field shows its own again
+        m_typed.clear(); // not a value: the field shows its own again
         finishTyping();
         return;
     }
     finishTyping();
-    QTimeEdit::keyPressEvent(event);
+    Edit::keyPressEvent(event);
 }
 
-void TimeField::focusOutEvent(QFocusEvent* event)
+template <typename Edit> void TypedOverField<Edit>::focusOutEvent(QFocusEvent* event)
 {
     finishTyping();
-    QTimeEdit::focusOutEvent(event);
+    Edit::focusOutEvent(event);
 }
 
-void TimeField::stepBy(int steps)
+template <typename Edit> void TypedOverField<Edit>::stepBy(int steps)
 {
     finishTyping();
-    QTimeEdit::stepBy(steps);
+    Edit::stepBy(steps);
 }
 
 // The typed text bypasses the section editor, which would force each keystroke into the
 // display format's sections.
-void TimeField::showTyped()
+template <typename Edit> void TypedOverField<Edit>::showTyped()
 {
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(m_typed);
-    lineEdit()->setCursorPosition(int(m_typed.size()));
+    const QSignalBlocker quiet(this->lineEdit());
+    this->lineEdit()->setText(m_typed);
+    this->lineEdit()->setCursorPosition(int(m_typed.size()));
 }
 
-void TimeField::finishTyping()
+template <typename Edit> void TypedOverField<Edit>::finishTyping()
 {
     if (!m_typing)
         return;
     m_typing = false;
-    const std::optional<QTime> typed = texts::parseTime(m_formats, m_typed);
-    m_typed.clear();
-    if (typed)
-        setTime(*typed);
-    const QSignalBlocker quiet(lineEdit());
-    lineEdit()->setText(textFromDateTime(dateTime()));
+    const QString typed = std::exchange(m_typed, QString());
+    if (!typed.isEmpty())
+        takeTyped(typed);
+    const QSignalBlocker quiet(this->lineEdit());
+    this->lineEdit()->setText(this->textFromDateTime(this->dateTime()));
 }
 
-bool DateField::focusNextPrevChild(bool next)
+template class TypedOverField<QTimeEdit>;
+template class TypedOverField<QDateEdit>;
+
+TimeField::TimeField(platform::RegionalFormats formats, QWidget* parent) : TypedOverField(std::move(formats), parent) {}
+
+// Digits, separators and the letters of AM/PM designators make up a typed time.
+bool TimeField::isTypedCharacter(QChar c) const
 {
-    return QAbstractSpinBox::focusNextPrevChild(next);
+    return c.isDigit() || c.isLetter() || c == QLatin1Char(':') || c == QLatin1Char('.') || c == QLatin1Char(' ');
+}
+
+void TimeField::takeTyped(const QString& typed)
+{
+    if (const std::optional<QTime> time = texts::parseTime(formats(), typed))
+        setTime(*time);
+}
+
+DateField::DateField(platform::RegionalFormats formats, QWidget* parent) : TypedOverField(std::move(formats), parent) {}
+
+// Digits and whatever separates them: "/", ".", "-" or a space, as the regional form has it.
+bool DateField::isTypedCharacter(QChar c) const
+{
+    return c.isDigit() || c.isPunct() || c == QLatin1Char(' ');
+}
+
+void DateField::takeTyped(const QString& typed)
+{
+    if (const std::optional<QDate> date = formats().parseShortDate(typed.trimmed(), this->date().year()))
+        setDate(*date);
 }
 
 } // namespace planner

@@ -7,23 +7,32 @@
 
 namespace planner {
 
-// A time picker the keyboard can drive as a field of its window: Tab and Shift+Tab go to the
-// neighbouring field, a time typed over it in the regional form or as 24-hour "21:45" replaces
-// the whole time, and the arrows step the section under the cursor.
-class TimeField : public QTimeEdit
+// A date or time picker the keyboard can drive as a field of its window: Tab and Shift+Tab go to
+// the neighbouring field, a value typed over it replaces the whole value (separators included,
+// which the section editor would take as a jump to the next field), and the arrows step the
+// section under the cursor.
+template <typename Edit> class TypedOverField : public Edit
 {
 public:
-    explicit TimeField(platform::RegionalFormats formats, QWidget* parent = nullptr);
-
     void stepBy(int steps) override;
 
 protected:
+    explicit TypedOverField(platform::RegionalFormats formats, QWidget* parent)
+        : Edit(parent), m_formats(std::move(formats))
+    {
+    }
+
+    const platform::RegionalFormats& formats() const { return m_formats; }
+    virtual bool isTypedCharacter(QChar c) const = 0;
+    // Takes the typed text when it reads as a value; otherwise the field keeps its value.
+    virtual void takeTyped(const QString& typed) = 0;
+
     bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // Takes the typed time when it reads as one; either way the field shows its time again.
+    // Either way the field shows its value again.
     void finishTyping();
     void showTyped();
 
@@ -32,14 +41,27 @@ private:
     bool m_typing = false;
 };
 
-// A date picker whose Tab goes to the next field rather than to the next date section.
-class DateField : public QDateEdit
+// A time in the regional long form or as 24-hour "21:45".
+class TimeField : public TypedOverField<QTimeEdit>
 {
 public:
-    using QDateEdit::QDateEdit;
+    explicit TimeField(platform::RegionalFormats formats, QWidget* parent = nullptr);
 
 protected:
-    bool focusNextPrevChild(bool next) override;
+    bool isTypedCharacter(QChar c) const override;
+    void takeTyped(const QString& typed) override;
+};
+
+// A date in the regional short form or ISO "2026-12-20"; one- and two-digit years fall within
+// fifty years of the date shown.
+class DateField : public TypedOverField<QDateEdit>
+{
+public:
+    explicit DateField(platform::RegionalFormats formats, QWidget* parent = nullptr);
+
+protected:
+    bool isTypedCharacter(QChar c) const override;
+    void takeTyped(const QString& typed) override;
 };
 
 } // namespace planner

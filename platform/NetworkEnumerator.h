@@ -3,6 +3,7 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace platform {
@@ -39,12 +40,20 @@ public:
     virtual bool next(std::vector<NetResource>& batch) = 0;
 };
 
+// Thrown by an enumerator when the network can't be browsed at all; the text is for the user.
+class NetworkError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Opens enumerations of the network; called from the walk's own thread.
 class NetworkEnumerator
 {
 public:
     virtual ~NetworkEnumerator() = default;
-    // container null: the top of the network. Null when the container can't be opened.
+    // container null: the top of the network. Null when the container can't be opened; throws
+    // NetworkError when nothing of the network can be reached.
     virtual std::unique_ptr<NetworkEnumeration> open(const NetResource* container) = 0;
 };
 

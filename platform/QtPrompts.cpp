@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <algorithm>
 #include <cstdio>
@@ -106,9 +107,22 @@ QString QtPrompts::fileName(const QString& caption, const QString& filter, const
     QFileDialog dialog(m_parent, caption, folder, filter);
     dialog.setFileMode(QFileDialog::FileMode(fileMode));
     dialog.setAcceptMode(QFileDialog::AcceptMode(acceptMode));
+    if (acceptMode == QFileDialog::AcceptSave) {
+        // A name typed without a suffix takes the chosen filter's, so the file is of that kind.
+        const auto follow = [&dialog](const QString& chosen) { dialog.setDefaultSuffix(filterSuffix(chosen)); };
+        follow(dialog.selectedNameFilter());
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+    }
     if (run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().constFirst();
+}
+
+QString QtPrompts::filterSuffix(const QString& filter)
+{
+    static const QRegularExpression onePattern(QStringLiteral("\\(\\*\\.([^ *.()]+)\\)$"));
+    const QRegularExpressionMatch match = onePattern.match(filter.trimmed());
+    return match.hasMatch() ? match.captured(1) : QString();
 }
 
 bool QtPrompts::printDialog(QPrinter& printer)

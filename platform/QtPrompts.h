@@ -23,6 +23,10 @@ public:
     void quit() override;
     int openWindows() const override { return int(m_open.size()); }
 
+    // The suffix of a name filter with one pattern ("Calendar files (*.ics)" gives "ics"); empty
+    // for a filter of several.
+    static QString filterSuffix(const QString& filter);
+
 private:
     struct Open
     {

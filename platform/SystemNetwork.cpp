@@ -1,3 +1,4 @@
+#include "platform/NetworkInterfaces.h"
 #include "platform/SmbNetwork.h"
 
 #include <QDeadlineTimer>
@@ -123,6 +124,8 @@ public:
             return std::nullopt;
         const std::lock_guard<std::mutex> locked(smbLock());
         Context& context = level == Level::Server ? m_shares : m_browse;
+        if (!context && !hasAddressedInterface())
+            throw NetworkError("Could not determine network interfaces");
         if (!context)
             context = newContext(*smb, level != Level::Server);
         if (!context)

@@ -6,6 +6,7 @@
 #include "platform/NetMessageSender.h"
 #include "tests/support/RecordingLinks.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -175,6 +176,19 @@ TEST_F(ContactCommandsTest, EMailBoxesFollowTheContactAndKeepTheUsersMarks)
     EXPECT_EQ(prompts.modalWindows.count("EMailToPersonForm"), 5);
 }
 
+TEST_F(ContactCommandsTest, AnAmpersandInAnAddressIsShownAndReadAsOne)
+{
+    add("Bob", [](TAddress& bob) { bob.EMail1 = "bob&co@qov-labs.example"; });
+    listAndSelect(0);
+    sendEMail([&] {
+        QAccessibleInterface* read = QAccessible::queryAccessibleInterface(box(1));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(QAccessible::Name), "Personal e-mail 1 (bob&co@qov-labs.example)");
+        EXPECT_EQ(box(1)->shortcut(), QKeySequence()) << "no letter of the address is a mnemonic";
+    });
+    EXPECT_EQ(links.opened, QStringList{"MailTo:bob%26co@qov-labs.example"});
+}
+
 TEST_F(ContactCommandsTest, NetMessageGoesToTheNetworkAddressOnlyOnOk)
 {
     add("Ann", [](TAddress& ann) { ann.NetAddr = "ANNPC"; });
@@ -194,6 +208,9 @@ TEST_F(ContactCommandsTest, NetMessageGoesToTheNetworkAddressOnlyOnOk)
     });
     contact.NETMessageActionExecute();
     EXPECT_TRUE(sender.sent.empty()) << "Cancel sends nothing";
+    const auto* note = messageForm.findChild<QLabel*>("Label2");
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(note->text().contains("Windows")) << "the note speaks of the system the program runs on";
 
     prompts.modalAnswers.push_back([&](QDialog&) {
         EXPECT_EQ(messageForm.MessageTextEdit()->text(), "Lunch at one? \"yes\" & no;") << "kept from the last use";

@@ -1,5 +1,6 @@
 #include "addressbook/TFindComputerForm.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,7 +28,8 @@ struct FakeNetwork
     std::mutex lock;
     QStringList opened;
     bool openedOnTheWindowsThread = false;
-    std::shared_future<void> gate; // when valid, the top waits for it
+    std::shared_future<void> gate;  // when valid, the top waits for it
+    std::optional<QString> failing; // the container whose opening throws, as a network without interfaces
 
     class Enumeration : public platform::NetworkEnumeration
     {
@@ -63,6 +65,8 @@ struct FakeNetwork
             }
             if (!container && m_network.gate.valid())
                 m_network.gate.wait();
+            if (key == m_network.failing)
+                throw platform::NetworkError("Could not determine network interfaces");
             const auto found = m_network.containers.find(key);
             if (found == m_network.containers.end())
                 return nullptr;
@@ -200,6 +204,40 @@ TEST_F(FindComputerFormTest, AnswersWhileTheWalkWaitsAndARefusingNetworkLeavesTh
     EXPECT_FALSE(form.isBrowsing());
     EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
     EXPECT_EQ(describe(form.TreeTreeRes()->topLevelItem(0)), QStringList{"My network/3"});
+}
+
+TEST_F(FindComputerFormTest, AWalkThatFailsOnItsThreadSaysSoInTheWindowAndKeepsWhatItFound)
+{
+    struct Case
+    {
+        QString failing;
+        QStringList tree;
+    };
+    const Case cases[] = {
+        {"", {"My network/3"}},
+        {"Windows Network", {"My network/3", "  Windows Network/2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing.toStdString());
+        network.failing = c.failing;
+        showAndWait();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_FALSE(form.isBrowsing());
+        EXPECT_EQ(describe(form.TreeTreeRes()->topLevelItem(0)), c.tree);
+        QStringList shown;
+        for (const QLabel* label : form.findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                shown << label->text();
+        EXPECT_TRUE(shown.contains("The network can't be browsed: Could not determine network interfaces."))
+            << shown.join(" | ").toStdString();
+        form.reject();
+    }
+    // A walk that works again clears the message.
+    network.failing.reset();
+    showAndWait();
+    EXPECT_NE(find("PEER"), nullptr);
+    for (const QLabel* label : form.findChildren<QLabel*>())
+        EXPECT_FALSE(label->isVisible() && label->text().contains("browsed")) << label->text().toStdString();
 }
 
 TEST(FindComputerForm, ClosingStopsTheWalkAndItsLateNodesAreDropped)

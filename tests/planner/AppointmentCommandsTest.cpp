@@ -170,8 +170,8 @@ TEST_F(AppointmentCommandsTest, CopyIsBlackAndOpenWhileMoveKeepsBoth)
     const auto pickTarget = [&](QTime start) {
         answer<TSelectDateTimeForm>(true, [=](TSelectDateTimeForm& form) {
             EXPECT_EQ(form.DateTimePicker1()->date(), today());
-            EXPECT_EQ(form.StartTimeEdit()->time(), QTime(14, 10)) << "preset to the time of day";
-            EXPECT_EQ(form.EndTimeEdit()->time(), QTime(14, 10));
+            EXPECT_EQ(form.StartTimeEdit()->time(), QTime(10, 0)) << "preset to the appointment's own times";
+            EXPECT_EQ(form.EndTimeEdit()->time(), QTime(11, 0));
             form.DateTimePicker1()->setDate(target);
             form.StartTimeEdit()->setTime(start);
         });

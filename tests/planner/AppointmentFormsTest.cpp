@@ -2,12 +2,16 @@
 #include "planner/Pickers.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 using AppointmentFormsTest = PlannerFixture;
 
@@ -169,4 +173,88 @@ TEST_F(AppointmentFormsTest, TypedTimeReplacesTheTimeAndArrowsStillStep)
         EXPECT_EQ(field->time(), QTime(9, 0));
         form->hide();
     }
+}
+
+TEST_F(AppointmentFormsTest, TypedDateReplacesTheDateAndItsSeparatorsStayInTheField)
+{
+    struct Case
+    {
+        const char* typed;
+        QDate expected;
+    };
+    const QDate shown(2026, 6, 1);
+    const Case cases[] = {
+        {"12/20/2026", QDate(2026, 12, 20)},
+        {"2026-12-20", QDate(2026, 12, 20)},
+        {"1/2/2027", QDate(2027, 1, 2)},
+        {"12/20/26", QDate(2026, 12, 20)},
+        {"13/45/2026", shown}, // not a date: kept
+    };
+    for (QDateEdit* field : {editForm.dtpDate(), dateTimeForm.DateTimePicker1()}) {
+        auto* form = qobject_cast<QDialog*>(field->window());
+        for (const Case& c : cases) {
+            openForKeyboard(*form, field);
+            field->setDate(shown);
+            typeKeys(field, QString::fromLatin1(c.typed));
+            EXPECT_EQ(QApplication::focusWidget(), field) << "a separator moved the focus in " << c.typed;
+            QTest::keyClick(field, Qt::Key_Tab);
+            EXPECT_EQ(field->date(), c.expected) << c.typed;
+            EXPECT_NE(QApplication::focusWidget(), field) << "Tab leaves the field after " << c.typed;
+        }
+        form->hide();
+    }
+
+    // The regional form is the user's: day, month and year with dots.
+    platform::RegionalFormats::Format dotted;
+    dotted.order = platform::RegionalFormats::DateOrder::DayMonthYear;
+    dotted.dateSeparator = QLatin1Char('.');
+    QDialog window;
+    QDateEdit* field = planner::pickers::newDatePicker("Date", 120, platform::RegionalFormats(dotted), &window);
+    auto* next = new QLineEdit(&window);
+    QVBoxLayout column(&window);
+    column.addWidget(field);
+    column.addWidget(next);
+    openForKeyboard(window, field);
+    field->setDate(shown);
+    typeKeys(field, QStringLiteral("20.12.2026"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(field->date(), QDate(2026, 12, 20));
+    EXPECT_EQ(next->text(), QString());
+}
+
+TEST_F(AppointmentFormsTest, TabAndCtrlTabLeaveTheNoteWithoutATabCharacter)
+{
+    QPlainTextEdit* note = editForm.mmNote();
+    for (const Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+        openForKeyboard(editForm, note);
+        note->clear();
+        QTest::keyClicks(note, "Bring slides");
+        QTest::keyClick(note, Qt::Key_Tab, modifiers);
+        EXPECT_NE(QApplication::focusWidget(), note) << "modifiers " << int(modifiers);
+        EXPECT_EQ(note->toPlainText(), "Bring slides");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), note);
+        QTest::keyClick(note, Qt::Key_Backtab, modifiers | Qt::ShiftModifier);
+        EXPECT_EQ(QApplication::focusWidget(), editForm.dtpDate()) << "back to the date";
+    }
+    editForm.hide();
+}
+
+TEST_F(AppointmentFormsTest, CopyMoveGivesTheDateTheKeyboardAtEachShowing)
+{
+    auto* ok = dateTimeForm.findChild<QPushButton*>("OKButton");
+    ASSERT_NE(ok, nullptr);
+    openForKeyboard(dateTimeForm, ok);
+    dateTimeForm.hide();
+
+    dateTimeForm.DateTimePicker1()->setDate(QDate(2026, 6, 1));
+    dateTimeForm.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dateTimeForm));
+    // The window's own focus: where its keys go once it is active.
+    QWidget* focus = dateTimeForm.focusWidget();
+    EXPECT_EQ(focus, dateTimeForm.DateTimePicker1()) << "not the button of the last showing";
+    typeKeys(focus, "12/20/2026");
+    QTest::keyClick(focus, Qt::Key_Return);
+    EXPECT_EQ(dateTimeForm.DateTimePicker1()->date(), QDate(2026, 12, 20));
+    dateTimeForm.hide();
 }

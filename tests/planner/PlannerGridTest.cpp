@@ -2,10 +2,12 @@
 #include "planner/PlannerRows.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <numeric>
 
 using planner::RowCount;
@@ -281,6 +283,7 @@ TEST_F(PlannerGridTest, KeyColumnIsSplitAfterNoonAndTextTakesTheRowColour)
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     grid.clearSelection();
+    grid.clearFocus(); // the focus mark aside
     const QImage image = grid.viewport()->grab().toImage();
 
     const auto keyBackground = [&](int row) {
@@ -348,4 +351,44 @@ TEST_F(PlannerGridTest, EnterInTheNotCompletedListShowsTheItemsDay)
     QTest::keyClick(&notCompleted, Qt::Key_Return);
     EXPECT_EQ(calendar.selectedDate(), old);
     EXPECT_EQ(cell(21), "old");
+}
+
+TEST_F(PlannerGridTest, TabLeavesTheGridAndTheCurrentRowsTimeShowsTheFocus)
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* after = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(&grid);
+    layout->addWidget(after);
+    grid.setMinimumHeight(18 * RowCount + 10);
+    QWidget::setTabOrder(before, &grid);
+    QWidget::setTabOrder(&grid, after);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    selectRow(3);
+    grid.setFocus(Qt::TabFocusReason);
+
+    const auto keyColour = [&](int row) {
+        const QImage image = grid.viewport()->grab().toImage();
+        return QColor(image.pixel(60, row * 18 + 12)); // right of the key text
+    };
+    const QColor highlight = platform::Colours::toQColor(platform::Colours::clHighlight);
+    EXPECT_EQ(keyColour(3), highlight) << "the focused row's time";
+    EXPECT_NE(keyColour(4), highlight);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(grid.currentRow(), 4) << "the arrows move in the grid";
+    EXPECT_EQ(keyColour(4), highlight);
+    EXPECT_NE(keyColour(3), highlight);
+
+    QTest::keyClick(&grid, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "one Tab leaves the grid";
+    EXPECT_NE(keyColour(4), highlight) << "no focus mark without the focus";
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), &grid);
+    QTest::keyClick(&grid, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before);
+    layout->removeWidget(&grid);
+    grid.setParent(nullptr); // the fixture owns it
 }
