@@ -64,6 +64,7 @@ public:
     std::optional<QColor> colorDialog(const QColor&) override { return {}; }
     std::optional<QFont> fontDialog(const QFont&) override { return {}; }
     int showModal(QDialog&, OnQuit) override { return 0; }
+    int showProgress(QDialog&) override { return 0; }
     void quit() override {}
     int openWindows() const override { return 0; }
 };
