@@ -18,6 +18,7 @@ class ActionManager;
 class AddressBook;
 class BirthdayReminder;
 class ContactCommands;
+class FileExchange;
 class NotesPage;
 class OrganizerDatabase;
 class QAction;
@@ -88,6 +89,9 @@ public:
     void Timer1Timer();
     void BodyControlChange(int index);
     void CoolTrayIcon1DblClick();
+    // Imports calendar and address-book files handed to the program (the desktop's "Open with"),
+    // as "File > Import..." does, once the start-up steps have loaded the lists.
+    void openFiles(const QStringList& paths);
     void acExitExecute();
     void AboutActionExecute();
     void CustomizeActionBars1Execute();
@@ -181,6 +185,7 @@ private:
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
     std::unique_ptr<NotesPage> m_notesPage;
+    FileExchange* m_fileExchange = nullptr;
     QStringList m_stepLog;
     QString m_customizationFile;
     bool m_started = false;
