@@ -1,6 +1,8 @@
 #include "app/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -21,6 +23,20 @@ void addToolkitOptions(QCommandLineParser& parser)
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+}
+
+// Absolute, so that a window already open on the folder, started elsewhere, finds them too; a
+// launcher that gives addresses gives file: ones.
+QStringList openedFiles(const QStringList& arguments)
+{
+    QStringList files;
+    for (const QString& argument : arguments) {
+        const QUrl url(argument);
+        const QString path = url.isLocalFile() ? url.toLocalFile() : argument;
+        if (!path.isEmpty())
+            files << QFileInfo(path).absoluteFilePath();
+    }
+    return files;
 }
 
 } // namespace
@@ -64,7 +80,9 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     parser.addOption(exportVcf);
     parser.addPositionalArgument(QStringLiteral("DATE"), QStringLiteral("The day of --agenda."),
                                  QStringLiteral("[DATE]"));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("More files for --import."),
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Calendar (.ics) and address book (.vcf) files to import in the "
+                                                "window, or more files for --import."),
                                  QStringLiteral("[FILE...]"));
     addToolkitOptions(parser);
     const bool parsed = parser.parse(arguments);
@@ -82,6 +100,12 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
         m_importFiles.removeAll(QString());
         if (m_importFiles.isEmpty())
             m_error = QStringLiteral("--import needs a file name.");
+    }
+    const bool otherMode = parser.isSet(help) || parser.isSet(version) || parser.isSet(exportJson) || m_agenda ||
+                           parser.isSet(uncompleted) || parser.isSet(exportIcs) || parser.isSet(exportVcf);
+    if (parsed && !otherMode && !positional.isEmpty()) {
+        m_openFiles = openedFiles(positional);
+        positional.clear();
     }
     if (!parsed)
         m_error = parser.errorText();

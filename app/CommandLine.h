@@ -30,6 +30,9 @@ public:
     // Add the files' appointments and contacts to the data folder and end.
     bool importRequested() const { return !m_importFiles.isEmpty(); }
     QStringList importFiles() const { return m_importFiles; }
+    // Files to import in the window (the desktop's "Open with"), as absolute paths; they go to
+    // the window already open on the data folder when there is one.
+    QStringList openFiles() const { return m_openFiles; }
     // Write every appointment (iCalendar) or contact (vCard) to a file and end; empty when not asked.
     QString exportIcsFile() const { return m_exportIcs; }
     QString exportVcfFile() const { return m_exportVcf; }
@@ -56,6 +59,7 @@ private:
     bool m_uncompleted = false;
     QDate m_agendaDate;
     QStringList m_importFiles;
+    QStringList m_openFiles;
     QString m_exportIcs;
     QString m_exportVcf;
 };

@@ -198,15 +198,16 @@ void TOrganizerForm::createNotesPage()
 
 void TOrganizerForm::createFileExchange()
 {
-    auto* exchange = new FileExchange(*this, m_data,
-                                      {m_clock, m_prompts, m_errorBox,
-                                       [this] {
-                                           RefreshAddressList();
-                                           RefreshUncompleted();
-                                           WelcomeMonthCalendarClick();
-                                       },
-                                       [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); },
-                                       [this] { waitForData(); }});
+    auto* exchange = m_fileExchange =
+        new FileExchange(*this, m_data,
+                         {m_clock, m_prompts, m_errorBox,
+                          [this] {
+                              RefreshAddressList();
+                              RefreshUncompleted();
+                              WelcomeMonthCalendarClick();
+                          },
+                          [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); },
+                          [this] { waitForData(); }});
     bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
     bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
 }
@@ -486,6 +487,18 @@ void TOrganizerForm::CoolTrayIcon1DblClick()
     show();
     raise();
     activateWindow();
+}
+
+void TOrganizerForm::openFiles(const QStringList& paths)
+{
+    if (m_closed || paths.isEmpty())
+        return;
+    if (!m_started) {
+        connect(
+            this, &TOrganizerForm::started, this, [this, paths] { openFiles(paths); }, Qt::SingleShotConnection);
+        return;
+    }
+    m_errorBox.run([&] { m_fileExchange->importFiles(paths); });
 }
 
 void TOrganizerForm::acExitExecute()

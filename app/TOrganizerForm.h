@@ -20,6 +20,7 @@ class BirthdayReminder;
 class ContactCommands;
 class DatabaseLoad;
 class LoadingState;
+class FileExchange;
 class NotesPage;
 class OrganizerDatabase;
 class QAction;
@@ -96,6 +97,9 @@ public:
     void Timer1Timer();
     void BodyControlChange(int index);
     void CoolTrayIcon1DblClick();
+    // Imports calendar and address-book files handed to the program (the desktop's "Open with"),
+    // as "File > Import..." does, once the start-up steps have loaded the lists.
+    void openFiles(const QStringList& paths);
     void acExitExecute();
     void AboutActionExecute();
     void CustomizeActionBars1Execute();
@@ -202,6 +206,7 @@ private:
     std::unique_ptr<NotesPage> m_notesPage;
     std::unique_ptr<DatabaseLoad> m_load;
     std::unique_ptr<LoadingState> m_loadingState;
+    FileExchange* m_fileExchange = nullptr;
     QStringList m_stepLog;
     QString m_customizationFile;
     bool m_startBegun = false;

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QGuiApplication>
+#include <QUrl>
 #include <utility>
 
 namespace {
@@ -15,7 +16,7 @@ const QString StartupId = QStringLiteral("desktop-startup-id");
 // Long enough for a window still loading a large folder on its own thread to answer.
 constexpr int WaitMs = 10000;
 
-// "org.freedesktop.Application" as the desktop calls it; only Activate means anything here.
+// "org.freedesktop.Application" as the desktop calls it; actions mean nothing here.
 class ApplicationAdaptor : public QDBusAbstractAdaptor
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
 
 public Q_SLOTS:
     void Activate(const QVariantMap& platform_data) { m_window.activate(platform_data); }
+    void Open(const QStringList& uris, const QVariantMap& platform_data)
+    {
+        m_window.openAddresses(uris, platform_data);
+    }
 
 private:
     WindowCall& m_window;
@@ -77,13 +82,26 @@ bool WindowCall::listen(const QString& folder, QDBusConnection bus)
 
 bool WindowCall::call(const QString& folder, const QVariantMap& platformData, QDBusConnection bus)
 {
+    return send(folder, QStringLiteral("Activate"), {platformData}, bus);
+}
+
+bool WindowCall::open(const QString& folder, const QStringList& files, const QVariantMap& platformData,
+                      QDBusConnection bus)
+{
+    QStringList uris;
+    for (const QString& file : files)
+        uris << QUrl::fromLocalFile(file).toString();
+    return send(folder, QStringLiteral("Open"), {uris, platformData}, bus);
+}
+
+bool WindowCall::send(const QString& folder, const QString& method, const QVariantList& arguments, QDBusConnection bus)
+{
     if (!bus.isConnected())
         return false;
-    QDBusMessage activate =
-        QDBusMessage::createMethodCall(busName(folder), objectPath(folder), Interface, QStringLiteral("Activate"));
-    activate.setAutoStartService(false);
-    activate << platformData;
-    return bus.call(activate, QDBus::Block, WaitMs).type() == QDBusMessage::ReplyMessage;
+    QDBusMessage message = QDBusMessage::createMethodCall(busName(folder), objectPath(folder), Interface, method);
+    message.setAutoStartService(false);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, WaitMs).type() == QDBusMessage::ReplyMessage;
 }
 
 void WindowCall::activate(const QVariantMap& platformData)
@@ -95,6 +113,19 @@ void WindowCall::activate(const QVariantMap& platformData)
     if (!token.isEmpty() && QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
         qputenv("XDG_ACTIVATION_TOKEN", token.toUtf8());
     Q_EMIT called(token);
+}
+
+void WindowCall::openAddresses(const QStringList& uris, const QVariantMap& platformData)
+{
+    activate(platformData);
+    QStringList files;
+    for (const QString& uri : uris) {
+        const QUrl url(uri);
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    }
+    if (!files.isEmpty())
+        Q_EMIT filesOpened(files);
 }
 
 #include "WindowCall.moc"

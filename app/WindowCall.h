@@ -7,7 +7,7 @@
 
 // How a second start reaches the window that holds the data folder: the window owns a name on
 // the desktop's session bus made from its folder, and answers the desktop's
-// "org.freedesktop.Application" Activate there, so a start refused by the folder's lock asks it
+// "org.freedesktop.Application" Activate and Open there, so a start refused by the folder's lock asks it
 // to come forward and the user finds the open window rather than only a message. The folder's
 // lock stays the authority; the bus only carries the call.
 class WindowCall : public QObject
@@ -34,11 +34,22 @@ public:
     static bool call(const QString& folder, const QVariantMap& platformData,
                      QDBusConnection bus = QDBusConnection::sessionBus());
 
+    // Asks the window on the folder to come forward and import the files; true once it answered.
+    static bool open(const QString& folder, const QStringList& files, const QVariantMap& platformData,
+                     QDBusConnection bus = QDBusConnection::sessionBus());
+
     // Called through the bus: takes the token of the call, then asks for the window.
     void activate(const QVariantMap& platformData);
+    // Called through the bus with file addresses: as activate, then hands on the local files.
+    void openAddresses(const QStringList& uris, const QVariantMap& platformData);
 
 Q_SIGNALS:
     // Raise the window now. On Wayland the call's activation token is in XDG_ACTIVATION_TOKEN by
     // then, where Qt takes it when the window is activated; elsewhere raising needs none.
     void called(const QString& activationToken);
+    // Files to import, as absolute paths.
+    void filesOpened(const QStringList& paths);
+
+private:
+    static bool send(const QString& folder, const QString& method, const QVariantList& arguments, QDBusConnection bus);
 };

@@ -21,6 +21,12 @@ void setApplicationNames()
     QCoreApplication::setApplicationVersion(QStringLiteral(QOV_VERSION));
 }
 
+void setDesktopEntry()
+{
+    // The installed desktop entry's name: the desktop finds the icon and the name through it.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.qov.Organizer"));
+}
+
 QStringList rawArguments(int argc, char** argv)
 {
     QStringList arguments;
@@ -41,10 +47,19 @@ int runWindow(QApplication& app, const CommandLine& commandLine, const QVariantM
     platform::QtPrompts prompts;
     // Declared before the window: held until the window's closing save is done.
     platform::InstanceLock lock(dataFolder.path());
-    const FolderClaim claim = claimDataFolder(lock, dataFolder.path(), prompts, stderr,
-                                              [&] { return WindowCall::call(dataFolder.path(), platformData); });
-    if (claim == FolderClaim::Refused)
+    // Files for a window already open on the folder are imported there.
+    const QStringList files = commandLine.openFiles();
+    bool handedOver = false;
+    const FolderClaim claim = claimDataFolder(lock, dataFolder.path(), prompts, stderr, [&] {
+        handedOver = files.isEmpty() ? WindowCall::call(dataFolder.path(), platformData)
+                                     : WindowCall::open(dataFolder.path(), files, platformData);
+        return handedOver;
+    });
+    if (claim == FolderClaim::Refused) {
+        if (handedOver && !files.isEmpty())
+            std::fputs("It imports the files given.\n", stderr);
         return 1;
+    }
     // Answering as soon as the folder is ours: a second start finds the window while it comes up.
     WindowCall calls;
     calls.listen(dataFolder.path());
@@ -54,7 +69,9 @@ int runWindow(QApplication& app, const CommandLine& commandLine, const QVariantM
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
+    QObject::connect(&calls, &WindowCall::filesOpened, &form, &TOrganizerForm::openFiles);
     form.show();
+    form.openFiles(files);
     return app.exec();
 }
 
@@ -74,5 +91,6 @@ int main(int argc, char** argv)
     const QVariantMap platformData = WindowCall::platformDataOfThisStart();
     QApplication app(argc, argv);
     setApplicationNames();
+    setDesktopEntry();
     return runWindow(app, early, platformData);
 }

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include <QDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -34,7 +35,35 @@ INSTANTIATE_TEST_SUITE_P(
                       CommandLineCase{{"--help"}, true, true, ""}, CommandLineCase{{"-h"}, true, true, ""},
                       CommandLineCase{{"--version"}, true, true, ""}, CommandLineCase{{"--data-dir"}, false, true, ""},
                       CommandLineCase{{"--data-dir="}, false, true, ""},
-                      CommandLineCase{{"--frobnicate"}, false, true, ""}, CommandLineCase{{"stray"}, false, true, ""}));
+                      CommandLineCase{{"--frobnicate"}, false, true, ""},
+                      CommandLineCase{{"--export-json", "stray"}, false, true, ""},
+                      CommandLineCase{{"--agenda", "2025-01-02", "stray"}, false, true, ""},
+                      CommandLineCase{{"--version", "a.ics"}, false, true, ""}));
+
+// The desktop's "Open with" starts the program with the files: imported in the window, named
+// absolutely so that a window started elsewhere finds them.
+TEST(CommandLineOpen, FilesWithoutAModeAreOpenedInTheWindow)
+{
+    const QString here = QDir::currentPath();
+    const struct
+    {
+        QStringList arguments;
+        QStringList files;
+    } cases[] = {
+        {{"a.ics"}, {here + "/a.ics"}},
+        {{"/tmp/b c.vcf", "--data-dir", "d", "sub/e.ics"}, {"/tmp/b c.vcf", here + "/sub/e.ics"}},
+        {{"file:///tmp/f%20g.ics"}, {"/tmp/f g.ics"}},
+        {{}, {}},
+        {{"--import", "a.ics", "b.ics"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine commandLine(QStringList{"qov-organizer"} + c.arguments);
+        EXPECT_TRUE(commandLine.isValid()) << commandLine.errorText().toStdString();
+        EXPECT_EQ(commandLine.openFiles(), c.files);
+        EXPECT_EQ(commandLine.isConsoleMode(), c.arguments.contains("--import"));
+    }
+}
 
 TEST(CommandLineExchange, ImportTakesEveryFileAndExportsTakeOneEach)
 {

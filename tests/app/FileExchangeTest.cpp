@@ -115,6 +115,34 @@ TEST_F(FormFixture, FilesDroppedWhileTheDataIsReadAreImportedIntoTheLoadedLists)
     EXPECT_TRUE(saved.contains("<CAPTION>Review</CAPTION>"));
 }
 
+// "Open with" starts the program with the files before the lists are loaded: imported into the
+// loaded lists, the record held already is not added twice.
+TEST_F(FormFixture, FilesGivenAtTheStartAreImportedOnceTheListsAreLoaded)
+{
+    QTemporaryDir files;
+    const QString ics = writeFile(files, "held.ics", Calendar);
+    const QString vcf = writeFile(files, "new.vcf", Contacts);
+    std::FILE* out = std::tmpfile();
+    ASSERT_EQ(exchange::ExchangeCommands::runImport(dir.path(), {ics}, clock.today(), QString(), out, out), 0);
+    std::fclose(out);
+
+    form->openFiles({ics, vcf});
+    EXPECT_TRUE(prompts.messages.empty()) << "imported before the start-up steps";
+    showStarted(*form);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].caption, "Import");
+    EXPECT_EQ(prompts.messages[0].text, "Imported 0 appointments and 1 contact from 2 files.\n"
+                                        "Skipped: 1 record the organizer holds already.");
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+
+    // Handed on later by another start, as the running window gets them.
+    form->openFiles({ics});
+    ASSERT_EQ(prompts.messages.size(), 2u);
+    EXPECT_EQ(form->data().DayPlanList.count(), 1);
+}
+
 TEST_F(FormFixture, ImportsOfManyRecordsAreConfirmedFirst)
 {
     showStarted(*form);

@@ -58,10 +58,11 @@ QProcessEnvironment programEnvironment(const PrivateBus& bus)
     return environment;
 }
 
-void startProgram(QProcess& program, const QString& folder, const QProcessEnvironment& environment)
+void startProgram(QProcess& program, const QString& folder, const QProcessEnvironment& environment,
+                  const QStringList& files = {})
 {
     program.setProgram(QStringLiteral(QOV_ORGANIZER));
-    program.setArguments({"--data-dir", folder});
+    program.setArguments(QStringList{"--data-dir", folder} + files);
     program.setProcessEnvironment(environment);
     program.start();
     ASSERT_TRUE(program.waitForStarted());
@@ -209,6 +210,33 @@ TEST(StartUpLock, TheCallCarriesTheTokenTheSecondStartWasLaunchedWith)
         EXPECT_EQ(second.exitCode(), 1) << second.readAllStandardError().constData();
         EXPECT_EQ(tokens, QStringList{token});
     }
+}
+
+// "Open with" while a window holds the folder: the files go to that window, named absolutely,
+// and the second start ends as any other refused one.
+TEST(StartUpLock, FilesGivenToASecondStartGoToTheOpenWindow)
+{
+    PrivateBus bus;
+    ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
+    QTemporaryDir dir;
+    platform::InstanceLock window(dir.path());
+    ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
+    WindowCall calls;
+    ASSERT_TRUE(calls.listen(dir.path(), bus.connection));
+    QStringList tokens;
+    QList<QStringList> opened;
+    QObject::connect(&calls, &WindowCall::called, [&](const QString& token) { tokens << token; });
+    QObject::connect(&calls, &WindowCall::filesOpened, [&](const QStringList& files) { opened << files; });
+
+    QProcess second;
+    second.setWorkingDirectory(dir.path());
+    startProgram(second, dir.path(), programEnvironment(bus), {"a b.ics", "/tmp/c.vcf"});
+    ASSERT_TRUE(waitFor([&] { return second.state() == QProcess::NotRunning; }));
+    const QByteArray told = second.readAllStandardError();
+    EXPECT_EQ(second.exitCode(), 1) << told.constData();
+    EXPECT_TRUE(told.contains("It imports the files given.")) << told.constData();
+    EXPECT_EQ(tokens, QStringList{QString()}) << "the window comes forward too";
+    EXPECT_EQ(opened, (QList<QStringList>{{QDir(dir.path()).filePath("a b.ics"), "/tmp/c.vcf"}}));
 }
 
 // One name per folder, whichever way the folder is named, and a valid one for any path.
