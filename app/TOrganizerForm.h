@@ -15,6 +15,7 @@
 #include <memory>
 
 class ActionManager;
+class AutostartEntry;
 class AddressBook;
 class BirthdayReminder;
 class ContactCommands;
@@ -88,9 +89,11 @@ public:
     void Timer1Timer();
     void BodyControlChange(int index);
     void CoolTrayIcon1DblClick();
+    void openReminder(const platform::Reminder& reminder);
     void acExitExecute();
     void AboutActionExecute();
     void CustomizeActionBars1Execute();
+    void StartWithSessionActionExecute();
     void Label1Click();
     void HomePageActionExecute();
     void EMailToUsClick();
@@ -154,6 +157,7 @@ private:
     void createStickerPage();
     void createNotesPage();
     void createFileExchange();
+    AutostartEntry autostartEntry() const;
     // Closes the window once no modal window is open below the event loop.
     void closeWhenUnwound();
 

@@ -54,7 +54,10 @@ int runWindow(QApplication& app, const CommandLine& commandLine, const QVariantM
     QObject::connect(&form, &TOrganizerForm::closed, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     QuitSignals quitSignals(form);
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
-    form.show();
+    if (commandLine.minimizedRequested())
+        form.showMinimized();
+    else
+        form.show();
     return app.exec();
 }
 
