@@ -86,6 +86,6 @@ void BirthdayReminder::check()
     if (lines.isEmpty())
         return;
     // Shown before it is kept, so a settings file that can't be written still reminds.
-    m_showBalloon(QStringLiteral("Birthday"), lines.join(QLatin1Char('\n')));
+    m_showBalloon({platform::Reminder::Kind::Birthdays, QStringLiteral("Birthday"), lines.join(QLatin1Char('\n')), {}});
     keep(today, reminded);
 }

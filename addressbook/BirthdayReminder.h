@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "platform/Reminder.h"
 
 #include <QDate>
 #include <QSet>
@@ -21,7 +22,7 @@ class Settings;
 class BirthdayReminder
 {
 public:
-    using ShowBalloon = std::function<void(const QString& title, const QString& text)>;
+    using ShowBalloon = platform::ShowReminder;
 
     BirthdayReminder(const TAddressList& list, const platform::Clock& clock, std::unique_ptr<platform::Settings> memory,
                      ShowBalloon showBalloon);

@@ -2,6 +2,7 @@
 
 #include "addressbook/PictureBox.h"
 #include "controls/ElidedLabel.h"
+#include "controls/PaletteRoles.h"
 #include "platform/ErrorBox.h"
 
 #include <QEvent>
@@ -26,9 +27,7 @@ QLabel* captionLabel(const QString& text, QWidget* parent)
     QFont underlined = label->font();
     underlined.setUnderline(true);
     label->setFont(underlined);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    label->setPalette(palette);
+    controls::keepReadable(*label, QPalette::Link, QPalette::Base);
     return label;
 }
 
@@ -101,9 +100,7 @@ void PersonPages::fillTextPage(QScrollArea& page, const std::vector<Row>& rows)
 {
     auto* inner = new QWidget;
     inner->setAutoFillBackground(true);
-    QPalette white = inner->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    inner->setPalette(white);
+    controls::takeColours(*inner, {{QPalette::Window, QPalette::Base}, {QPalette::WindowText, QPalette::Text}});
     auto* grid = new QGridLayout(inner);
     grid->setVerticalSpacing(0);
     for (const auto& [caption, name, value] : rows) {

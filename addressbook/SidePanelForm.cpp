@@ -1,7 +1,7 @@
 #include "addressbook/SidePanelForm.h"
 
 #include "controls/DialogButtons.h"
-#include "platform/Colours.h"
+#include "controls/PaletteRoles.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -33,10 +33,7 @@ SidePanelForm::SidePanelForm(const QString& objectName, const QString& caption, 
     auto* white = static_cast<QFrame*>(m_white);
     white->setFrameShape(QFrame::Box);
     white->setAutoFillBackground(true);
-    QPalette palette = white->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    palette.setColor(QPalette::WindowText, Qt::black);
-    white->setPalette(palette);
+    controls::takeColours(*white, {{QPalette::Window, QPalette::Base}, {QPalette::WindowText, QPalette::Text}});
     m_area = new QVBoxLayout(white);
 
     auto* row = new QHBoxLayout(panel);
@@ -65,9 +62,7 @@ QLabel* SidePanelForm::addHeading(const QString& text)
     font.setBold(true);
     font.setUnderline(true);
     heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));
-    heading->setPalette(palette);
+    controls::keepReadable(*heading, QPalette::Highlight, QPalette::Base);
     m_area->addWidget(heading);
     return heading;
 }

@@ -4,6 +4,7 @@
 #include "addressbook/PictureFile.h"
 #include "addressbook/TSelectDateForm.h"
 #include "controls/DialogButtons.h"
+#include "controls/PaletteRoles.h"
 #include "model/PhotoSize.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
@@ -42,9 +43,7 @@ QVBoxLayout* pageWithHeading(QWidget* page, QStyle::StandardPixmap icon, const Q
     QFont bold = title->font();
     bold.setBold(true);
     title->setFont(bold);
-    QPalette palette = title->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::Highlight));
-    title->setPalette(palette);
+    controls::keepReadable(*title, QPalette::Highlight, QPalette::Window);
     top->addWidget(iconLabel);
     top->addWidget(title, 1);
     if (topRight)

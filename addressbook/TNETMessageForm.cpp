@@ -1,6 +1,6 @@
 #include "addressbook/TNETMessageForm.h"
 
-#include "platform/Colours.h"
+#include "controls/PaletteRoles.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,9 +28,7 @@ TNETMessageForm::TNETMessageForm(const QString& picturePath, QWidget* parent)
 
     auto* note = new QLabel(QStringLiteral("Only a computer that accepts network messages receives it"), white);
     note->setObjectName(QStringLiteral("Label2"));
-    QPalette palette = note->palette();
-    palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));
-    note->setPalette(palette);
+    controls::keepReadable(*note, QPalette::Highlight, QPalette::Base);
     area()->addWidget(note);
     fixSize();
 }

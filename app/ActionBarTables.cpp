@@ -70,7 +70,7 @@ const std::vector<MenuRow>& mainMenuTable()
           {"-"},
           {"acPrintSticker"},
           {"acStickerColor"}}},
-        {"ToolsMenu", "&Tools", {{"CustomizeActionBars1"}}},
+        {"ToolsMenu", "&Tools", {{"CustomizeActionBars1"}, {"-"}, {"StartWithSessionAction"}}},
         {"HelpMenu",
          "&Help",
          {{"HelpHowUseAction"}, {"-"}, {"HomePageAction"}, {"EMailToUsAction"}, {"-"}, {"AboutAction"}}},

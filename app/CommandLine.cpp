@@ -54,9 +54,12 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
                                      QStringLiteral("DIR"));
     const QCommandLineOption exportJson(QStringLiteral("export-json"),
                                         QStringLiteral("Print the database as JSON and exit; nothing is written."));
+    const QCommandLineOption minimized(QStringLiteral("minimized"),
+                                       QStringLiteral("Start with the window minimised to the notification area."));
     parser.addOption(help);
     parser.addOption(version);
     parser.addOption(dataDir);
+    parser.addOption(minimized);
     const QCommandLineOption agenda(QStringLiteral("agenda"),
                                     QStringLiteral("Print the day plan of DATE (YYYY-MM-DD, today when left out) and "
                                                    "exit; nothing is written."));
@@ -117,6 +120,7 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     m_version = parser.isSet(version);
     m_exportJson = parser.isSet(exportJson);
     m_uncompleted = parser.isSet(uncompleted);
+    m_minimized = parser.isSet(minimized);
     m_dataDir = parser.value(dataDir);
     m_exportIcs = parser.value(exportIcs);
     m_exportVcf = parser.value(exportVcf);

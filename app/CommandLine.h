@@ -43,6 +43,8 @@ public:
                !m_exportIcs.isEmpty() || !m_exportVcf.isEmpty() || !isValid();
     }
     QString dataDir() const { return m_dataDir; }
+    // The window starts minimised (to the tray where there is one), as the desktop session starts it.
+    bool minimizedRequested() const { return m_minimized; }
 
     // Needs the application object (it names the program).
     QString helpText() const;
@@ -57,6 +59,7 @@ private:
     bool m_exportJson = false;
     bool m_agenda = false;
     bool m_uncompleted = false;
+    bool m_minimized = false;
     QDate m_agendaDate;
     QStringList m_importFiles;
     QStringList m_openFiles;

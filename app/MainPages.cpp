@@ -4,6 +4,7 @@
 #include "app/ActionManager.h"
 #include "app/MakerInfo.h"
 #include "controls/CalendarNames.h"
+#include "controls/PaletteRoles.h"
 #include "controls/TQovGraphicClock.h"
 #include "richtext/RichEdit.h"
 #include "stickers/StickerBoard.h"
@@ -159,9 +160,7 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     w.ClockPanel->setMinimumWidth(200);
     w.Label1 = named(new QLabel(MakerInfo::homePage(), w.ClockPanel), "Label1");
     // Palette and font rather than a style sheet: a sheet puts the widget under a costly style.
-    QPalette linkColours = w.Label1->palette();
-    linkColours.setColor(QPalette::WindowText, Qt::blue);
-    w.Label1->setPalette(linkColours);
+    controls::keepReadable(*w.Label1, QPalette::Link, QPalette::Window);
     QFont linkFont = w.Label1->font();
     linkFont.setBold(true);
     w.Label1->setFont(linkFont);
@@ -172,7 +171,7 @@ QWidget* buildPlannerPage(MainWidgets& w, const ActionManager& actions, const pl
     new ClockPanelLayout(w.ClockPanel, w.Label1, w.WelcomeMonthCalendar);
     w.QovGraphicClock1 = named(new controls::TQovGraphicClock(clock, formats, w.ClockPanel), "QovGraphicClock1");
     w.QovGraphicClock1->setGeometry(8, 200, 161, 137);
-    w.QovGraphicClock1->setClockFaceColor(platform::Colours::clWhite);
+    w.QovGraphicClock1->setClockFaceColor(platform::Colours::clWindow);
     QFont clockFont(QStringLiteral("MS Sans Serif"));
     clockFont.setPixelSize(11);
     w.QovGraphicClock1->setFont(clockFont);

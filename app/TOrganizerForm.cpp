@@ -7,6 +7,7 @@
 #include "addressbook/TFindComputerForm.h"
 #include "addressbook/TSelectDateForm.h"
 #include "app/ActionManager.h"
+#include "app/AutostartEntry.h"
 #include "app/FileExchange.h"
 #include "app/LoadingState.h"
 #include "app/MainPages.h"
@@ -39,6 +40,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTabWidget>
@@ -50,9 +52,10 @@
 namespace {
 
 constexpr int kTimerInterval = 300000; // five minutes
+constexpr int kPlannerPage = 0;
 constexpr int kStickersPage = 3;
-constexpr int kBalloonSeconds = 5;
 constexpr int kLatestStartUpMs = 1000; // when no paint comes
+const QString kStartWithSession = QStringLiteral("StartWithSession");
 
 // Birthdays are shown and read in the user's short date form.
 ShortDateFormat shortDates(const platform::RegionalFormats& formats, const platform::Clock& clock)
@@ -144,6 +147,31 @@ void TOrganizerForm::bindOwnActions()
     m_ownCommands.serve(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
     // The start-up puts the stored toolbar layout in place: a change waits for it.
     bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
+    bindAction(QStringLiteral("StartWithSessionAction"), [this] { StartWithSessionActionExecute(); });
+    action(QStringLiteral("StartWithSessionAction"))->setChecked(m_settings->value(kStartWithSession) == "1");
+}
+
+AutostartEntry TOrganizerForm::autostartEntry() const
+{
+    return AutostartEntry(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                          QCoreApplication::applicationFilePath(), m_dataFolder.path());
+}
+
+// The setting says what the user chose; the autostart entry is what the desktop session reads.
+void TOrganizerForm::StartWithSessionActionExecute()
+{
+    QAction* toggle = action(QStringLiteral("StartWithSessionAction"));
+    const bool on = toggle->isChecked();
+    const AutostartEntry entry = autostartEntry();
+    try {
+        on ? entry.write() : entry.remove();
+        m_settings->setValue(kStartWithSession, on ? QStringLiteral("1") : QStringLiteral("0"));
+        m_settings->save();
+    } catch (const platform::OrganizerError&) {
+        // The menu goes on showing what is in place.
+        toggle->setChecked(entry.exists());
+        throw;
+    }
 }
 
 void TOrganizerForm::createAddressBook()
@@ -155,9 +183,7 @@ void TOrganizerForm::createAddressBook()
         m_windows->onFirstUse(&SecondaryWindows::SelectDateForm), shortDates(m_formats, m_clock));
     m_birthdays = std::make_unique<BirthdayReminder>(
         m_data.AddressList, m_clock, std::make_unique<platform::StoredSettings>(QStringLiteral("BirthdayReminder")),
-        [this](const QString& title, const QString& text) {
-            m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
-        });
+        [this](const platform::Reminder& reminder) { m_tray->remind(reminder); });
 
     m_messages = std::make_unique<platform::SmbclientMessageSender>(m_prompts);
     m_contactCommands = std::make_unique<ContactCommands>(*m_addressBook, m_commands, m_data.AddressList,
@@ -175,9 +201,10 @@ void TOrganizerForm::createDayPlanner()
                                     m_windows->onFirstUse(&SecondaryWindows::EditAppointmentForm),
                                     m_windows->onFirstUse(&SecondaryWindows::SelectDateTimeForm),
                                     PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
-                                    [this](const QString& title, const QString& text) {
-                                        m_tray->showBalloon(title, text, QSystemTrayIcon::Information, kBalloonSeconds);
-                                    }});
+                                    [this](const platform::Reminder& reminder) { m_tray->remind(reminder); }});
+    connect(m_tray.get(), &TrayIcon::openAsked, this, &TOrganizerForm::openReminder);
+    connect(m_tray.get(), &TrayIcon::snoozeAsked, this,
+            [this] { m_errorBox.run([this] { m_dayPlanner->notCompleted().snoozeReminder(); }); });
 }
 
 void TOrganizerForm::createStickerPage()
@@ -499,6 +526,18 @@ void TOrganizerForm::openFiles(const QStringList& paths)
         return;
     }
     m_errorBox.run([&] { m_fileExchange->importFiles(paths); });
+}
+
+// "Open" on a reminder: the window comes forward, an appointment reminder with its day shown.
+void TOrganizerForm::openReminder(const platform::Reminder& reminder)
+{
+    CoolTrayIcon1DblClick();
+    if (!reminder.day.isValid() || !m_started || m_closed)
+        return;
+    m_errorBox.run([this, &reminder] {
+        m_widgets.BodyControl->setCurrentIndex(kPlannerPage);
+        m_dayPlanner->showDay(reminder.day);
+    });
 }
 
 void TOrganizerForm::acExitExecute()

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ActionManager;
+class AutostartEntry;
 class AddressBook;
 class BirthdayReminder;
 class ContactCommands;
@@ -100,9 +101,11 @@ public:
     // Imports calendar and address-book files handed to the program (the desktop's "Open with"),
     // as "File > Import..." does, once the start-up steps have loaded the lists.
     void openFiles(const QStringList& paths);
+    void openReminder(const platform::Reminder& reminder);
     void acExitExecute();
     void AboutActionExecute();
     void CustomizeActionBars1Execute();
+    void StartWithSessionActionExecute();
     void Label1Click();
     void HomePageActionExecute();
     void EMailToUsClick();
@@ -174,6 +177,7 @@ private:
     void createStickerPage();
     void createNotesPage();
     void createFileExchange();
+    AutostartEntry autostartEntry() const;
     // Closes the window once no modal window is open below the event loop.
     void closeWhenUnwound();
 

@@ -1,9 +1,8 @@
 #include "app/TrayIcon.h"
 
+#include "app/DesktopNotifications.h"
 #include "app/PictureTable.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <utility>
 
 namespace {
@@ -12,8 +11,17 @@ constexpr int kPlaceChecks = 50;
 constexpr int kPlaceCheckInterval = 100;
 } // namespace
 
-TrayIcon::TrayIcon(QObject* parent) : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_placeWatch(new QTimer(this))
+TrayIcon::TrayIcon(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_icon(new QSystemTrayIcon(this)), m_notifications(new DesktopNotifications(bus, this)),
+      m_placeWatch(new QTimer(this))
 {
+    connect(m_notifications, &DesktopNotifications::openAsked, this, &TrayIcon::openAsked);
+    connect(m_notifications, &DesktopNotifications::snoozeAsked, this, &TrayIcon::snoozeAsked);
+    connect(m_notifications, &DesktopNotifications::unanswered, this, [this](const platform::Reminder& reminder) {
+        m_balloonReminder = reminder;
+        showBalloon(reminder.title, reminder.text, QSystemTrayIcon::Information, BalloonSeconds);
+    });
+    connect(m_icon, &QSystemTrayIcon::messageClicked, this, [this] { Q_EMIT openAsked(m_balloonReminder); });
     m_placeWatch->setSingleShot(true);
     m_placeWatch->setInterval(kPlaceCheckInterval);
     connect(m_placeWatch, &QTimer::timeout, this, &TrayIcon::showWhenPlaced);
@@ -38,12 +46,15 @@ QString TrayIcon::hint() const
     return m_icon->toolTip();
 }
 
+void TrayIcon::remind(const platform::Reminder& reminder)
+{
+    m_notifications->notify(reminder);
+}
+
 void TrayIcon::showBalloon(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon icon, int seconds)
 {
-    if (!isAvailable()) {
-        notifyDesktop(title, text, seconds);
+    if (!isAvailable())
         return;
-    }
     m_waiting = Balloon{title, text, icon, seconds};
     m_placeChecks = 0;
     showWhenPlaced();
@@ -72,15 +83,4 @@ void TrayIcon::showIconMessage(const QString& title, const QString& text, QSyste
                                int seconds)
 {
     m_icon->showMessage(title, text, icon, seconds * 1000);
-}
-
-// The desktop's notification service, as a tray would use it; without one nothing shows.
-void TrayIcon::notifyDesktop(const QString& title, const QString& text, int seconds)
-{
-    QDBusMessage notify = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    notify << QStringLiteral("Qov Organizer") << 0u << QStringLiteral("dialog-information") << title << text
-           << QStringList() << QVariantMap() << seconds * 1000;
-    QDBusConnection::sessionBus().send(notify);
 }

@@ -70,7 +70,10 @@ int runWindow(QApplication& app, const CommandLine& commandLine, const QVariantM
     QuitSignals quitSignals(form);
     QObject::connect(&calls, &WindowCall::called, &form, &TOrganizerForm::CoolTrayIcon1DblClick);
     QObject::connect(&calls, &WindowCall::filesOpened, &form, &TOrganizerForm::openFiles);
-    form.show();
+    if (commandLine.minimizedRequested())
+        form.showMinimized();
+    else
+        form.show();
     form.openFiles(files);
     return app.exec();
 }

@@ -59,7 +59,7 @@ int main(int argc, char** argv)
     int balloons = 0;
     const platform::RegionalFormats formats;
     planner::NotCompletedList notCompleted(
-        &view, list, clock, formats, QIcon(), [&](const QString&, const QString&) { ++balloons; }, [](const QDate&) {});
+        &view, list, clock, formats, QIcon(), [&](const platform::Reminder&) { ++balloons; }, [](const QDate&) {});
 
     // The baseline reads each record's day, time, flag and caption once.
     qint64 sink = 0;

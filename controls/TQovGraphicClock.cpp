@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <QAccessibleWidget>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QPainter>
 #include <cmath>
@@ -244,6 +245,13 @@ void TQovGraphicClock::ClockTick()
     m_lastTickTime = now;
     if (m_secArrow || previous.second > current.second)
         DrawHands();
+}
+
+void TQovGraphicClock::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        repaintFace();
+    QWidget::changeEvent(event);
 }
 
 void TQovGraphicClock::paintEvent(QPaintEvent*)

@@ -93,6 +93,8 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Its colours come from the palette: a theme change draws the face anew.
+    void changeEvent(QEvent* event) override;
 
 private:
     void ComputeGeometry();

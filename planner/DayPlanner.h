@@ -55,6 +55,8 @@ public:
     void RefreshUncompleted() { m_notCompleted.RefreshUncompleted(); }
     void PlannerEditorDblClick() { m_commands.EditAppointmentActionExecute(); }
     void PrintDayPlanActionExecute();
+    // Selects the day in the calendar and fills the grid with it.
+    void showDay(const QDate& day);
 
     PlannerGrid& grid() { return m_grid; }
     AppointmentCommands& commands() { return m_commands; }
@@ -67,7 +69,6 @@ private:
     void serveCommands(PageCommands& commands);
     void connectWidgets(const DayPlannerWidgets& widgets);
     void run(const std::function<void()>& handler);
-    void showDay(const QDate& day);
 
     DayPlannerWidgets m_widgets;
     const platform::ErrorBox& m_errors;

@@ -3,7 +3,9 @@
 #include "planner/Uncompleted.h"
 
 #include <QHeaderView>
+#include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace planner {
 
@@ -51,8 +53,11 @@ NotCompletedList::NotCompletedList(QTreeWidget* lwNotCompleted, const TDayPlanLi
                                    const platform::RegionalFormats& formats, const QIcon& itemIcon,
                                    ShowBalloon showBalloon, ShowDay showDay)
     : m_lwNotCompleted(lwNotCompleted), m_list(list), m_clock(clock), m_formats(formats), m_itemIcon(itemIcon),
-      m_showBalloon(std::move(showBalloon)), m_showDay(std::move(showDay))
+      m_showBalloon(std::move(showBalloon)), m_showDay(std::move(showDay)), m_snoozeEnd(new QTimer(this))
 {
+    m_snoozeEnd->setObjectName(QStringLiteral("SnoozeEnd"));
+    m_snoozeEnd->setSingleShot(true);
+    connect(m_snoozeEnd, &QTimer::timeout, this, &NotCompletedList::remindWhenSnoozeEnds);
     configure();
 }
 
@@ -86,8 +91,31 @@ void NotCompletedList::RefreshUncompleted()
     m_lwNotCompleted->addTopLevelItems(items);
     m_lwNotCompleted->setUpdatesEnabled(true);
 
-    if (!items.isEmpty())
-        m_showBalloon(QStringLiteral("Qov Organizer"), QStringLiteral("You have uncompleted appointment"));
+    if (items.isEmpty() || (m_snoozedUntil.isValid() && m_clock.now() < m_snoozedUntil))
+        return;
+    m_snoozedUntil = QDateTime();
+    // "Open" shows the day of the first entry, the one the user would double-click.
+    const QDate firstDay = items.first()->data(0, DayRole).toDate();
+    m_showBalloon({platform::Reminder::Kind::Appointments, QStringLiteral("Qov Organizer"),
+                   QStringLiteral("You have uncompleted appointment"), firstDay});
+}
+
+void NotCompletedList::snoozeReminder()
+{
+    m_snoozedUntil = m_clock.now().addSecs(SnoozeMinutes * 60);
+    m_snoozeEnd->start(SnoozeMinutes * 60 * 1000);
+}
+
+// The timer only wakes the check: the clock decides (a machine that slept, or a clock that was
+// set back, is not trusted to keep the timer's pace).
+void NotCompletedList::remindWhenSnoozeEnds()
+{
+    const qint64 left = m_clock.now().msecsTo(m_snoozedUntil);
+    if (m_snoozedUntil.isValid() && left > 0) {
+        m_snoozeEnd->start(int(std::min<qint64>(left, SnoozeMinutes * 60 * 1000)));
+        return;
+    }
+    RefreshUncompleted();
 }
 
 void NotCompletedList::NotCompletedDBGridDblClick()

@@ -3,22 +3,25 @@
 #include "model/RecordList.h"
 #include "platform/Clock.h"
 #include "platform/RegionalFormats.h"
+#include "platform/Reminder.h"
 
+#include <QDateTime>
 #include <QIcon>
 #include <QObject>
 #include <functional>
 
+class QTimer;
 class QTreeWidget;
 
 namespace planner {
 
 // The open appointments of earlier days, with a reminder whenever the list is rebuilt and
-// not empty.
+// not empty, unless the user put the reminder off.
 class NotCompletedList : public QObject
 {
     Q_OBJECT
 public:
-    using ShowBalloon = std::function<void(const QString& title, const QString& text)>;
+    using ShowBalloon = platform::ShowReminder;
     using ShowDay = std::function<void(const QDate& day)>;
 
     NotCompletedList(QTreeWidget* lwNotCompleted, const TDayPlanList& list, const platform::Clock& clock,
@@ -28,9 +31,13 @@ public:
     void RefreshUncompleted();
     // Shows the day of the selected entry in the planner grid.
     void NotCompletedDBGridDblClick();
+    // The reminder holds for SnoozeMinutes by the clock; then the list is rebuilt and reminds again.
+    void snoozeReminder();
+    static constexpr int SnoozeMinutes = 10;
 
 private:
     void configure();
+    void remindWhenSnoozeEnds();
 
     QTreeWidget* m_lwNotCompleted;
     const TDayPlanList& m_list;
@@ -39,6 +46,8 @@ private:
     QIcon m_itemIcon;
     ShowBalloon m_showBalloon;
     ShowDay m_showDay;
+    QDateTime m_snoozedUntil;
+    QTimer* m_snoozeEnd;
 };
 
 } // namespace planner

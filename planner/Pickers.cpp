@@ -1,8 +1,8 @@
 #include "planner/Pickers.h"
 
+#include "controls/PaletteRoles.h"
 #include "planner/PlannerTexts.h"
 #include "planner/TimeField.h"
-#include "platform/Colours.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -44,9 +44,7 @@ QLabel* newHeading(const QString& text, bool underlined, QWidget* parent)
     font.setBold(true);
     font.setUnderline(underlined);
     heading->setFont(font);
-    QPalette palette = heading->palette();
-    palette.setColor(QPalette::WindowText, platform::Colours::toQColor(platform::Colours::clActiveCaption));
-    heading->setPalette(palette);
+    controls::keepReadable(*heading, QPalette::Highlight, QPalette::Base);
     return heading;
 }
 

@@ -167,18 +167,23 @@ void PlannerGrid::PlannerEditorDrawCell(QPainter& painter, int column, int row, 
     painter.fillRect(QRect(rect.left() + 1, rect.top() + 1, rect.width() - 3, rect.height() - 3),
                      QBrush(shade, Qt::DiagCrossPattern));
 
+    // The record's colour is kept as chosen; it is drawn as near to it as reads well on the cell.
     QColor text = toQColor(m_maps.RowColor[std::size_t(row)]);
+    QColor background = toQColor(clWindow);
     if (column == 0 && hasFocusMark(row)) {
-        painter.fillRect(rect, toQColor(clHighlight));
+        background = toQColor(clHighlight);
+        painter.fillRect(rect, background);
         text = toQColor(clHighlightText);
     } else if (column == 0) {
-        painter.fillRect(rect, toQColor(row <= LastMorningRow ? clInactiveCaption : clActiveCaption));
+        background = toQColor(row <= LastMorningRow ? clInactiveCaption : clActiveCaption);
+        painter.fillRect(rect, background);
         text = toQColor(clCaptionText);
     } else if (selected) {
-        painter.fillRect(rect, toQColor(clHighlight));
+        background = toQColor(clHighlight);
+        painter.fillRect(rect, background);
         text = toQColor(clHighlightText);
     }
-    painter.setPen(text);
+    painter.setPen(readableOn(text, background));
     painter.drawText(rect.adjusted(1, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                      column == 0 ? keyText(row) : valueText(row));
 }

@@ -1,6 +1,7 @@
 #include "planner/TSelectDateTimeForm.h"
 
 #include "controls/DialogButtons.h"
+#include "controls/PaletteRoles.h"
 #include "planner/Pickers.h"
 
 #include <QDateEdit>
@@ -42,9 +43,7 @@ QWidget* TSelectDateTimeForm::newTopPanel(const platform::RegionalFormats& forma
     auto* white = new QFrame(panel);
     white->setObjectName(QStringLiteral("Shape1"));
     white->setAutoFillBackground(true);
-    QPalette palette = white->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    white->setPalette(palette);
+    controls::takeColours(*white, {{QPalette::Window, QPalette::Base}, {QPalette::WindowText, QPalette::Text}});
 
     m_DateTimePicker1 = planner::pickers::newDatePicker(QStringLiteral("DateTimePicker1"), 161, formats, white);
     m_StartTimeEdit = planner::pickers::newTimePicker(QStringLiteral("StartTimeEdit"), 161, formats, white);

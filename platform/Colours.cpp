@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace platform::Colours {
 
@@ -75,20 +77,29 @@ QColor fromRgb(TColor colour)
 }
 
 // The classic fixed look of the caption colours; the palette has no caption roles.
+// The caption colours have no role of their own: the selection colour stands for the active
+// caption and, partly towards the base, for the inactive one, so that they follow a dark or
+// high-contrast palette.
+QColor towards(const QColor& from, const QColor& to, double part)
+{
+    const auto mix = [part](int a, int b) { return int(std::lround(a + (b - a) * part)); };
+    return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
+
 QColor systemColour(int index)
 {
     const QPalette palette = QGuiApplication::palette();
     switch (index) {
     case 2: // active caption
     case 27:
-        return QColor(0x00, 0x54, 0xE3);
+        return palette.color(QPalette::Highlight);
     case 3: // inactive caption
     case 28:
-        return QColor(0x7A, 0x96, 0xDF);
+        return towards(palette.color(QPalette::Highlight), palette.color(QPalette::Base), 0.4);
     case 9: // caption text
-        return Qt::white;
+        return palette.color(QPalette::HighlightedText);
     case 19:
-        return QColor(0xD8, 0xE4, 0xF8);
+        return towards(palette.color(QPalette::Highlight), palette.color(QPalette::Base), 0.8);
     case 0:
     case 4:
     case 10:
@@ -130,6 +141,15 @@ QColor systemColour(int index)
     default:
         return palette.color(QPalette::Window);
     }
+}
+
+double relativeLuminance(const QColor& colour)
+{
+    const auto linear = [](float channel) {
+        return channel <= 0.04045f ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = colour.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
 }
 
 } // namespace
@@ -178,6 +198,36 @@ QColor toQColor(TColor colour)
 TColor fromQColor(const QColor& colour)
 {
     return TColor(colour.red()) | (TColor(colour.green()) << 8) | (TColor(colour.blue()) << 16);
+}
+
+double contrastRatio(const QColor& a, const QColor& b)
+{
+    const double la = relativeLuminance(a);
+    const double lb = relativeLuminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor readableOn(const QColor& text, const QColor& background, double minimum)
+{
+    if (contrastRatio(text, background) >= minimum)
+        return text;
+    const bool lighter = contrastRatio(Qt::white, background) >= contrastRatio(Qt::black, background);
+    const QColor extreme = lighter ? QColor(Qt::white) : QColor(Qt::black);
+    if (contrastRatio(extreme, background) < minimum)
+        return extreme;
+    // The least change of lightness that reads well, found by halving.
+    const QColor hsl = text.toHsl();
+    const auto withLightness = [&hsl](double lightness) {
+        // In the 8 bits a pixel keeps, so that what is measured is what is drawn.
+        return QColor(QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).rgb());
+    };
+    double near = hsl.lightnessF();
+    double far = lighter ? 1.0 : 0.0;
+    for (int step = 0; step < 16; ++step) {
+        const double middle = (near + far) / 2;
+        (contrastRatio(withLightness(middle), background) >= minimum ? far : near) = middle;
+    }
+    return withLightness(far);
 }
 
 } // namespace platform::Colours

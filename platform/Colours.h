@@ -47,5 +47,14 @@ QColor toQColor(TColor colour);
 // An RGB colour as a 32-bit value (red in the lowest byte).
 TColor fromQColor(const QColor& colour);
 
+// The contrast ratio of two colours by their relative luminance, from 1 (the same) to 21.
+double contrastRatio(const QColor& a, const QColor& b);
+// The least text needs on its background to be read comfortably.
+constexpr double ReadableContrast = 4.5;
+// text as drawn on background: unchanged when it reads well there; otherwise its hue kept and its
+// lightness moved towards black or white (whichever stands further from the background) just
+// far enough. So a record's navy stays navy on white and turns a light navy on dark grey.
+QColor readableOn(const QColor& text, const QColor& background, double minimum = ReadableContrast);
+
 } // namespace Colours
 } // namespace platform

@@ -23,7 +23,7 @@ struct Balloons
     QStringList shown;
     BirthdayReminder::ShowBalloon sink()
     {
-        return [this](const QString& title, const QString& text) { shown << title + QLatin1Char('|') + text; };
+        return [this](const platform::Reminder& r) { shown << r.title + QLatin1Char('|') + r.text; };
     }
 };
 

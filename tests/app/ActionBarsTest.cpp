@@ -71,7 +71,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
         {"&Sticker",
          {"&Add sticker", "&Delete sticker", "-", "Ed&it mode", "D&esign mode", "-", "&Print sticker",
           "&Sticker color"}},
-        {"&Tools", {"&Customize"}},
+        {"&Tools", {"&Customize", "-", "&Start with the desktop session"}},
         {"&Help", {"&How to use program", "-", "H&ome page", "&E-Mail to us", "-", "&About program"}},
     };
     const QList<QAction*> menus = form->menuBar()->actions();
@@ -214,6 +214,8 @@ const CommandRow kCommands[] = {
     {"acPrintSticker", "Sticker", "Print sticker", "Print sticker", 13},
     {"acStickerColor", "Sticker", "Sticker color", "Sticker color", 38},
     {"CustomizeActionBars1", "Tools", "Customize", "Customize toolbar", 6},
+    {"StartWithSessionAction", "Tools", "Start with the desktop session",
+     "Start minimised in the notification area after login, so that reminders come", 44},
     {"HelpHowUseAction", "Help", "How to use program", "How to use program", 1},
     {"HomePageAction", "Help", "Home page", "Qov Software Labs home page", 3},
     {"EMailToUsAction", "Help", "E-Mail to us", "E-Mail to us", 4},

@@ -65,6 +65,17 @@ TEST(CommandLineOpen, FilesWithoutAModeAreOpenedInTheWindow)
     }
 }
 
+// The desktop session's start: a window, minimised.
+TEST(CommandLineWindow, MinimizedStartsAWindowMinimised)
+{
+    const CommandLine minimized({"qov-organizer", "--minimized", "--data-dir", "d"});
+    EXPECT_TRUE(minimized.isValid());
+    EXPECT_FALSE(minimized.isConsoleMode());
+    EXPECT_TRUE(minimized.minimizedRequested());
+    EXPECT_EQ(minimized.dataDir(), "d");
+    EXPECT_FALSE(CommandLine({"qov-organizer", "--data-dir", "d"}).minimizedRequested());
+}
+
 TEST(CommandLineExchange, ImportTakesEveryFileAndExportsTakeOneEach)
 {
     struct Case
@@ -101,8 +112,8 @@ TEST(CommandLineExchange, ImportTakesEveryFileAndExportsTakeOneEach)
 TEST(CommandLineText, HelpNamesEveryOptionAndHidesTheToolkitOnes)
 {
     const QString help = CommandLine({"qov-organizer", "--help"}).helpText();
-    for (const char* option :
-         {"--help", "--version", "--data-dir <DIR>", "--import <FILE>", "--export-ics <FILE>", "--export-vcf <FILE>"})
+    for (const char* option : {"--help", "--version", "--data-dir <DIR>", "--minimized", "--import <FILE>",
+                               "--export-ics <FILE>", "--export-vcf <FILE>"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_FALSE(help.contains(QLatin1String("platform")));
     EXPECT_EQ(CommandLine::versionText(), QStringLiteral("Qov Organizer " QOV_VERSION));

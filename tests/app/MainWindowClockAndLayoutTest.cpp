@@ -23,18 +23,18 @@ TEST_F(FormFixture, ClockPanelShowsTheAnalogClockInTheDesignSettings)
     EXPECT_EQ(clockControl->ColorHourArrow(), Colours::clActiveCaption);
     EXPECT_EQ(clockControl->ColorMinuteArrow(), Colours::clActiveCaption);
     EXPECT_EQ(clockControl->ColorSecondArrow(), Colours::clActiveCaption);
-    EXPECT_EQ(clockControl->ClockFaceColor(), Colours::clWhite);
+    EXPECT_EQ(clockControl->ClockFaceColor(), Colours::clWindow) << "the palette's base, light or dark";
     EXPECT_TRUE(clockControl->SecArrow());
     EXPECT_EQ(clockControl->ClockStyle(), controls::TClockStyle::scAnalog);
     EXPECT_EQ(clockControl->font().pixelSize(), 11);
     EXPECT_TRUE(clockControl->clockTimer().isActive());
 
-    // It tells the window's clock: at 3:00 the hour hand points right, on a white face.
+    // It tells the window's clock: at 3:00 the hour hand points right, on the base's colour.
     clockControl->clockTimer().stop();
     clock.set(QDateTime(QDate(2026, 12, 13), QTime(15, 0)));
     const QImage frame = clockControl->grab().toImage();
     EXPECT_EQ(QColor(frame.pixel(114, 68)).name(), Colours::toQColor(Colours::clActiveCaption).name());
-    EXPECT_EQ(QColor(frame.pixel(80, 100)).name(), QColor(Qt::white).name());
+    EXPECT_EQ(QColor(frame.pixel(80, 100)).name(), Colours::toQColor(Colours::clWindow).name());
 }
 
 TEST_F(FormFixture, FirstStartIsMaximisedAndClosingMaximisedStoresOnlyStateAndPanels)

@@ -3,6 +3,7 @@
 
 #include "app/WindowCall.h"
 #include "platform/InstanceLock.h"
+#include "tests/app/PrivateBus.h"
 #include "tests/support/ScriptedPrompts.h"
 #include "tests/support/StreamContents.h"
 
@@ -20,33 +21,6 @@
 #include <signal.h>
 
 namespace {
-
-// A session bus of the test's own, so that neither the machine's bus nor its absence matters.
-class PrivateBus
-{
-public:
-    PrivateBus()
-    {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
-            address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        connection = QDBusConnection::connectToBus(address, m_name);
-    }
-    ~PrivateBus()
-    {
-        QDBusConnection::disconnectFromBus(m_name);
-        m_daemon.kill();
-        m_daemon.waitForFinished();
-    }
-    bool hasName(const QString& name) { return connection.interface()->isServiceRegistered(name); }
-
-    QString address;
-    QDBusConnection connection{QString()};
-
-private:
-    QProcess m_daemon;
-    QString m_name = QStringLiteral("private-bus-%1").arg(quintptr(this));
-};
 
 QProcessEnvironment programEnvironment(const PrivateBus& bus)
 {

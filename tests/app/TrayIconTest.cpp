@@ -13,7 +13,6 @@ public:
     bool available = true;
     QRect placed;
     QStringList fromIcon;
-    QStringList notifications;
 
     bool isAvailable() const override { return available; }
 
@@ -22,10 +21,6 @@ protected:
     void showIconMessage(const QString& title, const QString& text, QSystemTrayIcon::MessageIcon, int seconds) override
     {
         fromIcon << QStringLiteral("%1|%2|%3").arg(title, text).arg(seconds);
-    }
-    void notifyDesktop(const QString& title, const QString& text, int seconds) override
-    {
-        notifications << QStringLiteral("%1|%2|%3").arg(title, text).arg(seconds);
     }
 };
 
@@ -46,16 +41,6 @@ TEST(TrayIconBalloon, ComesFromTheIconOnceItIsPlacedNeverFromTheCorner)
 
     tray.showBalloon(kTitle, kText, QSystemTrayIcon::Information, 5);
     EXPECT_EQ(tray.fromIcon, (QStringList{kShown, kShown})) << "a placed icon shows it at once";
-    EXPECT_TRUE(tray.notifications.isEmpty());
-}
-
-TEST(TrayIconBalloon, WithoutATrayItIsADesktopNotification)
-{
-    PlacedLaterTray tray;
-    tray.available = false;
-    tray.showBalloon(kTitle, kText, QSystemTrayIcon::Information, 5);
-    EXPECT_EQ(tray.notifications, QStringList{kShown});
-    EXPECT_TRUE(tray.fromIcon.isEmpty());
 }
 
 } // namespace

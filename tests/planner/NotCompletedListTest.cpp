@@ -1,6 +1,7 @@
 #include "PlannerFixture.h"
 
 #include <QTest>
+#include <QTimer>
 
 using NotCompletedListTest = PlannerFixture;
 
@@ -72,4 +73,37 @@ TEST_F(NotCompletedListTest, DoubleClickShowsTheEntrysDayAndNothingWithoutSelect
     notCompleted.itemDoubleClicked(notCompleted.topLevelItem(0), 0);
     EXPECT_EQ(calendar.selectedDate(), old);
     EXPECT_EQ(cell(21), "");
+}
+
+// The clock decides when a put-off reminder comes back; the timer only wakes the check.
+TEST_F(NotCompletedListTest, ASnoozedReminderHoldsTenMinutesByTheClockThenComesBack)
+{
+    addPlan(QStringLiteral("older"), today().addDays(-5), QTime(9, 0));
+    addPlan(QStringLiteral("yesterday"), today().addDays(-1), QTime(9, 0));
+    const QDateTime snoozedAt(today(), QTime(14, 10));
+    clock.set(snoozedAt);
+    planner->RefreshUncompleted();
+    ASSERT_EQ(balloons.size(), 1);
+    EXPECT_EQ(reminderDays, QList<QDate>{today().addDays(-5)}) << "Open shows the first entry's day";
+
+    planner->notCompleted().snoozeReminder();
+    auto* snoozeEnd = planner->notCompleted().findChild<QTimer*>(QStringLiteral("SnoozeEnd"));
+    ASSERT_NE(snoozeEnd, nullptr);
+    EXPECT_TRUE(snoozeEnd->isActive());
+
+    struct Step
+    {
+        int minutesLater;
+        bool timerFires; // else the five-minute rebuild comes
+        int balloonsAfter;
+    };
+    for (const Step& step : {Step{5, false, 1}, Step{9, true, 1}, Step{10, true, 2}, Step{15, false, 3}}) {
+        clock.set(snoozedAt.addSecs(step.minutesLater * 60));
+        if (step.timerFires)
+            QMetaObject::invokeMethod(snoozeEnd, "timeout");
+        else
+            planner->RefreshUncompleted();
+        EXPECT_EQ(balloons.size(), step.balloonsAfter) << step.minutesLater << " minutes after the snooze";
+    }
+    EXPECT_EQ(notCompleted.topLevelItemCount(), 2) << "the list itself is rebuilt all the while";
 }

@@ -5,9 +5,11 @@ PlannerFixture::PlannerFixture()
     calendar.setSelectedDate(today());
     planner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, actions.commands, list,
-        planner::DayPlannerServices{
-            clock, formats, prompts, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
-            [this](const QString& title, const QString& text) { balloons << title + QLatin1Char('|') + text; }});
+        planner::DayPlannerServices{clock, formats, prompts, editForm, dateTimeForm, QIcon(), [this] { ++saves; },
+                                    [this](const platform::Reminder& r) {
+                                        balloons << r.title + QLatin1Char('|') + r.text;
+                                        reminderDays << r.day;
+                                    }});
     planner->WelcomeMonthCalendarClick();
 }
 

@@ -54,5 +54,6 @@ protected:
     TDayPlanList list;
     int saves = 0;
     QStringList balloons;
+    QList<QDate> reminderDays; // the day each reminder's "Open" shows
     std::unique_ptr<planner::DayPlanner> planner;
 };

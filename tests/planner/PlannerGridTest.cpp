@@ -248,7 +248,9 @@ TEST_F(PlannerGridTest, AnotherDateRedrawsTheRowColoursOfThatDate)
     grid.resize(300, 18 * RowCount + 10);
     grid.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
-    const QColor red = toQColor(clRed);
+    // Red is drawn a little darker, to read well on the white base.
+    const QColor red = readableOn(toQColor(clRed), toQColor(clWindow));
+    ASSERT_NE(red, toQColor(clRed));
     const QColor black = toQColor(clBlack);
 
     EXPECT_GT(textPixels(grid, 6, red), 10);
@@ -296,12 +298,13 @@ TEST_F(PlannerGridTest, KeyColumnIsSplitAfterNoonAndTextTakesTheRowColour)
     EXPECT_EQ(keyBackground(37), toQColor(clActiveCaption));
 
     const QRect value = grid.visualRect(grid.model()->index(6, 1));
+    const QColor drawnRed = readableOn(toQColor(clRed), toQColor(clWindow));
     int red = 0;
     for (int y = value.top(); y <= value.bottom(); ++y) {
         for (int x = value.left(); x < value.left() + 60; ++x)
-            red += image.pixelColor(x, y) == QColor(Qt::red);
+            red += image.pixelColor(x, y) == drawnRed;
     }
-    EXPECT_GT(red, 10) << "the caption is written in the row's colour";
+    EXPECT_GT(red, 10) << "the caption is written in the row's colour, as readable on the base";
 }
 
 TEST_F(PlannerGridTest, EnterEditsOrAddsAndDeleteDeletesTheRow)
