@@ -225,16 +225,15 @@ void TOrganizerForm::createNotesPage()
 
 void TOrganizerForm::createFileExchange()
 {
-    auto* exchange = m_fileExchange =
-        new FileExchange(*this, m_data,
-                         {m_clock, m_prompts, m_errorBox,
-                          [this] {
-                              RefreshAddressList();
-                              RefreshUncompleted();
-                              WelcomeMonthCalendarClick();
-                          },
-                          [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); },
-                          [this] { waitForData(); }});
+    auto* exchange = m_fileExchange = new FileExchange(
+        *this, m_data,
+        {m_clock, m_prompts, m_errorBox,
+         [this] {
+             RefreshAddressList();
+             RefreshUncompleted();
+             WelcomeMonthCalendarClick();
+         },
+         [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); }, [this] { waitForData(); }});
     bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
     bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
 }
