@@ -25,6 +25,7 @@ TFindComputerForm::TFindComputerForm(const QString& picturePath, EnumeratorFacto
     area()->addWidget(m_TreeTreeRes, 1);
     m_problem = new QLabel(area()->parentWidget());
     m_problem->setObjectName(QStringLiteral("ProblemLabel"));
+    m_problem->setAccessibleName(QStringLiteral("Network problem"));
     m_problem->setWordWrap(true);
     m_problem->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_problem->setVisible(false);
@@ -136,6 +137,7 @@ void TFindComputerForm::walkFinished(int generation, const QString& problem)
     if (!problem.isEmpty()) {
         // The tree keeps what was found before the failure.
         m_problem->setText(QStringLiteral("The network can't be browsed: %1.").arg(problem));
+        m_problem->setAccessibleDescription(m_problem->text());
         m_problem->setVisible(true);
     }
     Q_EMIT browseFinished();
