@@ -5,6 +5,8 @@ e2e_init "$1"
 
 e2e_start
 e2e_wait_window "Qov Organizer" >/dev/null
+# The stored layout is read once the data is in; a close before then leaves the file alone.
+sleep 1
 e2e_close_window "Qov Organizer"
 e2e_expect_exit 0
 [ -f "$E2E_DATA/organizer.dat" ] || e2e_fail "closing did not write organizer.dat"
@@ -13,6 +15,7 @@ for signal in TERM INT HUP; do
     rm -f "$E2E_DATA/organizer.dat"
     e2e_start
     e2e_wait_window "Qov Organizer" >/dev/null
+    sleep 1
     kill -"$signal" "$E2E_PID"
     e2e_expect_exit 0
     [ -f "$E2E_DATA/organizer.dat" ] || e2e_fail "SIG$signal did not run the closing steps"

@@ -47,12 +47,13 @@ printf '%s' "$exported" | python3 -c '
 import json, sys
 stickers = json.load(sys.stdin)["stickers"]
 assert len(stickers) == 2, stickers
-first, second = stickers
+# The sticker selected in design mode is brought to the front, so it is saved last.
+second, first = stickers
 assert first["Caption"] == "Buy milk", first
 assert second["Caption"] == "", second
-# Dragged by (40, 30): the handle lands its own edges there, 2 pixels before the pointer.
+# Dragged by (40, 30): it lands exactly where the pointer went.
 moved = (first["Left"] - second["Left"] + 300, first["Top"] - second["Top"])
-assert moved == (38, 28), (moved, stickers)
+assert moved == (40, 30), (moved, stickers)
 assert (first["Width"], first["Height"]) == (200, 150), first
 ' || e2e_fail "unexpected stickers: $exported"
 echo "PASS"
