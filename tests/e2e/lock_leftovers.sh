@@ -14,6 +14,7 @@ mkdir -m 700 "$E2E_DATA"
 e2e_start 2>"$err"
 e2e_wait_window "Qov Organizer" >/dev/null
 ! grep -q "already running" "$err" || e2e_fail "an empty lock was taken for a running window: $(cat "$err")"
+sleep 1 # the stored layout is read once the data is in; a close before then leaves it alone
 e2e_close_window "Qov Organizer"
 e2e_expect_exit 0
 [ -f "$E2E_DATA/organizer.dat" ] || e2e_fail "the window taking over an empty lock did not save at its close"
