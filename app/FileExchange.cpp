@@ -45,7 +45,7 @@ public:
         : QProgressDialog(label, QStringLiteral("Cancel"), 0, files, parent)
     {
         setObjectName(QStringLiteral("ImportProgress"));
-        setWindowTitle(ImportCaption);
+        setWindowTitle(QStringLiteral("Importing"));
         setAutoReset(false);
         setAutoClose(false);
         disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));

@@ -229,7 +229,7 @@ TEST_F(FormFixture, AnImportReadsOffTheWindowsThreadAndCancelLeavesTheFilesUncha
     QTimer::singleShot(0, form.get(), [&] {
         auto* progress = form->findChild<QProgressDialog*>("ImportProgress");
         ASSERT_NE(progress, nullptr);
-        EXPECT_EQ(progress->windowTitle(), "Import");
+        EXPECT_EQ(progress->windowTitle(), "Importing");
         auto* cancel = progress->findChild<QPushButton*>();
         ASSERT_NE(cancel, nullptr);
         EXPECT_EQ(cancel->text(), "Cancel");
