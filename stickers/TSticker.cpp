@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QTextEdit>
 #include <utility>
 
@@ -44,9 +45,17 @@ public:
         m_caption.setGeometry(sticker.captionRect());
         m_body.setPlainText(body);
         m_body.setGeometry(sticker.bodyRect());
+        // Each field goes through an image of its own: rendered straight into a painter on the
+        // window, a field lands at the window's origin rather than the sticker's.
+        const qreal ratio = sticker.devicePixelRatioF();
         for (QWidget* field : {static_cast<QWidget*>(&m_caption), static_cast<QWidget*>(&m_body)}) {
-            if (field->width() > 0 && field->height() > 0)
-                field->render(&painter, field->pos(), QRegion(), QWidget::DrawChildren);
+            if (field->width() <= 0 || field->height() <= 0)
+                continue;
+            QPixmap stamp(field->size() * ratio);
+            stamp.setDevicePixelRatio(ratio);
+            stamp.fill(Qt::transparent);
+            field->render(&stamp, QPoint(), QRegion(), QWidget::DrawChildren);
+            painter.drawPixmap(field->pos(), stamp);
         }
     }
 

@@ -5,6 +5,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
@@ -221,9 +222,16 @@ TEST_F(StickerFixture, AStickerNotYetUsedLooksExactlyAsAUsedOne)
     }
     used->CaptionEdit();
     QApplication::processEvents();
-    const QImage lightLook = light->grab().toImage();
-    const QImage usedLook = used->grab().toImage();
+    // As the screen shows them: painted into the window, each at its own place on the board.
+    window.repaint();
+    const auto onScreen = [&](const TSticker* sticker) {
+        const QRect at(sticker->mapTo(&window, QPoint()), sticker->size());
+        return window.screen()->grabWindow(window.winId(), at.x(), at.y(), at.width(), at.height()).toImage();
+    };
+    const QImage lightLook = onScreen(light);
+    const QImage usedLook = onScreen(used);
     EXPECT_EQ(lightLook, usedLook);
+    EXPECT_EQ(lightLook, light->grab().toImage());
     EXPECT_FALSE(light->hasFields()) << "painting makes no fields";
 }
 
