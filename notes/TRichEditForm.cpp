@@ -311,17 +311,17 @@ QWidget* TRichEditForm::buildNoteRow()
     m_cbCategory->setFixedWidth(145);
     m_edCaption = new QLineEdit(panel);
     m_edCaption->setObjectName(QStringLiteral("edCaption"));
-    m_edCaption->setFixedWidth(241);
+    // The caption takes the rest of the row, so it keeps clear of the window's edge and grows with it.
+    m_edCaption->setMinimumWidth(120);
 
     auto* row = new QHBoxLayout(panel);
-    row->setContentsMargins(2, 2, 2, 2);
+    row->setContentsMargins(2, 2, 6, 2);
     row->addWidget(rowLabel(QStringLiteral(" Image"), m_imagesComboBox, panel));
     row->addWidget(m_imagesComboBox);
     row->addWidget(rowLabel(QStringLiteral("Category"), m_cbCategory, panel));
     row->addWidget(m_cbCategory);
     row->addWidget(rowLabel(QStringLiteral(" Caption"), m_edCaption, panel));
-    row->addWidget(m_edCaption);
-    row->addStretch();
+    row->addWidget(m_edCaption, 1);
     return panel;
 }
 

@@ -673,6 +673,10 @@ TEST_F(RichEditFormTest, OpensAtTheDesignSizeAndCanBeResizedAndMaximised)
 {
     showForm();
     EXPECT_EQ(form.size(), QSize(602, 364));
+    // The note row's last field keeps clear of the window's edge, and takes the room it is given.
+    const auto captionRight = [&] { return form.edCaption()->mapTo(&form, QPoint(form.edCaption()->width(), 0)).x(); };
+    EXPECT_LE(captionRight(), form.width() - 4);
+    const int designWidth = form.edCaption()->width();
     EXPECT_TRUE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint));
     form.resize(1000, 700);
@@ -681,6 +685,8 @@ TEST_F(RichEditFormTest, OpensAtTheDesignSizeAndCanBeResizedAndMaximised)
     EXPECT_EQ(form.Ruler()->RightInd()->x(), RulerArithmetic::rightMarkerLeft(1000, 0)) << "the ruler follows";
     EXPECT_EQ(form.Ruler()->RulerLine()->width(), 1000 - 8);
     EXPECT_GT(form.Editor()->height(), 500);
+    EXPECT_LE(captionRight(), form.width() - 4);
+    EXPECT_GT(form.edCaption()->width(), designWidth);
 
     // Dropped on the wider ruler, the right marker reads its place there.
     QTest::mousePress(form.Ruler()->RightInd(), Qt::LeftButton, {}, QPoint(4, 5));
