@@ -144,18 +144,27 @@ TEST(StartUpLock, ASecondStartBringsTheOpenWindowForwardAndALockLeftByAKilledPro
 
 // The call carries what the launcher gave the second start to raise a window with, which the
 // desktop asks for on Wayland: the activation token, or else the startup id.
-TEST(StartUpLock, TheCallCarriesTheTokenTheSecondStartWasLaunchedWith)
+// A window that holds its folder and listens for second starts, recording the tokens they send.
+class StartUpLockWithAWindow : public ::testing::Test
 {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
-    QTemporaryDir dir;
-    platform::InstanceLock window(dir.path());
-    ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
-    WindowCall calls;
-    ASSERT_TRUE(calls.listen(dir.path(), bus.connection));
-    QStringList tokens;
-    QObject::connect(&calls, &WindowCall::called, [&](const QString& token) { tokens << token; });
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
+        ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
+        ASSERT_TRUE(calls.listen(dir.path(), bus.connection));
+        QObject::connect(&calls, &WindowCall::called, [this](const QString& token) { tokens << token; });
+    }
 
+    PrivateBus bus;
+    QTemporaryDir dir;
+    platform::InstanceLock window{dir.path()};
+    WindowCall calls;
+    QStringList tokens;
+};
+
+TEST_F(StartUpLockWithAWindow, TheCallCarriesTheTokenTheSecondStartWasLaunchedWith)
+{
     const struct
     {
         QProcessEnvironment environment;
@@ -188,18 +197,9 @@ TEST(StartUpLock, TheCallCarriesTheTokenTheSecondStartWasLaunchedWith)
 
 // "Open with" while a window holds the folder: the files go to that window, named absolutely,
 // and the second start ends as any other refused one.
-TEST(StartUpLock, FilesGivenToASecondStartGoToTheOpenWindow)
+TEST_F(StartUpLockWithAWindow, FilesGivenToASecondStartGoToTheOpenWindow)
 {
-    PrivateBus bus;
-    ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
-    QTemporaryDir dir;
-    platform::InstanceLock window(dir.path());
-    ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
-    WindowCall calls;
-    ASSERT_TRUE(calls.listen(dir.path(), bus.connection));
-    QStringList tokens;
     QList<QStringList> opened;
-    QObject::connect(&calls, &WindowCall::called, [&](const QString& token) { tokens << token; });
     QObject::connect(&calls, &WindowCall::filesOpened, [&](const QStringList& files) { opened << files; });
 
     QProcess second;
