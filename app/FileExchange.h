@@ -22,6 +22,7 @@ class Prompts;
 
 // The File menu's "Import..." and "Export...", and calendar or address-book files dropped on
 // the main window. An import adds to the lists, then the window refreshes its pages and saves.
+class QUndoStack;
 class FileExchange : public QObject
 {
 public:
@@ -30,6 +31,8 @@ public:
         const platform::Clock& clock;
         platform::Prompts& prompts;
         const platform::ErrorBox& errors;
+        // An import is one step on it; its undo and redo refresh and save as the import does.
+        QUndoStack& history;
         std::function<void()> refresh;
         std::function<void()> save;
         // Keeps a copy of the files from before an import, so that it can be taken back.
