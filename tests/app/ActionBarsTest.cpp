@@ -58,6 +58,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
     };
     const std::vector<Menu> expected{
         {"&File", {"&Import...", "E&xport...", "-", "&Exit"}},
+        {"&Edit", {"&Undo", "&Redo"}},
         {"&Day planner",
          QStringList{"&Add appointment", "&Edit appointment", "&Delete appointment", "-", "&Select appointment"} +
              indented(kColoursInMenuOrder) +
