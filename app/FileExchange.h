@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+class QUndoStack;
 class QWidget;
 
 namespace exchange {
@@ -21,8 +22,8 @@ class Prompts;
 } // namespace platform
 
 // The File menu's "Import..." and "Export...", and calendar or address-book files dropped on
-// the main window. An import adds to the lists, then the window refreshes its pages and saves.
-class QUndoStack;
+// the main window. An import adds to the lists as one step of the history, then the window
+// refreshes its pages and saves.
 class FileExchange : public QObject
 {
 public:
