@@ -4,6 +4,8 @@
 #include "addressbook/TEditAddressForm.h"
 #include "controls/PageCommands.h"
 #include "controls/RecordListView.h"
+#include "model/DataChange.h"
+#include "model/RecordChange.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
 
@@ -30,8 +32,8 @@ AddressBook::AddressBook(const AddressBookWidgets& widgets, PageCommands& comman
                                              commands.action(QStringLiteral("PersonWorkPageAction")),
                                              commands.action(QStringLiteral("SendEMailAction")),
                                              commands.action(QStringLiteral("NETMessageAction"))},
-      m_addressList(addressList), m_prompts(prompts), m_editForm(std::move(editForm)), m_dates(dates),
-      m_pages(new PersonPages(*widgets.PersonPageControl, dates))
+      m_addressList(addressList), m_history(commands.history()), m_prompts(prompts), m_editForm(std::move(editForm)),
+      m_dates(dates), m_pages(new PersonPages(*widgets.PersonPageControl, dates))
 {
     commands.serve(QStringLiteral("AddAddressAction"), [this] { AddAddressActionExecute(); });
     m_editForm.whenFirstUsed([selectDateForm](TEditAddressForm& form) { form.setSelectDateForm(selectDateForm); });
@@ -219,7 +221,9 @@ void AddressBook::AddAddressActionExecute()
     m_editForm->clear();
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
-    m_addressList.append(ReadAddressForm(TAddress()));
+    change(QStringLiteral("Add person"), [&](QUndoCommand& step) {
+        RecordChange<TAddress>::append(step, m_addressList, ReadAddressForm(TAddress()));
+    });
     RefreshAddressList();
 }
 
@@ -237,13 +241,21 @@ void AddressBook::EditAddressActionExecute()
     if (const int before = m_addressList.find(shown); before >= 0) {
         TAddress read = ReadAddressForm(m_addressList.at(before));
         if (const int at = m_addressList.find(shown); at >= 0) {
-            m_addressList.replace(at, std::move(read));
+            change(QStringLiteral("Edit person"), [&](QUndoCommand& step) {
+                RecordChange<TAddress>::replace(step, m_addressList, at, std::move(read));
+            });
             edited = at;
         }
     }
     RefreshAddressList();
     // The edited contact stays the one the pages show and the commands act on.
     selectListed(edited);
+}
+
+void AddressBook::change(const QString& text, const std::function<void(QUndoCommand&)>& makes)
+{
+    pushStep(
+        m_history, text, [this] { RefreshAddressList(); }, makes);
 }
 
 void AddressBook::selectListed(int index)
@@ -269,8 +281,10 @@ void AddressBook::DeleteAddressActionExecute()
     if (m_prompts.messageBox(text, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
                              Prompts::Ok | Prompts::Cancel) != Prompts::Ok)
         return;
-    if (const int at = m_addressList.find(shown); at >= 0)
-        m_addressList.removeAt(at);
+    if (const int at = m_addressList.find(shown); at >= 0) {
+        change(QStringLiteral("Delete person"),
+               [&](QUndoCommand& step) { RecordChange<TAddress>::remove(step, m_addressList, at); });
+    }
     RefreshAddressList();
 }
 

@@ -6,6 +6,7 @@
 
 #include <QIcon>
 #include <QObject>
+#include <functional>
 
 class PageCommands;
 class PersonPages;
@@ -14,6 +15,8 @@ class QTabBar;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoCommand;
+class QUndoStack;
 class TEditAddressForm;
 class TSelectDateForm;
 
@@ -87,11 +90,15 @@ private:
     static int storedIndex(const QTreeWidgetItem* item, int count);
     // Selects the listed item of the record at this position in AddressList, if it is listed.
     void selectListed(int index);
+    // Pushes the step that makes adds its list changes to; an undo or redo of it lists the
+    // contacts again.
+    void change(const QString& text, const std::function<void(QUndoCommand& step)>& makes);
 
     AddressBookWidgets m_widgets;
     const platform::ErrorBox& m_errors;
     ContactActions m_actions;
     TAddressList& m_addressList;
+    QUndoStack& m_history;
     platform::Prompts& m_prompts;
     OnFirstUse<TEditAddressForm> m_editForm;
     ShortDateFormat m_dates;

@@ -8,6 +8,8 @@ const std::vector<ActionRow>& actionTable()
         {"ExportAction", "File", "E&xport...", "Export appointments or contacts to a calendar or address book file",
          19},
         {"acExit", "File", "&Exit", "Exit", 0, "Alt+F4"},
+        {"UndoAction", "Edit", "&Undo", "Undo the last change to the data", 48},
+        {"RedoAction", "Edit", "&Redo", "Redo the change undone last", 49},
         {"AddAppointmentAction", "Day planner", "&Add appointment", "Add appointment", 8},
         {"EditAppointmentAction", "Day planner", "&Edit appointment", "Edit appointment", 9},
         {"DeleteAppointmentAction", "Day planner", "&Delete appointment", "Delete appointment", 10},

@@ -3,6 +3,8 @@
 #include "exchange/ExchangeImport.h"
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
+#include "model/DataChange.h"
+#include "model/RecordChange.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/FileReplacement.h"
@@ -221,11 +223,18 @@ void FileExchange::importFiles(const QStringList& paths)
                                                .arg(error.text()));
         }
     }
-    import->addTo(m_data);
     const exchange::ImportSummary& summary = import->summary();
     if (summary.added() > 0) {
-        m_services.refresh();
-        m_services.save();
+        const auto shown = [this] {
+            m_services.refresh();
+            m_services.save();
+        };
+        pushStep(m_services.history, QStringLiteral("Import"), shown, [&](QUndoCommand& step) {
+            exchange::ExchangeImport::Records records = import->take();
+            RecordChange<TDayPlan>::append(step, m_data.DayPlanList, std::move(records.plans));
+            RecordChange<TAddress>::append(step, m_data.AddressList, std::move(records.contacts));
+        });
+        shown();
     }
     m_services.prompts.messageBox(summary.text(), ImportCaption,
                                   summary.filesRead > 0 ? platform::Prompts::Icon::Information

@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 
+class QUndoStack;
 class QWidget;
 
 namespace exchange {
@@ -21,7 +22,8 @@ class Prompts;
 } // namespace platform
 
 // The File menu's "Import..." and "Export...", and calendar or address-book files dropped on
-// the main window. An import adds to the lists, then the window refreshes its pages and saves.
+// the main window. An import adds to the lists as one step of the history, then the window
+// refreshes its pages and saves.
 class FileExchange : public QObject
 {
 public:
@@ -30,6 +32,8 @@ public:
         const platform::Clock& clock;
         platform::Prompts& prompts;
         const platform::ErrorBox& errors;
+        // An import is one step on it; its undo and redo refresh and save as the import does.
+        QUndoStack& history;
         std::function<void()> refresh;
         std::function<void()> save;
         // Keeps a copy of the files from before an import, so that it can be taken back.

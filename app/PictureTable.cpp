@@ -73,6 +73,8 @@ constexpr Picture kPictures[] = {
     {45, "mimetypes/x-office-address-book", 0},
     {46, "places/user-trash", 0},
     {47, "status/folder-open", 0},
+    {48, "actions/edit-undo", 0},
+    {49, "actions/edit-redo", 0},
 };
 
 const Picture* find(int index)

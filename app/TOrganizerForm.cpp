@@ -79,9 +79,9 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
                                                      platform::TextEncoding::fromSettings(*m_settings), clock, prompts,
                                                      MakerInfo::homePage())),
       m_actionManager(new ActionManager(this)),
-      m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox,
+      m_commands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox, m_history,
                  [this] { waitForData(); }),
-      m_ownCommands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox),
+      m_ownCommands([this](const QString& name) { return m_actionManager->action(name); }, m_errorBox, m_history),
       m_tray(tray ? std::move(tray) : std::make_unique<TrayIcon>()), m_timer(new QTimer(this)),
       m_links(std::make_unique<platform::DesktopLinkOpener>())
 {
@@ -104,6 +104,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     m_widgets.Label1->installEventFilter(this);
     connect(m_tray.get(), &TrayIcon::doubleClicked, this, &TOrganizerForm::CoolTrayIcon1DblClick);
     bindOwnActions();
+    bindHistory();
 
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(kTimerInterval);
@@ -149,6 +150,38 @@ void TOrganizerForm::bindOwnActions()
     bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
     bindAction(QStringLiteral("StartWithSessionAction"), [this] { StartWithSessionActionExecute(); });
     action(QStringLiteral("StartWithSessionAction"))->setChecked(m_settings->value(kStartWithSession) == "1");
+}
+
+// As the history's own undo and redo actions would, on the command table's actions: named after
+// the step they take back or take again, disabled with nothing to take.
+void TOrganizerForm::bindHistory()
+{
+    QAction* undo = action(QStringLiteral("UndoAction"));
+    QAction* redo = action(QStringLiteral("RedoAction"));
+    bindAction(undo->objectName(), [this] { m_history.undo(); });
+    bindAction(redo->objectName(), [this] { m_history.redo(); });
+    undo->setShortcuts(QKeySequence::Undo);
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    for (const QKeySequence key :
+         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)}) {
+        if (!redoKeys.contains(key))
+            redoKeys << key;
+    }
+    redo->setShortcuts(redoKeys);
+    const auto follow = [this](QAction* command, const QString& prefix, void (QUndoStack::*canChanged)(bool),
+                               void (QUndoStack::*textChanged)(const QString&), bool can, const QString& text) {
+        const auto name = [command, prefix](const QString& step) {
+            command->setText(step.isEmpty() ? prefix : prefix + QLatin1Char(' ') + step);
+        };
+        connect(&m_history, canChanged, command, &QAction::setEnabled);
+        connect(&m_history, textChanged, command, name);
+        command->setEnabled(can);
+        name(text);
+    };
+    follow(undo, undo->text(), &QUndoStack::canUndoChanged, &QUndoStack::undoTextChanged, m_history.canUndo(),
+           m_history.undoText());
+    follow(redo, redo->text(), &QUndoStack::canRedoChanged, &QUndoStack::redoTextChanged, m_history.canRedo(),
+           m_history.redoText());
 }
 
 AutostartEntry TOrganizerForm::autostartEntry() const
@@ -227,7 +260,7 @@ void TOrganizerForm::createFileExchange()
 {
     auto* exchange = m_fileExchange = new FileExchange(
         *this, m_data,
-        {m_clock, m_prompts, m_errorBox,
+        {m_clock, m_prompts, m_errorBox, m_history,
          [this] {
              RefreshAddressList();
              RefreshUncompleted();
@@ -404,6 +437,8 @@ void TOrganizerForm::LeaveStickersPage()
 
 void TOrganizerForm::ReleaseLists()
 {
+    // The history's steps name places in the lists.
+    m_history.clear();
     m_data.clear();
 }
 

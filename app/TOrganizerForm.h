@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QStringList>
+#include <QUndoStack>
 #include <functional>
 #include <memory>
 
@@ -63,6 +64,8 @@ public:
     SecondaryWindows& windows() const { return *m_windows; }
     TrayIcon& trayIcon() const { return *m_tray; }
     OrganizerData& data() { return m_data; }
+    // The run's changes to the data, for Edit > Undo and Redo.
+    QUndoStack& history() { return m_history; }
     const platform::DataFolder& dataFolder() const { return m_dataFolder; }
     QTimer& timer() const { return *m_timer; }
 
@@ -172,6 +175,7 @@ private:
 
     void createStatusBar();
     void bindOwnActions();
+    void bindHistory();
     void createAddressBook();
     void createDayPlanner();
     void createStickerPage();
@@ -191,6 +195,9 @@ private:
     OrganizerData m_data;
     std::unique_ptr<OrganizerDatabase> m_database;
     ActionManager* m_actionManager;
+    // Every page pushes its changes here; the steps outlive the pages that pushed them, and none
+    // is undone once the pages are gone.
+    QUndoStack m_history;
     // The commands that act on the data wait for it; the window's own (exit, about, the links)
     // need none.
     PageCommands m_commands;

@@ -5,8 +5,9 @@
 #include <QAction>
 #include <stdexcept>
 
-PageCommands::PageCommands(Lookup lookup, const platform::ErrorBox& errors, std::function<void()> before)
-    : m_lookup(std::move(lookup)), m_errors(errors), m_before(std::move(before))
+PageCommands::PageCommands(Lookup lookup, const platform::ErrorBox& errors, QUndoStack& history,
+                           std::function<void()> before)
+    : m_lookup(std::move(lookup)), m_errors(errors), m_history(history), m_before(std::move(before))
 {
 }
 

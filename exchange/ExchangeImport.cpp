@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <algorithm>
+#include <utility>
 
 namespace exchange {
 namespace {
@@ -254,12 +255,16 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
 
 void ExchangeImport::addTo(OrganizerData& data)
 {
-    for (TDayPlan& plan : m_plans)
+    Records records = take();
+    for (TDayPlan& plan : records.plans)
         data.DayPlanList.append(std::move(plan));
-    for (TAddress& contact : m_contacts)
+    for (TAddress& contact : records.contacts)
         data.AddressList.append(std::move(contact));
-    m_plans.clear();
-    m_contacts.clear();
+}
+
+ExchangeImport::Records ExchangeImport::take()
+{
+    return {std::exchange(m_plans, {}), std::exchange(m_contacts, {})};
 }
 
 } // namespace exchange

@@ -73,6 +73,13 @@ public:
     bool complete() const { return m_onlyCounted == 0; }
     // Appends the records read to the lists (once).
     void addTo(OrganizerData& data);
+    // The records read, handed over (once) to a caller that adds them itself.
+    struct Records
+    {
+        std::vector<TDayPlan> plans;
+        std::vector<TAddress> contacts;
+    };
+    Records take();
 
     const ImportSummary& summary() const { return m_summary; }
 

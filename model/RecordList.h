@@ -2,6 +2,7 @@
 
 #include "model/Records.h"
 
+#include <algorithm>
 #include <cassert>
 #include <iterator>
 #include <memory>
@@ -17,7 +18,11 @@
 // reference, and finds the record again afterwards.
 template <typename Record> class RecordList
 {
-    using Records = std::vector<std::shared_ptr<const Record>>;
+public:
+    using Shared = std::shared_ptr<const Record>;
+
+private:
+    using Records = std::vector<Shared>;
 
 public:
     // Iterates over the records as read-only values.
@@ -108,6 +113,26 @@ public:
     {
         m_records.push_back(std::make_shared<const Record>(std::move(record)));
         return count() - 1;
+    }
+
+    // The record object itself, for a change that puts it back later.
+    const Shared& shared(int index) const
+    {
+        assert(index >= 0 && index < count());
+        return m_records[std::size_t(index)];
+    }
+    // Puts records in place of the count records from index on. A change is undone by putting
+    // back the very objects it took out, so positions, handles and kept bytes are as before.
+    void splice(int index, int count, const std::vector<Shared>& records)
+    {
+        assert(index >= 0 && count >= 0 && index + count <= this->count());
+        const auto at = m_records.begin() + index;
+        const auto kept = std::min<std::size_t>(std::size_t(count), records.size());
+        std::copy_n(records.begin(), kept, at);
+        if (std::size_t(count) > kept)
+            m_records.erase(at + std::ptrdiff_t(kept), at + count);
+        else
+            m_records.insert(at + std::ptrdiff_t(kept), records.begin() + std::ptrdiff_t(kept), records.end());
     }
 
     void removeAt(int index)

@@ -1,5 +1,7 @@
 #include "notes/CategoryTree.h"
 
+#include "model/DataChange.h"
+#include "model/RecordChange.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
@@ -8,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <functional>
@@ -49,9 +52,33 @@ QIcon nodeIcon(const QIcon& image, const QIcon& selectedImage)
 
 } // namespace
 
-CategoryTree::CategoryTree(QTreeWidget* twNotesCategory, Services services)
+// The tree's part of a step. The command changed the tree itself, so the first redo has nothing
+// to do; later ones, and every undo, make the tree anew.
+class CategoryTree::NodesChange : public QUndoCommand
+{
+public:
+    NodesChange(QUndoCommand& step, CategoryTree& tree, std::vector<CategoryFile::Node> before,
+                std::vector<CategoryFile::Node> after)
+        : QUndoCommand(&step), m_tree(tree), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+    void redo() override
+    {
+        if (!std::exchange(m_first, false))
+            m_tree.setNodes(m_after);
+    }
+    void undo() override { m_tree.setNodes(m_before); }
+
+private:
+    CategoryTree& m_tree;
+    std::vector<CategoryFile::Node> m_before;
+    std::vector<CategoryFile::Node> m_after;
+    bool m_first = true;
+};
+
+CategoryTree::CategoryTree(QTreeWidget* twNotesCategory, QUndoStack& history, Services services)
     : m_tree(twNotesCategory), m_services(std::move(services)),
-      m_nodeIcon(nodeIcon(m_services.image, m_services.selectedImage))
+      m_nodeIcon(nodeIcon(m_services.image, m_services.selectedImage)), m_history(history)
 {
     m_tree->setAccessibleName(QStringLiteral("Note categories"));
     m_tree->setColumnCount(1);
@@ -69,6 +96,12 @@ CategoryTree::CategoryTree(QTreeWidget* twNotesCategory, Services services)
     m_tree->viewport()->installEventFilter(this);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, [this] { Q_EMIT selectionChanged(selectedNode()); });
     connect(m_tree, &QTreeWidget::itemChanged, this, &CategoryTree::nodeChanged);
+    for (const auto rowsChanged : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+        connect(m_tree->model(), rowsChanged, this, [this] {
+            if (!std::exchange(m_moveQueued, true))
+                QTimer::singleShot(0, this, &CategoryTree::recordMove);
+        });
+    }
 }
 
 bool CategoryTree::eventFilter(QObject* watched, QEvent* event)
@@ -109,24 +142,68 @@ void CategoryTree::nodeChanged(QTreeWidgetItem* node)
     if (filed == name)
         return;
     node->setData(0, FiledNameRole, name);
-    refile(filed, name);
+    bool refiled = false;
+    record(QStringLiteral("Edit category"), [&](QUndoCommand& step) { refiled = refile(step, filed, name); });
+    if (refiled)
+        Q_EMIT notesRefiled();
 }
 
-void CategoryTree::refile(const QString& from, const QString& to)
+bool CategoryTree::refile(QUndoCommand& step, const QString& from, const QString& to)
 {
     if (!m_notes)
-        return;
+        return false;
     bool changed = false;
     for (int i = 0; i < m_notes->count(); ++i) {
         if (m_notes->at(i).Category != from)
             continue;
         TNote note = m_notes->at(i);
         note.Category = to;
-        m_notes->replace(i, std::move(note));
+        RecordChange<TNote>::replace(step, *m_notes, i, std::move(note));
         changed = true;
     }
-    if (changed)
-        Q_EMIT notesRefiled();
+    return changed;
+}
+
+void CategoryTree::record(const QString& text, const std::function<void(QUndoCommand&)>& refiled)
+{
+    std::vector<CategoryFile::Node> after = nodes();
+    std::vector<CategoryFile::Node> before = std::exchange(m_recorded, after);
+    pushStep(
+        m_history, text, [this] { Q_EMIT notesRefiled(); },
+        [&](QUndoCommand& step) {
+            new NodesChange(step, *this, std::move(before), std::move(after));
+            if (refiled)
+                refiled(step);
+        });
+}
+
+void CategoryTree::recordMove()
+{
+    m_moveQueued = false;
+    if (nodes() != m_recorded)
+        record(QStringLiteral("Move category"));
+}
+
+void CategoryTree::setNodes(const std::vector<CategoryFile::Node>& nodes)
+{
+    m_tree->setUpdatesEnabled(false);
+    {
+        const QSignalBlocker quiet(m_tree);
+        m_tree->clear();
+        std::vector<QTreeWidgetItem*> path; // the last node made at each depth
+        for (const CategoryFile::Node& node : nodes) {
+            QTreeWidgetItem* item = makeNode(node.text);
+            path.resize(std::size_t(node.depth));
+            if (path.empty())
+                m_tree->addTopLevelItem(item);
+            else
+                path.back()->addChild(item);
+            path.push_back(item);
+        }
+        m_tree->expandAll();
+    }
+    m_tree->setUpdatesEnabled(true);
+    m_recorded = this->nodes();
 }
 
 void CategoryTree::LoadCategories()
@@ -145,24 +222,7 @@ void CategoryTree::LoadCategories()
         throw OrganizerError(
             QStringLiteral("Cannot read file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString()));
     const CategoryFile::Parsed parsed = CategoryFile::parse(bytes, m_services.encoding);
-
-    m_tree->setUpdatesEnabled(false);
-    {
-        const QSignalBlocker quiet(m_tree);
-        m_tree->clear();
-        std::vector<QTreeWidgetItem*> path; // the last node made at each depth
-        for (const CategoryFile::Node& node : parsed.nodes) {
-            QTreeWidgetItem* item = makeNode(node.text);
-            path.resize(std::size_t(node.depth));
-            if (path.empty())
-                m_tree->addTopLevelItem(item);
-            else
-                path.back()->addChild(item);
-            path.push_back(item);
-        }
-        m_tree->expandAll();
-    }
-    m_tree->setUpdatesEnabled(true);
+    setNodes(parsed.nodes);
 
     if (!parsed.error) {
         m_loaded = true;
@@ -234,8 +294,10 @@ std::optional<QString> CategoryTree::askName(const QString& caption, const QStri
 
 void CategoryTree::acNotesCategoryAddExecute()
 {
-    if (const std::optional<QString> name = askName(kCaption, QString()))
+    if (const std::optional<QString> name = askName(kCaption, QString())) {
         m_tree->addTopLevelItem(makeNode(*name));
+        record(QStringLiteral("Add category"));
+    }
 }
 
 void CategoryTree::acNoteCategoryAddSubExecute()
@@ -251,6 +313,7 @@ void CategoryTree::acNoteCategoryAddSubExecute()
     parent = m_tree->itemFromIndex(shown);
     parent->addChild(makeNode(*name));
     parent->setExpanded(true);
+    record(QStringLiteral("Add sub-category"));
 }
 
 void CategoryTree::acNoteCategoryEditExecute()
@@ -296,4 +359,5 @@ void CategoryTree::acNoteCategoryDeleteExecute()
         !shown.isValid())
         return;
     delete m_tree->itemFromIndex(shown); // with every node below it
+    record(QStringLiteral("Delete category"));
 }

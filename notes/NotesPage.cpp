@@ -2,6 +2,8 @@
 
 #include "controls/PageCommands.h"
 #include "controls/RecordListView.h"
+#include "model/DataChange.h"
+#include "model/RecordChange.h"
 #include "notes/NoteIcons.h"
 #include "notes/TRichEditForm.h"
 #include "platform/ErrorBox.h"
@@ -25,9 +27,9 @@ using platform::Prompts;
 
 NotesPage::NotesPage(const NotesPageWidgets& widgets, PageCommands& commands, TNoteList& noteList,
                      OnFirstUse<TRichEditForm> richEditForm, CategoryTree::Services services)
-    : m_widgets(widgets), m_errors(commands.errors()), m_noteList(noteList), m_editor(std::move(richEditForm)),
-      m_prompts(services.prompts), m_dataFolder(services.dataFolder),
-      m_categories(widgets.twNotesCategory, std::move(services))
+    : m_widgets(widgets), m_errors(commands.errors()), m_noteList(noteList), m_history(commands.history()),
+      m_editor(std::move(richEditForm)), m_prompts(services.prompts), m_dataFolder(services.dataFolder),
+      m_categories(widgets.twNotesCategory, m_history, std::move(services))
 {
     for (const QPixmap& picture : NoteIcons::NotesImageList())
         m_icons << QIcon(picture);
@@ -272,7 +274,8 @@ void NotesPage::AddNoteActionExecute()
         return;
     TNote note;
     ReadNoteForm(note);
-    m_noteList.append(std::move(note));
+    change(QStringLiteral("Add note"),
+           [&](QUndoCommand& step) { RecordChange<TNote>::append(step, m_noteList, std::move(note)); });
     refreshForSelectedCategory();
 }
 
@@ -298,7 +301,8 @@ void NotesPage::EditNoteActionExecute()
                 item->setText(0, note.Caption.isEmpty() ? NoCaption : note.Caption);
                 item->setIcon(0, m_icons.value(note.ImageIndex));
             }
-            m_noteList.replace(at, std::move(note));
+            change(QStringLiteral("Edit note"),
+                   [&](QUndoCommand& step) { RecordChange<TNote>::replace(step, m_noteList, at, std::move(note)); });
         }
     }
     refreshForSelectedCategory();
@@ -316,11 +320,24 @@ void NotesPage::DeleteNoteActionExecute()
     if (m_prompts.messageBox(question, QStringLiteral("Confirm!!!"), Prompts::Icon::Information,
                              Prompts::Ok | Prompts::Cancel) == Prompts::Ok) {
         m_widgets.lwNotes->clearSelection();
-        if (const int at = m_noteList.find(shown); at >= 0)
-            m_noteList.removeAt(at);
+        if (const int at = m_noteList.find(shown); at >= 0) {
+            change(QStringLiteral("Delete note"),
+                   [&](QUndoCommand& step) { RecordChange<TNote>::remove(step, m_noteList, at); });
+        }
     }
     m_widgets.NoteRichView->clear();
     refreshForSelectedCategory();
+}
+
+void NotesPage::change(const QString& text, const std::function<void(QUndoCommand&)>& makes)
+{
+    pushStep(
+        m_history, text,
+        [this] {
+            refreshForSelectedCategory();
+            lwNotesChange();
+        },
+        makes);
 }
 
 void NotesPage::PrintNoteActionExecute()

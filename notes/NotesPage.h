@@ -12,6 +12,8 @@ class PageCommands;
 class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
+class QUndoCommand;
+class QUndoStack;
 class RichEdit;
 class TRichEditForm;
 namespace platform {
@@ -85,6 +87,9 @@ private:
     QByteArray takeNote(const RichEdit& edit) const;
     void writeNoteFile(const QByteArray& content) const;
     QByteArray readNoteFile() const;
+    // Pushes the step that makes adds its list changes to; an undo or redo of it lists the notes
+    // again.
+    void change(const QString& text, const std::function<void(QUndoCommand& step)>& makes);
 
     NotesPageWidgets m_widgets;
     const platform::ErrorBox& m_errors;
@@ -92,6 +97,7 @@ private:
     QAction* m_EditNoteAction = nullptr;
     QAction* m_DeleteNoteAction = nullptr;
     TNoteList& m_noteList;
+    QUndoStack& m_history;
     OnFirstUse<TRichEditForm> m_editor;
     platform::Prompts& m_prompts;
     QString m_dataFolder;

@@ -1,5 +1,7 @@
 #include "planner/AppointmentCommands.h"
 
+#include "model/DataChange.h"
+#include "model/RecordChange.h"
 #include "planner/ColourCommands.h"
 #include "planner/PlannerGrid.h"
 #include "planner/PlannerRows.h"
@@ -8,12 +10,12 @@
 
 namespace planner {
 
-AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list,
+AppointmentCommands::AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, QUndoStack& history,
                                          const platform::RegionalFormats& formats, platform::Prompts& prompts,
                                          OnFirstUse<TEditAppointmentForm> editForm,
                                          OnFirstUse<TSelectDateTimeForm> dateTimeForm, Steps steps)
-    : m_grid(grid), m_list(list), m_formats(formats), m_prompts(prompts), m_editForm(std::move(editForm)),
-      m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
+    : m_grid(grid), m_list(list), m_history(history), m_formats(formats), m_prompts(prompts),
+      m_editForm(std::move(editForm)), m_dateTimeForm(std::move(dateTimeForm)), m_steps(std::move(steps))
 {
 }
 
@@ -21,6 +23,17 @@ void AppointmentCommands::showDayAndSave()
 {
     m_grid.showSelectedDay();
     m_steps.saveDatabase();
+}
+
+void AppointmentCommands::change(const QString& text, const std::function<void(QUndoCommand&)>& makes)
+{
+    pushStep(
+        m_history, text,
+        [this] {
+            m_steps.refreshUncompleted();
+            showDayAndSave();
+        },
+        makes);
 }
 
 void AppointmentCommands::takeValues(const TEditAppointmentForm::Values& values, TDayPlan& plan)
@@ -51,7 +64,8 @@ void AppointmentCommands::AddAppointmentActionExecute()
 
     TDayPlan plan;
     takeValues(m_editForm->values(), plan);
-    m_list.append(std::move(plan));
+    change(QStringLiteral("Add appointment"),
+           [&](QUndoCommand& step) { RecordChange<TDayPlan>::append(step, m_list, std::move(plan)); });
     showDayAndSave();
 }
 
@@ -76,7 +90,8 @@ void AppointmentCommands::EditAppointmentActionExecute()
         return;
     TDayPlan plan = m_list.at(at);
     takeValues(m_editForm->values(), plan);
-    m_list.replace(at, std::move(plan));
+    change(QStringLiteral("Edit appointment"),
+           [&](QUndoCommand& step) { RecordChange<TDayPlan>::replace(step, m_list, at, std::move(plan)); });
     showDayAndSave();
 }
 
@@ -95,7 +110,8 @@ void AppointmentCommands::DeleteAppointmentActionExecute()
     const int at = m_list.find(shown);
     if (at < 0)
         return;
-    m_list.removeAt(at);
+    change(QStringLiteral("Delete appointment"),
+           [&](QUndoCommand& step) { RecordChange<TDayPlan>::remove(step, m_list, at); });
     showDayAndSave();
 }
 
@@ -144,7 +160,8 @@ void AppointmentCommands::CopyToActionExecute()
         copy.Caption = original.Caption;
         placeOn(target, copy);
         copy.Description = original.Description;
-        m_list.append(std::move(copy));
+        change(QStringLiteral("Copy appointment"),
+               [&](QUndoCommand& step) { RecordChange<TDayPlan>::append(step, m_list, std::move(copy)); });
     });
 }
 
@@ -153,7 +170,8 @@ void AppointmentCommands::MoveToActionExecute()
     placeTakenAppointment([this](int index, const Target& target) {
         TDayPlan moved = m_list.at(index);
         placeOn(target, moved);
-        m_list.replace(index, std::move(moved));
+        change(QStringLiteral("Move appointment"),
+               [&](QUndoCommand& step) { RecordChange<TDayPlan>::replace(step, m_list, index, std::move(moved)); });
     });
 }
 
@@ -172,7 +190,8 @@ void AppointmentCommands::ChangeColor(int tag)
     const TColor colour = kColourCommands.at(std::size_t(tag)).colour;
     TDayPlan plan = m_list.at(*index);
     plan.Color = colour;
-    m_list.replace(*index, std::move(plan));
+    change(QStringLiteral("Mark with color"),
+           [&](QUndoCommand& step) { RecordChange<TDayPlan>::replace(step, m_list, *index, std::move(plan)); });
     m_grid.setRowColor(m_grid.currentRow(), colour);
 }
 
@@ -183,7 +202,8 @@ void AppointmentCommands::CompletedActionExecute()
         return;
     TDayPlan plan = m_list.at(index);
     plan.Completed = true;
-    m_list.replace(index, std::move(plan));
+    change(QStringLiteral("Mark as completed"),
+           [&](QUndoCommand& step) { RecordChange<TDayPlan>::replace(step, m_list, index, std::move(plan)); });
     m_steps.refreshUncompleted();
 }
 

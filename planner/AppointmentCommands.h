@@ -11,6 +11,9 @@
 #include <functional>
 #include <optional>
 
+class QUndoCommand;
+class QUndoStack;
+
 namespace platform {
 class Prompts;
 }
@@ -29,9 +32,11 @@ public:
         std::function<void()> refreshUncompleted;
     };
 
-    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::RegionalFormats& formats,
-                        platform::Prompts& prompts, OnFirstUse<TEditAppointmentForm> editForm,
-                        OnFirstUse<TSelectDateTimeForm> dateTimeForm, Steps steps);
+    // Every change is a step pushed on history.
+    AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, QUndoStack& history,
+                        const platform::RegionalFormats& formats, platform::Prompts& prompts,
+                        OnFirstUse<TEditAppointmentForm> editForm, OnFirstUse<TSelectDateTimeForm> dateTimeForm,
+                        Steps steps);
 
     void AddAppointmentActionExecute();
     void EditAppointmentActionExecute();
@@ -57,9 +62,13 @@ private:
     // Copy and move: the taken row's appointment and the chosen target, unless either is refused.
     void placeTakenAppointment(const std::function<void(int index, const Target& target)>& place);
     void showDayAndSave();
+    // Pushes the step that change adds its list changes to; an undo or redo of it shows the day
+    // and the not-completed list again and saves.
+    void change(const QString& text, const std::function<void(QUndoCommand& step)>& makes);
 
     PlannerGrid& m_grid;
     TDayPlanList& m_list;
+    QUndoStack& m_history;
     const platform::RegionalFormats& m_formats;
     platform::Prompts& m_prompts;
     OnFirstUse<TEditAppointmentForm> m_editForm;

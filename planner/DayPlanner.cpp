@@ -21,8 +21,8 @@ DayPlanner::DayPlanner(const DayPlannerWidgets& widgets, PageCommands& commands,
       m_grid(widgets.PlannerEditor, widgets.WelcomeMonthCalendar, list, m_services.clock),
       m_notCompleted(widgets.lwNotCompleted, list, m_services.clock, m_services.formats, m_services.uncompletedIcon,
                      m_services.showBalloon, [this](const QDate& day) { showDay(day); }),
-      m_commands(m_grid, list, m_services.formats, m_services.prompts, m_services.editForm, m_services.dateTimeForm,
-                 {m_services.saveDatabase, [this] { RefreshUncompleted(); }})
+      m_commands(m_grid, list, commands.history(), m_services.formats, m_services.prompts, m_services.editForm,
+                 m_services.dateTimeForm, {m_services.saveDatabase, [this] { RefreshUncompleted(); }})
 {
     serveCommands(commands);
     connectWidgets(widgets);

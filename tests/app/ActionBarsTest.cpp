@@ -58,6 +58,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
     };
     const std::vector<Menu> expected{
         {"&File", {"&Import...", "E&xport...", "-", "&Exit"}},
+        {"&Edit", {"&Undo", "&Redo"}},
         {"&Day planner",
          QStringList{"&Add appointment", "&Edit appointment", "&Delete appointment", "-", "&Select appointment"} +
              indented(kColoursInMenuOrder) +
@@ -174,6 +175,8 @@ const CommandRow kCommands[] = {
     {"ImportAction", "File", "Import...", "Import appointments and contacts from calendar or address book files", 47},
     {"ExportAction", "File", "Export...", "Export appointments or contacts to a calendar or address book file", 19},
     {"acExit", "File", "Exit", "Exit", 0},
+    {"UndoAction", "Edit", "Undo", "Undo the last change to the data", 48},
+    {"RedoAction", "Edit", "Redo", "Redo the change undone last", 49},
     {"AddAppointmentAction", "Day planner", "Add appointment", "Add appointment", 8},
     {"EditAppointmentAction", "Day planner", "Edit appointment", "Edit appointment", 9},
     {"DeleteAppointmentAction", "Day planner", "Delete appointment", "Delete appointment", 10},

@@ -1,5 +1,10 @@
 #include "model/RecordList.h"
 
+#include "model/DataChange.h"
+#include "model/RecordChange.h"
+
+#include <QUndoStack>
+#include <functional>
 #include <gtest/gtest.h>
 
 TEST(RecordList, NewRecordsHaveEmptyValues)
@@ -87,6 +92,110 @@ TEST(RecordList, AHandleFindsItsRecordUntilItIsRemovedOrReplaced)
         list.append(TAddress{});
     EXPECT_EQ(list.find(cid), -1);
     EXPECT_EQ(list.find(TAddressList::Handle()), -1);
+}
+
+namespace {
+
+TAddressList contacts(std::initializer_list<const char*> names)
+{
+    TAddressList list;
+    for (const char* name : names) {
+        TAddress contact;
+        contact.FirstName = QString::fromLatin1(name);
+        list.append(std::move(contact));
+    }
+    return list;
+}
+
+QStringList namesOf(const TAddressList& list)
+{
+    QStringList names;
+    for (const TAddress& contact : list)
+        names << contact.FirstName;
+    return names;
+}
+
+TAddress named(const char* name)
+{
+    TAddress contact;
+    contact.FirstName = QString::fromLatin1(name);
+    return contact;
+}
+
+} // namespace
+
+// A step undone leaves the very record objects where they were (a record's place is its
+// identity, and a save knows an unchanged record by its object); redone, those the change made.
+TEST(RecordChange, UndoAndRedoPutTheVeryRecordsBack)
+{
+    using Make = std::function<void(QUndoCommand&, TAddressList&)>;
+    const struct
+    {
+        const char* name;
+        Make make;
+        QStringList after;
+    } cases[] = {
+        {"replace",
+         [](QUndoCommand& s, TAddressList& l) { RecordChange<TAddress>::replace(s, l, 1, named("Bea")); },
+         {"Ann", "Bea", "Cid"}},
+        {"append",
+         [](QUndoCommand& s, TAddressList& l) { RecordChange<TAddress>::append(s, l, named("Dan")); },
+         {"Ann", "Bob", "Cid", "Dan"}},
+        {"append many",
+         [](QUndoCommand& s, TAddressList& l) {
+             RecordChange<TAddress>::append(s, l, std::vector<TAddress>{named("Dan"), named("Eve")});
+         },
+         {"Ann", "Bob", "Cid", "Dan", "Eve"}},
+        {"remove first",
+         [](QUndoCommand& s, TAddressList& l) { RecordChange<TAddress>::remove(s, l, 0); },
+         {"Bob", "Cid"}},
+        {"remove middle",
+         [](QUndoCommand& s, TAddressList& l) { RecordChange<TAddress>::remove(s, l, 1); },
+         {"Ann", "Cid"}},
+        {"two in one step",
+         [](QUndoCommand& s, TAddressList& l) {
+             RecordChange<TAddress>::replace(s, l, 0, named("Amy"));
+             RecordChange<TAddress>::replace(s, l, 2, named("Cy"));
+         },
+         {"Amy", "Bob", "Cy"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TAddressList list = contacts({"Ann", "Bob", "Cid"});
+        const TAddressList before = list.sharedCopy();
+        int shown = 0;
+        QUndoStack history;
+        pushStep(
+            history, QStringLiteral("Change"), [&] { ++shown; }, [&](QUndoCommand& step) { c.make(step, list); });
+        EXPECT_EQ(namesOf(list), c.after);
+        EXPECT_EQ(shown, 0) << "the command shows its own result";
+        const TAddressList after = list.sharedCopy();
+
+        for (int round = 0; round < 2; ++round) {
+            history.undo();
+            ASSERT_EQ(list.count(), before.count());
+            for (int i = 0; i < list.count(); ++i)
+                EXPECT_TRUE(list.shares(i, before, i)) << i;
+            history.redo();
+            ASSERT_EQ(list.count(), after.count());
+            for (int i = 0; i < list.count(); ++i)
+                EXPECT_TRUE(list.shares(i, after, i)) << i;
+        }
+        EXPECT_EQ(shown, 4);
+    }
+}
+
+TEST(RecordChange, AHandleFindsItsRecordAgainAfterTheUndoOfItsRemoval)
+{
+    TAddressList list = contacts({"Ann", "Bob", "Cid"});
+    const TAddressList::Handle bob = list.handle(1);
+    QUndoStack history;
+    pushStep(history, QStringLiteral("Delete person"), {},
+             [&](QUndoCommand& step) { RecordChange<TAddress>::remove(step, list, 1); });
+    EXPECT_EQ(list.find(bob), -1);
+    EXPECT_EQ(history.undoText(), QStringLiteral("Delete person"));
+    history.undo();
+    EXPECT_EQ(list.find(bob), 1);
 }
 
 TEST(DateTime, DaysSinceTheEpochAndTimeOfDay)

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QObject>
+#include <QUndoStack>
 #include <map>
 
 namespace testsupport {
@@ -15,7 +16,7 @@ class PageActions
 {
 public:
     explicit PageActions(const platform::ErrorBox& errors)
-        : commands([this](const QString& name) { return action(name); }, errors)
+        : commands([this](const QString& name) { return action(name); }, errors, history)
     {
     }
 
@@ -36,6 +37,8 @@ private:
     std::map<QString, QAction*> m_actions;
 
 public:
+    // The changes the page's commands made, as the window's Edit menu undoes them.
+    QUndoStack history;
     PageCommands commands;
 };
 
