@@ -78,7 +78,7 @@ void AlarmSchedule::start()
     keepLastCheck(now);
 }
 
-void AlarmSchedule::dataChanged()
+void AlarmSchedule::reschedule()
 {
     if (!m_lastCheck.isValid())
         return; // not started: start() looks at the data as it is then

@@ -53,9 +53,9 @@ public:
 
     // Once the data is loaded: shows what was missed since the last run and waits for what comes.
     void start();
-    // The appointments changed: the next alarm is looked for again. An alarm moved into the past
-    // by the change does not fire.
-    void dataChanged();
+    // The appointments changed, or the timer may have slept with the machine: what is due fires
+    // and the next alarm is looked for again. An alarm an edit moved into the past does not fire.
+    void reschedule();
     // Shows the alarms of the reminder again SnoozeMinutes from now, those still unchanged then.
     void snooze(const platform::Reminder& reminder);
 

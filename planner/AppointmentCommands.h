@@ -27,6 +27,8 @@ public:
     {
         std::function<void()> saveDatabase;
         std::function<void()> refreshUncompleted;
+        // The reminder a new appointment starts with.
+        std::function<int()> defaultAlarm;
     };
 
     AppointmentCommands(PlannerGrid& grid, TDayPlanList& list, const platform::RegionalFormats& formats,

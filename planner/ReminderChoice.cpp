@@ -39,7 +39,6 @@ ReminderChoice::ReminderChoice(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_list, 1);
     layout->addWidget(m_otherMinutes);
-    setFocusProxy(m_list);
     connect(m_list, &QComboBox::currentIndexChanged, this, &ReminderChoice::showOther);
     showOther();
 }

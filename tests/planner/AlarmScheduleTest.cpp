@@ -1,7 +1,7 @@
 #include "planner/AlarmSchedule.h"
+
 #include "platform/ErrorBox.h"
 #include "platform/RegionalFormats.h"
-
 #include "tests/support/FakeClock.h"
 #include "tests/support/FakeSettings.h"
 #include "tests/support/ScriptedPrompts.h"
@@ -39,7 +39,7 @@ protected:
         plan.StartDate = TDateTime::fromDate(start.date());
         plan.StartTime = TDateTime::fromTime(start.time());
         list.replace(index, std::move(plan));
-        schedule->dataChanged();
+        schedule->reschedule();
     }
     std::unique_ptr<planner::AlarmSchedule> newSchedule()
     {
@@ -207,7 +207,7 @@ TEST_F(AlarmScheduleTest, AClockSetBackDoesNotRepeatAnAlarm)
     runUntil(at(14, 31));
     ASSERT_EQ(shown.size(), 1u);
     clock.set(at(14, 0));
-    schedule->dataChanged();
+    schedule->reschedule();
     runUntil(at(15, 0));
     EXPECT_EQ(shown.size(), 1u);
 }
