@@ -69,13 +69,21 @@ void AlarmSchedule::start()
     const QDateTime stored = QDateTime::fromString(m_memory.value(LastCheckKey), Qt::ISODate);
     m_lastCheck = now;
     // The first run has missed nothing.
-    if (stored.isValid() && stored < now) {
-        std::vector<Alarm> missed = alarmsIn(std::max(stored, now.addDays(-MissedDays)), now);
-        if (!missed.empty())
-            show(platform::Reminder::Kind::MissedAlarms, std::move(missed));
-    }
+    std::vector<Alarm> missed;
+    if (stored.isValid() && stored < now)
+        missed = alarmsIn(std::max(stored, now.addDays(-MissedDays)), now);
+    if (!missed.empty())
+        show(platform::Reminder::Kind::MissedAlarms, missed);
     arm();
-    keepLastCheck(now);
+    // Without any alarm there is nothing to remember, and the settings are left as they are.
+    if (!missed.empty() || hasAlarms())
+        keepLastCheck(now);
+}
+
+bool AlarmSchedule::hasAlarms() const
+{
+    return std::any_of(m_list.begin(), m_list.end(),
+                       [this](const TDayPlan& plan) { return m_alarmMinutes(plan) >= 0 && !plan.Completed; });
 }
 
 void AlarmSchedule::reschedule()
@@ -92,6 +100,9 @@ void AlarmSchedule::reschedule()
     // is shown as missed at the next start.
     m_lastCheck = std::max(m_lastCheck, now);
     arm();
+    // The first alarm of a run that began without any: from now on, what the next start missed counts.
+    if (!m_remembered && hasAlarms())
+        keepLastCheck(m_lastCheck);
 }
 
 void AlarmSchedule::snooze(const platform::Reminder& reminder)
@@ -182,6 +193,7 @@ void AlarmSchedule::keepLastCheck(const QDateTime& at)
 {
     m_memory.setValue(LastCheckKey, at.toUTC().toString(Qt::ISODateWithMs));
     m_memory.save();
+    m_remembered = true;
 }
 
 } // namespace planner

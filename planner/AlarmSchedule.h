@@ -90,6 +90,7 @@ private:
     void show(platform::Reminder::Kind kind, std::vector<Alarm> alarms);
     QString line(const Alarm& alarm, bool withDay) const;
     void keepLastCheck(const QDateTime& at);
+    bool hasAlarms() const;
 
     const TDayPlanList& m_list;
     const platform::Clock& m_clock;
@@ -106,6 +107,8 @@ private:
     // The last reminders shown, so a snooze knows its alarms; a few suffice.
     std::vector<Shown> m_shown;
     quint64 m_lastId = 0;
+    // The last check is in the settings since this run's start.
+    bool m_remembered = false;
 };
 
 } // namespace planner

@@ -251,6 +251,19 @@ TEST_F(AlarmScheduleTest, AlarmsOfTheClosedTimeAreShownOnceAtTheNextStartAsMisse
     EXPECT_EQ(texts().last(), "Reminder|2:40:00 PM  Ahead") << "and the alarms ahead still come";
 }
 
+TEST_F(AlarmScheduleTest, WithoutAlarmsTheSettingsAreLeftUntilTheFirstOneIsSet)
+{
+    add(QStringLiteral("No alarm"), at(15, 0), -1);
+    schedule->start();
+    EXPECT_FALSE(memory.values.contains("LastCheck"));
+
+    clock.set(at(14, 20));
+    add(QStringLiteral("Call"), at(18, 0), 5);
+    schedule->reschedule();
+    EXPECT_EQ(QDateTime::fromString(memory.values.value("LastCheck"), Qt::ISODate), at(14, 20))
+        << "a start after this one shows what it missed";
+}
+
 TEST_F(AlarmScheduleTest, SettingsThatCannotBeWrittenStillRemind)
 {
     add(QStringLiteral("Call"), at(14, 30), 0);
