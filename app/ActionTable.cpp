@@ -52,6 +52,8 @@ const std::vector<ActionRow>& actionTable()
         {"CustomizeActionBars1", "Tools", "&Customize", "Customize toolbar", 6},
         {"StartWithSessionAction", "Tools", "&Start with the desktop session",
          "Start minimised in the notification area after login, so that reminders come", 44, nullptr, true},
+        {"DefaultReminderAction", "Tools", "Default &reminder...", "Choose the reminder new appointments start with",
+         44},
         {"HelpHowUseAction", "Help", "&How to use program", "How to use program", 1},
         {"HomePageAction", "Help", "H&ome page", "Qov Software Labs home page", 3},
         {"EMailToUsAction", "Help", "&E-Mail to us", "E-Mail to us", 4},

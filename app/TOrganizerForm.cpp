@@ -75,6 +75,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
                                const platform::DataFolder& dataFolder, std::unique_ptr<TrayIcon> tray, QWidget* parent)
     : QMainWindow(parent), m_clock(clock), m_prompts(prompts), m_dataFolder(dataFolder), m_errorBox(prompts),
       m_formats(platform::RegionalFormats::fromSystem()), m_settings(std::make_unique<platform::StoredSettings>()),
+      m_alarmMemory(std::make_unique<platform::StoredSettings>(QStringLiteral("AlarmSchedule"))),
       m_database(std::make_unique<OrganizerDatabase>(dataFolder.path(), m_formats,
                                                      platform::TextEncoding::fromSettings(*m_settings), clock, prompts,
                                                      MakerInfo::homePage())),
@@ -230,14 +231,20 @@ void TOrganizerForm::createDayPlanner()
     m_dayPlanner = std::make_unique<planner::DayPlanner>(
         planner::DayPlannerWidgets{m_widgets.PlannerEditor, m_widgets.WelcomeMonthCalendar, m_widgets.lwNotCompleted},
         m_commands, m_data.DayPlanList,
-        planner::DayPlannerServices{m_clock, m_formats, m_prompts,
-                                    m_windows->onFirstUse(&SecondaryWindows::EditAppointmentForm),
-                                    m_windows->onFirstUse(&SecondaryWindows::SelectDateTimeForm),
-                                    PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
-                                    [this](const platform::Reminder& reminder) { m_tray->remind(reminder); }});
+        planner::DayPlannerServices{
+            m_clock, m_formats, m_prompts, m_windows->onFirstUse(&SecondaryWindows::EditAppointmentForm),
+            m_windows->onFirstUse(&SecondaryWindows::SelectDateTimeForm),
+            PictureTable::picture(PictureTable::kUncompletedItem), [this] { SaveDatabase(); },
+            [this](const platform::Reminder& reminder) { m_tray->remind(reminder); }, *m_settings, *m_alarmMemory});
     connect(m_tray.get(), &TrayIcon::openAsked, this, &TOrganizerForm::openReminder);
-    connect(m_tray.get(), &TrayIcon::snoozeAsked, this,
-            [this] { m_errorBox.run([this] { m_dayPlanner->notCompleted().snoozeReminder(); }); });
+    connect(m_tray.get(), &TrayIcon::snoozeAsked, this, [this](const platform::Reminder& reminder) {
+        m_errorBox.run([this, &reminder] {
+            if (reminder.kind == platform::Reminder::Kind::Alarms)
+                m_dayPlanner->alarms().snooze(reminder);
+            else
+                m_dayPlanner->notCompleted().snoozeReminder();
+        });
+    });
 }
 
 void TOrganizerForm::createStickerPage()
@@ -265,6 +272,7 @@ void TOrganizerForm::createFileExchange()
              RefreshAddressList();
              RefreshUncompleted();
              WelcomeMonthCalendarClick();
+             m_dayPlanner->alarms().reschedule();
          },
          [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); }, [this] { waitForData(); }});
     bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
@@ -334,6 +342,9 @@ void TOrganizerForm::showData()
         m_widgets.PlannerEditor->setFocus(Qt::OtherFocusReason);
         m_birthdays->check();
     });
+    // A window without the folder's lock leaves the alarms to the one that has it.
+    if (!m_readOnly)
+        m_errorBox.run([this] { m_dayPlanner->startAlarms(); });
     markStarted();
 }
 
@@ -535,6 +546,9 @@ void TOrganizerForm::Timer1Timer()
         m_birthdays->check();
         SaveDatabase();
     });
+    // The alarms' own timer may have slept with the machine: the tick wakes it too.
+    if (!m_readOnly)
+        m_errorBox.run([this] { m_dayPlanner->alarms().reschedule(); });
 }
 
 void TOrganizerForm::BodyControlChange(int)
@@ -562,7 +576,8 @@ void TOrganizerForm::openFiles(const QStringList& paths)
     m_errorBox.run([&] { m_fileExchange->importFiles(paths); });
 }
 
-// "Open" on a reminder: the window comes forward, an appointment reminder with its day shown.
+// "Open" on a reminder: the window comes forward, an appointment reminder with its day shown
+// (and an alarm's appointment as the current row).
 void TOrganizerForm::openReminder(const platform::Reminder& reminder)
 {
     CoolTrayIcon1DblClick();
@@ -570,7 +585,7 @@ void TOrganizerForm::openReminder(const platform::Reminder& reminder)
         return;
     m_errorBox.run([this, &reminder] {
         m_widgets.BodyControl->setCurrentIndex(kPlannerPage);
-        m_dayPlanner->showDay(reminder.day);
+        m_dayPlanner->showAppointment(reminder.day, reminder.time);
     });
 }
 

@@ -192,6 +192,8 @@ private:
     // Read from the system once; every page shows dates and times in these.
     const platform::RegionalFormats m_formats;
     std::unique_ptr<platform::Settings> m_settings;
+    // The alarms' own group: when they last looked.
+    std::unique_ptr<platform::Settings> m_alarmMemory;
     OrganizerData m_data;
     std::unique_ptr<OrganizerDatabase> m_database;
     ActionManager* m_actionManager;

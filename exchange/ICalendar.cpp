@@ -65,6 +65,45 @@ QString xValue(icalcomponent* event, const char* name)
     return QString();
 }
 
+// The event's reminder: the first display (or sound) alarm that counts back from the start, in
+// minutes before it. Alarms at a fixed time, after the start or by the end have no place in an
+// appointment.
+int alarmOf(icalcomponent* event)
+{
+    for (icalcomponent* alarm = icalcomponent_get_first_component(event, ICAL_VALARM_COMPONENT); alarm;
+         alarm = icalcomponent_get_next_component(event, ICAL_VALARM_COMPONENT)) {
+        icalproperty* action = icalcomponent_get_first_property(alarm, ICAL_ACTION_PROPERTY);
+        const icalproperty_action kind = action ? icalproperty_get_action(action) : ICAL_ACTION_NONE;
+        icalproperty* trigger = icalcomponent_get_first_property(alarm, ICAL_TRIGGER_PROPERTY);
+        if ((kind != ICAL_ACTION_DISPLAY && kind != ICAL_ACTION_AUDIO) || !trigger)
+            continue;
+        const icaltriggertype when = icalproperty_get_trigger(trigger);
+        icalparameter* related = icalproperty_get_first_parameter(trigger, ICAL_RELATED_PARAMETER);
+        if (!icaltime_is_null_time(when.time) || (related && icalparameter_get_related(related) == ICAL_RELATED_END))
+            continue;
+        const int seconds = icaldurationtype_as_int(when.duration);
+        if (seconds <= 0)
+            return -seconds / 60;
+    }
+    return TDayPlan::NoAlarm;
+}
+
+void addAlarm(icalcomponent* event, const TDayPlan& plan)
+{
+    if (plan.Alarm < 0)
+        return;
+    icalcomponent* alarm = icalcomponent_new(ICAL_VALARM_COMPONENT);
+    icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
+    icaltriggertype trigger{};
+    trigger.time = icaltime_null_time();
+    trigger.duration = icaldurationtype_from_int(-plan.Alarm * 60);
+    icalcomponent_add_property(alarm, icalproperty_new_trigger(trigger));
+    // A display alarm must say something.
+    const QString text = plan.Caption.isEmpty() ? QStringLiteral("Reminder") : plan.Caption;
+    icalcomponent_add_property(alarm, icalproperty_new_description(text.toUtf8().constData()));
+    icalcomponent_add_component(event, alarm);
+}
+
 // Gives a time its zone from the TZID parameter: the file's own VTIMEZONE first, then the
 // system's zone data.
 icaltimetype withZone(icalcomponent* calendar, icalproperty* property, icaltimetype t)
@@ -242,6 +281,7 @@ private:
         pattern.Completed = flagValue(xValue(event, CompletedProperty))
                                 .value_or(status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED);
         pattern.Color = colourOf(event);
+        pattern.Alarm = alarmOf(event);
 
         EventTimes times;
         times.allDay = start.is_date;
@@ -471,6 +511,7 @@ QByteArray write(const TDayPlanList& plans)
         if (const std::optional<QString> css = plan.Color == 0 ? std::nullopt : cssNameOf(plan.Color))
             icalcomponent_add_property(event, icalproperty_new_color(css->toLatin1().constData()));
         addX(event, ColourProperty, colourText(plan.Color));
+        addAlarm(event, plan);
         icalcomponent_add_component(calendar.get(), event);
     }
     char* text = icalcomponent_as_ical_string_r(calendar.get());

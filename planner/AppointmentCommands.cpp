@@ -43,6 +43,7 @@ void AppointmentCommands::takeValues(const TEditAppointmentForm::Values& values,
     plan.EndTime = TDateTime::fromTime(values.end);
     plan.StartDate = TDateTime::fromDate(values.date);
     plan.Description = values.note;
+    plan.Alarm = values.alarm;
 }
 
 void AppointmentCommands::AddAppointmentActionExecute()
@@ -58,6 +59,7 @@ void AppointmentCommands::AddAppointmentActionExecute()
     shown.start = rowStart(row);
     shown.date = m_grid.selectedDate();
     shown.note.clear();
+    shown.alarm = m_steps.defaultAlarm();
     m_editForm->fill(shown);
     if (m_prompts.showModal(*m_editForm) != QDialog::Accepted)
         return;
@@ -78,8 +80,8 @@ void AppointmentCommands::EditAppointmentActionExecute()
     }
     {
         const TDayPlan& plan = m_list.at(index);
-        m_editForm->fill(
-            {plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(), plan.Description});
+        m_editForm->fill({plan.Caption, plan.StartTime.time(), plan.EndTime.time(), plan.StartDate.date(),
+                          plan.Description, plan.Alarm});
     }
     // A cancelled window changes nothing, so there is nothing to save; a quit cancels it too.
     const TDayPlanList::Handle shown = m_list.handle(index);
@@ -160,6 +162,7 @@ void AppointmentCommands::CopyToActionExecute()
         copy.Caption = original.Caption;
         placeOn(target, copy);
         copy.Description = original.Description;
+        copy.Alarm = original.Alarm; // reminds as the original does
         change(QStringLiteral("Copy appointment"),
                [&](QUndoCommand& step) { RecordChange<TDayPlan>::append(step, m_list, std::move(copy)); });
     });

@@ -30,6 +30,8 @@ public:
     {
         std::function<void()> saveDatabase;
         std::function<void()> refreshUncompleted;
+        // The reminder a new appointment starts with.
+        std::function<int()> defaultAlarm;
     };
 
     // Every change is a step pushed on history.

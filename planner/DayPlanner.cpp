@@ -4,8 +4,11 @@
 #include "planner/ColourCommands.h"
 #include "planner/DayPlanPrint.h"
 #include "planner/PlannerTexts.h"
+#include "planner/ReminderChoice.h"
+#include "planner/TDefaultReminderForm.h"
 #include "platform/ErrorBox.h"
 #include "platform/Prompts.h"
+#include "platform/Settings.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -15,14 +18,26 @@
 
 namespace planner {
 
+namespace {
+const QString DefaultReminderKey = QStringLiteral("DefaultReminder");
+}
+
 DayPlanner::DayPlanner(const DayPlannerWidgets& widgets, PageCommands& commands, TDayPlanList& list,
                        DayPlannerServices services)
     : m_widgets(widgets), m_errors(commands.errors()), m_services(std::move(services)),
       m_grid(widgets.PlannerEditor, widgets.WelcomeMonthCalendar, list, m_services.clock),
       m_notCompleted(widgets.lwNotCompleted, list, m_services.clock, m_services.formats, m_services.uncompletedIcon,
                      m_services.showBalloon, [this](const QDate& day) { showDay(day); }),
+      m_alarms(
+          list, m_services.clock, m_services.formats, m_services.alarmMemory, m_errors,
+          [](const TDayPlan& plan) { return plan.Alarm; }, m_services.showBalloon),
       m_commands(m_grid, list, commands.history(), m_services.formats, m_services.prompts, m_services.editForm,
-                 m_services.dateTimeForm, {m_services.saveDatabase, [this] { RefreshUncompleted(); }})
+                 m_services.dateTimeForm,
+                 {[this] {
+                      m_services.saveDatabase();
+                      m_alarms.reschedule();
+                  },
+                  [this] { RefreshUncompleted(); }, [this] { return defaultAlarm(); }})
 {
     serveCommands(commands);
     connectWidgets(widgets);
@@ -81,6 +96,7 @@ void DayPlanner::serveCommands(PageCommands& commands)
         {"MoveToAction", [&appointments] { appointments.MoveToActionExecute(); }},
         {"CompletedAction", [&appointments] { appointments.CompletedActionExecute(); }},
         {"PrintDayPlanAction", [this] { PrintDayPlanActionExecute(); }},
+        {"DefaultReminderAction", [this] { DefaultReminderActionExecute(); }},
     };
     for (const auto& [name, handler] : handlers)
         commands.serve(QString::fromLatin1(name), handler);
@@ -95,6 +111,31 @@ void DayPlanner::showDay(const QDate& day)
 {
     m_widgets.WelcomeMonthCalendar->setSelectedDate(day);
     m_grid.showSelectedDay();
+}
+
+void DayPlanner::showAppointment(const QDate& day, const QTime& time)
+{
+    showDay(day);
+    const int row = time.isValid() ? std::max(rowOf(time), 0) : -1;
+    if (row >= 0)
+        m_widgets.PlannerEditor->setCurrentCell(row, 1);
+}
+
+int DayPlanner::defaultAlarm() const
+{
+    bool stored = false;
+    const int minutes = m_services.options.value(DefaultReminderKey).toInt(&stored);
+    return stored && minutes >= 0 ? minutes : TDayPlan::NoAlarm;
+}
+
+void DayPlanner::DefaultReminderActionExecute()
+{
+    TDefaultReminderForm form;
+    form.Reminder()->setMinutes(defaultAlarm());
+    if (m_services.prompts.showModal(form) != QDialog::Accepted)
+        return;
+    m_services.options.setValue(DefaultReminderKey, QString::number(form.Reminder()->minutes()));
+    m_services.options.save();
 }
 
 void DayPlanner::PrintDayPlanActionExecute()

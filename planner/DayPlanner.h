@@ -1,5 +1,6 @@
 #pragma once
 
+#include "planner/AlarmSchedule.h"
 #include "planner/AppointmentCommands.h"
 #include "planner/NotCompletedList.h"
 #include "planner/PlannerGrid.h"
@@ -16,6 +17,7 @@ class TSelectDateTimeForm;
 namespace platform {
 class ErrorBox;
 class Prompts;
+class Settings;
 } // namespace platform
 
 namespace planner {
@@ -39,10 +41,14 @@ struct DayPlannerServices
     QIcon uncompletedIcon;
     std::function<void()> saveDatabase;
     NotCompletedList::ShowBalloon showBalloon;
+    // The program's options (the default reminder among them).
+    platform::Settings& options;
+    // Where the alarms keep when they last looked.
+    platform::Settings& alarmMemory;
 };
 
-// The "Day planner" page: the grid, the appointment commands, the not-completed list and
-// printing of the day plan.
+// The "Day planner" page: the grid, the appointment commands, the not-completed list, the
+// appointments' alarms and printing of the day plan.
 class DayPlanner : public QObject
 {
     Q_OBJECT
@@ -57,10 +63,19 @@ public:
     void PrintDayPlanActionExecute();
     // Selects the day in the calendar and fills the grid with it.
     void showDay(const QDate& day);
+    // The same, with the row of the time as the current row (a null time keeps the row).
+    void showAppointment(const QDate& day, const QTime& time);
+
+    // Once the data is in: the alarms missed while the program was closed, then those to come.
+    void startAlarms() { m_alarms.start(); }
+    // The reminder new appointments start with; chosen in its window from the Tools menu.
+    int defaultAlarm() const;
+    void DefaultReminderActionExecute();
 
     PlannerGrid& grid() { return m_grid; }
     AppointmentCommands& commands() { return m_commands; }
     NotCompletedList& notCompleted() { return m_notCompleted; }
+    AlarmSchedule& alarms() { return m_alarms; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +90,7 @@ private:
     DayPlannerServices m_services;
     PlannerGrid m_grid;
     NotCompletedList m_notCompleted;
+    AlarmSchedule m_alarms;
     AppointmentCommands m_commands;
 };
 

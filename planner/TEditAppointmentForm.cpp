@@ -2,7 +2,9 @@
 
 #include "controls/DialogButtons.h"
 #include "planner/Pickers.h"
+#include "planner/ReminderChoice.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFrame>
 #include <QGridLayout>
@@ -10,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -75,11 +78,28 @@ QWidget* TEditAppointmentForm::newGeneralPage(const platform::RegionalFormats& f
         grid->addWidget(field, row, 2, Qt::AlignLeft);
         ++row;
     }
+    row = addReminderRow(grid, row, page);
     auto* noteLabel = new QLabel(QStringLiteral("Note:"), page);
     noteLabel->setBuddy(m_mmNote);
     grid->addWidget(noteLabel, row++, 0, 1, 3);
     grid->addWidget(m_mmNote, row, 0, 1, 3);
     return page;
+}
+
+// The reminder, between the date and the note, in reading order for the keyboard too.
+int TEditAppointmentForm::addReminderRow(QGridLayout* grid, int row, QWidget* page)
+{
+    m_Reminder = new planner::ReminderChoice(page);
+    m_Reminder->setObjectName(QStringLiteral("Reminder"));
+    m_Reminder->setMinimumWidth(241);
+    auto* caption = new QLabel(QStringLiteral("Reminder"), page);
+    caption->setBuddy(m_Reminder->list());
+    grid->addWidget(caption, row, 0, 1, 2);
+    grid->addWidget(m_Reminder, row, 2, Qt::AlignLeft);
+    QWidget::setTabOrder(m_dtpDate, m_Reminder->list());
+    QWidget::setTabOrder(m_Reminder->list(), m_Reminder->otherMinutes());
+    QWidget::setTabOrder(m_Reminder->otherMinutes(), m_mmNote);
+    return row + 1;
 }
 
 void TEditAppointmentForm::fill(const Values& values)
@@ -89,13 +109,18 @@ void TEditAppointmentForm::fill(const Values& values)
     planner::pickers::setTimeQuietly(m_EndTimeEdit, values.end);
     m_dtpDate->setDate(values.date);
     m_mmNote->setPlainText(values.note.join(QLatin1Char('\n')));
+    m_Reminder->setMinutes(values.alarm);
 }
 
 TEditAppointmentForm::Values TEditAppointmentForm::values() const
 {
     const QString note = m_mmNote->toPlainText();
-    return {m_edCaption->text(), m_StartTimeEdit->time(), m_EndTimeEdit->time(), m_dtpDate->date(),
-            note.isEmpty() ? QStringList() : note.split(QLatin1Char('\n'))};
+    return {m_edCaption->text(),
+            m_StartTimeEdit->time(),
+            m_EndTimeEdit->time(),
+            m_dtpDate->date(),
+            note.isEmpty() ? QStringList() : note.split(QLatin1Char('\n')),
+            m_Reminder->minutes()};
 }
 
 void TEditAppointmentForm::setPicture(const QIcon& picture)

@@ -13,6 +13,10 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimeEdit;
+class QGridLayout;
+namespace planner {
+class ReminderChoice;
+}
 
 // The window that adds and edits an appointment. Created once; its fields keep their
 // contents between showings, so the end time shows what it held last (9:00 PM at first).
@@ -28,6 +32,7 @@ public:
         QTime end;
         QDate date;
         QStringList note; // one entry a line
+        int alarm = -1;   // minutes before the start; negative: no reminder
     };
 
     // formats: the forms its date and time pickers show.
@@ -42,6 +47,7 @@ public:
     QTimeEdit* EndTimeEdit() const { return m_EndTimeEdit; }
     QDateEdit* dtpDate() const { return m_dtpDate; }
     QPlainTextEdit* mmNote() const { return m_mmNote; }
+    planner::ReminderChoice* Reminder() const { return m_Reminder; }
 
     // The picture beside the heading, 32 by 32.
     void setPicture(const QIcon& picture);
@@ -55,6 +61,8 @@ protected:
 
 private:
     QWidget* newGeneralPage(const platform::RegionalFormats& formats);
+    // The reminder's row of the page at row; returns the next free row.
+    int addReminderRow(QGridLayout* grid, int row, QWidget* page);
 
     QLabel* m_Image1 = nullptr;
     QLineEdit* m_edCaption = nullptr;
@@ -62,4 +70,5 @@ private:
     QTimeEdit* m_EndTimeEdit = nullptr;
     QDateEdit* m_dtpDate = nullptr;
     QPlainTextEdit* m_mmNote = nullptr;
+    planner::ReminderChoice* m_Reminder = nullptr;
 };

@@ -6,8 +6,10 @@
 
 #include <QCalendarWidget>
 #include <QFile>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QTableWidget>
 
 namespace {
 
@@ -126,6 +128,66 @@ TEST_F(ReminderNotifications, SnoozeRemindsAgainOnceTheClockPassesTenMinutesAndO
     EXPECT_FALSE(form.isMinimized());
     EXPECT_EQ(form.widgets().BodyControl->currentIndex(), 0);
     EXPECT_EQ(form.widgets().WelcomeMonthCalendar->selectedDate(), kOverdueDay);
+    form.close();
+}
+
+// Two appointments of the pinned day with alarms: one the program was closed for, one to come.
+const QByteArray kAlarmDatabase = "<ORGANIZER>\r\n"
+                                  "<DAYPLAN>\r\n<CAPTION>Lunch</CAPTION>\r\n<START_DATE>12/13/2026</START_DATE>\r\n"
+                                  "<START_TIME>12:00:00 PM</START_TIME>\r\n<END_TIME>1:00:00 PM</END_TIME>\r\n"
+                                  "<ALARM>0</ALARM>\r\n</DAYPLAN>\r\n"
+                                  "<DAYPLAN>\r\n<CAPTION>Call</CAPTION>\r\n<START_DATE>12/13/2026</START_DATE>\r\n"
+                                  "<START_TIME>2:30:00 PM</START_TIME>\r\n<END_TIME>3:00:00 PM</END_TIME>\r\n"
+                                  "<ALARM>10</ALARM>\r\n</DAYPLAN>\r\n"
+                                  "</ORGANIZER>\r\n";
+
+TEST_F(ReminderNotifications, AlarmsComeAtTheirMinuteWithOpenAndSnoozeAndMissedOnesAtTheStart)
+{
+    ASSERT_TRUE(bus.connection.isConnected()) << "no dbus-daemon to run a session bus";
+    QFile database(QDir(dir.path()).filePath(QStringLiteral("Database.dat")));
+    ASSERT_TRUE(database.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(database.write(kAlarmDatabase), kAlarmDatabase.size());
+    database.close();
+    const QDate today = clock.today();
+    QSettings(QStringLiteral("Qov"), QStringLiteral("Qov Organizer"))
+        .setValue(QStringLiteral("AlarmSchedule/LastCheck"),
+                  QDateTime(today, QTime(11, 0)).toUTC().toString(Qt::ISODate));
+
+    TOrganizerForm form(clock, prompts, platform::DataFolder(dir.path()), std::make_unique<TrayIcon>(bus.connect()));
+    showStarted(form);
+    ASSERT_TRUE(received(1)) << "the alarm missed while the program was closed";
+    EXPECT_EQ(server.received[0].summary, "Missed reminders");
+    EXPECT_EQ(server.received[0].body, "Reminders missed while the program was closed:\n12/13/2026 12:00:00 PM  Lunch");
+    EXPECT_EQ(server.received[0].actions, QStringList({"default", "Open"})) << "what is past is not put off";
+
+    // The five-minute tick also wakes the alarms, as after a sleep.
+    clock.set(QDateTime(today, QTime(14, 20)));
+    form.Timer1Timer();
+    ASSERT_TRUE(received(2));
+    const FakeNotificationServer::Notification& alarm = server.received[1];
+    EXPECT_EQ(alarm.summary, "Reminder");
+    EXPECT_EQ(alarm.body, "2:30:00 PM  Call");
+    EXPECT_EQ(alarm.actions, QStringList({"default", "Open", "snooze", "Snooze 10 minutes"}));
+
+    QSignalSpy snoozed(&form.trayIcon(), &TrayIcon::snoozeAsked);
+    server.invoke(alarm.id, "snooze");
+    ASSERT_TRUE(snoozed.wait(5000));
+    clock.set(QDateTime(today, QTime(14, 29)));
+    form.Timer1Timer();
+    QTest::qWait(200);
+    EXPECT_EQ(server.received.size(), 2) << "not before ten minutes";
+    clock.set(QDateTime(today, QTime(14, 30)));
+    form.Timer1Timer();
+    ASSERT_TRUE(received(3)) << "again after ten minutes";
+    EXPECT_EQ(server.received[2].body, "2:30:00 PM  Call");
+    EXPECT_EQ(server.received[2].replacesId, alarm.id);
+
+    // "Open" shows the appointment's day with its row current.
+    form.widgets().WelcomeMonthCalendar->setSelectedDate(today.addDays(5));
+    form.widgets().PlannerEditor->setCurrentCell(0, 1);
+    server.invoke(server.received[2].id, "default");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.widgets().PlannerEditor->currentRow() == 19; }, 5000));
+    EXPECT_EQ(form.widgets().WelcomeMonthCalendar->selectedDate(), today);
     form.close();
 }
 

@@ -1,7 +1,9 @@
 #include "PlannerFixture.h"
 #include "planner/Pickers.h"
+#include "planner/ReminderChoice.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
 #include <QImage>
@@ -235,7 +237,7 @@ TEST_F(AppointmentFormsTest, TabAndCtrlTabLeaveTheNoteWithoutATabCharacter)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
         EXPECT_EQ(QApplication::focusWidget(), note);
         QTest::keyClick(note, Qt::Key_Backtab, modifiers | Qt::ShiftModifier);
-        EXPECT_EQ(QApplication::focusWidget(), editForm.dtpDate()) << "back to the date";
+        EXPECT_EQ(QApplication::focusWidget(), editForm.Reminder()->list()) << "back to the reminder";
     }
     editForm.hide();
 }

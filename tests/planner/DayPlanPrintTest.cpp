@@ -30,7 +30,7 @@ protected:
         printing = std::make_unique<planner::DayPlanner>(
             planner::DayPlannerWidgets{&grid, &calendar, &notCompleted}, printActions.commands, list,
             planner::DayPlannerServices{clock, formats, pdfPrompts, editForm, dateTimeForm, QIcon(), [] {},
-                                        [](const platform::Reminder&) {}});
+                                        [](const platform::Reminder&) {}, options, alarmMemory});
     }
     testsupport::PdfPrompts pdfPrompts;
     testsupport::PageActions printActions{errors};

@@ -9,7 +9,8 @@ PlannerFixture::PlannerFixture()
                                     [this](const platform::Reminder& r) {
                                         balloons << r.title + QLatin1Char('|') + r.text;
                                         reminderDays << r.day;
-                                    }});
+                                    },
+                                    options, alarmMemory});
     planner->WelcomeMonthCalendarClick();
 }
 

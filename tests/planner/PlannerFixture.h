@@ -5,6 +5,7 @@
 #include "planner/TSelectDateTimeForm.h"
 #include "platform/ErrorBox.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeSettings.h"
 #include "tests/support/PageActions.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -55,5 +56,7 @@ protected:
     int saves = 0;
     QStringList balloons;
     QList<QDate> reminderDays; // the day each reminder's "Open" shows
+    testsupport::FakeSettings options;
+    testsupport::FakeSettings alarmMemory;
     std::unique_ptr<planner::DayPlanner> planner;
 };
