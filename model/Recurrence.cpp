@@ -1,5 +1,7 @@
 #include "model/Recurrence.h"
 
+#include "model/Records.h"
+
 #include <QDateTime>
 #include <QSet>
 #include <algorithm>
@@ -222,6 +224,14 @@ std::optional<Rule> Rule::parse(QStringView text, QString* why)
     return reader.rule;
 }
 
+bool operator==(const Rule& a, const Rule& b)
+{
+    return a.frequency == b.frequency && a.interval == b.interval && sameItems(a.weekDays, b.weekDays) &&
+           a.weekStart == b.weekStart && a.monthDay == b.monthDay && a.nth == b.nth && a.nthWeekDay == b.nthWeekDay &&
+           a.month == b.month && a.untilDate == b.untilDate && a.untilTime == b.untilTime && a.untilUtc == b.untilUtc &&
+           a.count == b.count;
+}
+
 QString Rule::toString() const
 {
     QStringList parts{QStringLiteral("FREQ=") + kFrequencies[std::size_t(frequency)].toString()};
@@ -406,6 +416,20 @@ std::optional<QDate> Series::latestBefore(const QDate& day, const QList<QDate>& 
         return false;
     });
     return latest;
+}
+
+std::optional<Series> seriesOf(const TDayPlan& plan, QString* why)
+{
+    if (plan.RRule.isEmpty()) {
+        if (why)
+            *why = QStringLiteral("the appointment does not repeat");
+        return std::nullopt;
+    }
+    const std::optional<Rule> rule = Rule::parse(plan.RRule, why);
+    if (!rule)
+        return std::nullopt;
+    return Series::make(*rule, plan.StartDate.date(), plan.StartTime.time(), plan.ExDates, QTimeZone::systemTimeZone(),
+                        why);
 }
 
 } // namespace Recurrence

@@ -6,7 +6,10 @@
 #include <QStringView>
 #include <QTime>
 #include <QTimeZone>
+#include <algorithm>
 #include <optional>
+
+struct TDayPlan;
 
 // Repeating appointments: the part of RFC 5545 recurrence rules that the appointment window can
 // show, and the occurrences such a rule gives. An occurrence is a local date; its time of day is
@@ -26,6 +29,12 @@ enum class Frequency
 constexpr int MaxCount = 100000;
 // The most occurrences one question hands back, whatever range it asks about.
 constexpr int MaxOccurrences = 5000;
+
+// Qt's own list comparison hands memcmp a null pointer for an empty list.
+template <typename T> bool sameItems(const QList<T>& a, const QList<T>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+}
 
 struct Rule
 {
@@ -54,7 +63,7 @@ struct Rule
     QString toString() const;
     bool endless() const { return count == 0 && !untilDate.isValid(); }
 
-    friend bool operator==(const Rule&, const Rule&) = default;
+    friend bool operator==(const Rule& a, const Rule& b);
 };
 
 // A rule applied to an appointment's start: its occurrences, less the left-out dates.
@@ -96,5 +105,9 @@ private:
     QDate m_weekOfStart;    // the first day of the start's week, for weekly rules
     QList<QDate> m_exDates; // ascending
 };
+
+// The series of an appointment by its own rule, start and left-out dates; nullopt, with the
+// reason in why, when it does not repeat or its rule is not one we show.
+std::optional<Series> seriesOf(const TDayPlan& plan, QString* why = nullptr);
 
 } // namespace Recurrence

@@ -1,5 +1,6 @@
 #include "planner/AppointmentCommands.h"
 
+#include "model/Recurrence.h"
 #include "planner/ColourCommands.h"
 #include "planner/PlannerGrid.h"
 #include "planner/PlannerRows.h"
@@ -182,7 +183,12 @@ void AppointmentCommands::CompletedActionExecute()
     if (index < 0)
         return;
     TDayPlan plan = m_list.at(index);
-    plan.Completed = true;
+    // Of a series, only the occurrence shown is done.
+    const QDate day = m_grid.selectedDate();
+    if (!Recurrence::seriesOf(plan))
+        plan.Completed = true;
+    else if (!plan.DoneDates.contains(day))
+        plan.DoneDates.append(day);
     m_list.replace(index, std::move(plan));
     m_steps.refreshUncompleted();
 }
