@@ -78,6 +78,21 @@ QDate RepeatChoice::firstDay(const QDate& start) const
     return day;
 }
 
+QString RepeatChoice::moved(const QString& rrule, const QDate& from, const QDate& to)
+{
+    std::optional<RepeatChoice> choice = of(rrule, from);
+    if (!choice)
+        return rrule;
+    const int shift = to.dayOfWeek() - from.dayOfWeek();
+    if (choice->kind == Kind::Weekdays && shift != 0) {
+        choice->kind = Kind::Weekly;
+        choice->weekDays = kWorkDays;
+    }
+    for (int& day : choice->weekDays)
+        day = ((day - 1 + shift) % 7 + 7) % 7 + 1;
+    return choice->ruleFor(to);
+}
+
 std::optional<RepeatChoice> RepeatChoice::of(const QString& rrule, const QDate& start)
 {
     const std::optional<Rule> parsed = Rule::parse(rrule);

@@ -50,6 +50,9 @@ struct RepeatChoice
     // The choice showing the rule of a series from start; nullopt when the window cannot show
     // it as it is (the window then keeps it unchanged).
     static std::optional<RepeatChoice> of(const QString& rrule, const QDate& start);
+    // The rule of a series moved from one start to another: weekly days move along with it and
+    // a monthly n-th weekday is taken from the new date; a rule the window cannot show stays.
+    static QString moved(const QString& rrule, const QDate& from, const QDate& to);
 
     friend bool operator==(const RepeatChoice& a, const RepeatChoice& b)
     {

@@ -2,6 +2,7 @@
 
 #include "controls/DialogButtons.h"
 #include "planner/Pickers.h"
+#include "planner/RepeatBox.h"
 
 #include <QDateEdit>
 #include <QFrame>
@@ -23,8 +24,12 @@ TEditAppointmentForm::TEditAppointmentForm(const platform::RegionalFormats& form
     pages->setObjectName(QStringLiteral("PageControl1"));
     pages->addTab(newGeneralPage(formats), QStringLiteral("General"));
 
+    m_gbRepeat = new planner::RepeatBox(formats, this);
+    connect(m_dtpDate, &QDateEdit::dateChanged, m_gbRepeat, &planner::RepeatBox::setStart);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
+    layout->addWidget(m_gbRepeat);
     layout->addLayout(newOkCancelRow(*this));
 
     m_EndTimeEdit->setTime(QTime(21, 0));
@@ -89,13 +94,19 @@ void TEditAppointmentForm::fill(const Values& values)
     planner::pickers::setTimeQuietly(m_EndTimeEdit, values.end);
     m_dtpDate->setDate(values.date);
     m_mmNote->setPlainText(values.note.join(QLatin1Char('\n')));
+    m_gbRepeat->setRule(values.rule, values.date);
 }
 
 TEditAppointmentForm::Values TEditAppointmentForm::values() const
 {
     const QString note = m_mmNote->toPlainText();
-    return {m_edCaption->text(), m_StartTimeEdit->time(), m_EndTimeEdit->time(), m_dtpDate->date(),
-            note.isEmpty() ? QStringList() : note.split(QLatin1Char('\n'))};
+    const QDate date = m_dtpDate->date();
+    return {m_edCaption->text(),
+            m_StartTimeEdit->time(),
+            m_EndTimeEdit->time(),
+            m_gbRepeat->firstDay(date),
+            note.isEmpty() ? QStringList() : note.split(QLatin1Char('\n')),
+            m_gbRepeat->rule(date)};
 }
 
 void TEditAppointmentForm::setPicture(const QIcon& picture)

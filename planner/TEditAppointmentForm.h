@@ -13,6 +13,9 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimeEdit;
+namespace planner {
+class RepeatBox;
+}
 
 // The window that adds and edits an appointment. Created once; its fields keep their
 // contents between showings, so the end time shows what it held last (9:00 PM at first).
@@ -28,6 +31,7 @@ public:
         QTime end;
         QDate date;
         QStringList note; // one entry a line
+        QString rule;     // the repeat choice as an RRULE value; empty: does not repeat
     };
 
     // formats: the forms its date and time pickers show.
@@ -35,6 +39,8 @@ public:
 
     // Shows the values; the end time does not follow the start time set here.
     void fill(const Values& values);
+    // What the user chose; a series on chosen weekdays starts on the first of them on or after
+    // the date shown.
     Values values() const;
 
     QLineEdit* edCaption() const { return m_edCaption; }
@@ -42,6 +48,7 @@ public:
     QTimeEdit* EndTimeEdit() const { return m_EndTimeEdit; }
     QDateEdit* dtpDate() const { return m_dtpDate; }
     QPlainTextEdit* mmNote() const { return m_mmNote; }
+    planner::RepeatBox* gbRepeat() const { return m_gbRepeat; }
 
     // The picture beside the heading, 32 by 32.
     void setPicture(const QIcon& picture);
@@ -62,4 +69,5 @@ private:
     QTimeEdit* m_EndTimeEdit = nullptr;
     QDateEdit* m_dtpDate = nullptr;
     QPlainTextEdit* m_mmNote = nullptr;
+    planner::RepeatBox* m_gbRepeat = nullptr;
 };

@@ -1,6 +1,12 @@
 #include "PlannerFixture.h"
 #include "planner/AgendaText.h"
+#include "planner/RepeatBox.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QSpinBox>
 #include <QTreeWidget>
 
 namespace {
@@ -106,4 +112,165 @@ TEST_F(RecurringPlannerTest, ARuleWeCannotShowLeavesTheAppointmentOnItsOwnDate)
     showDate(QDate(2026, 12, 8));
     planner->WelcomeMonthCalendarClick();
     EXPECT_EQ(cell(8), "");
+}
+
+namespace {
+
+// A weekly series on Mondays from 30 November, 9:00, shown on Monday 7 December.
+class SeriesCommandsTest : public PlannerFixture
+{
+protected:
+    SeriesCommandsTest()
+    {
+        series = addPlan(QStringLiteral("Team"), QDate(2026, 11, 30), QTime(9, 0), 0x0000FF);
+        TDayPlan plan = list.at(series);
+        plan.RRule = QStringLiteral("FREQ=WEEKLY;BYDAY=MO");
+        list.replace(series, std::move(plan));
+        showOn(QDate(2026, 12, 7));
+    }
+    void showOn(const QDate& day)
+    {
+        showDate(day);
+        planner->WelcomeMonthCalendarClick();
+        selectRow(8);
+    }
+    QString shownOn(const QDate& day)
+    {
+        showOn(day);
+        return cell(8);
+    }
+
+    int series = -1;
+};
+
+} // namespace
+
+TEST_F(SeriesCommandsTest, OpeningAnOccurrenceAsksAndThisOccurrenceSplitsItOff)
+{
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    answer<TEditAppointmentForm>(true, [](TEditAppointmentForm& form) {
+        EXPECT_EQ(form.dtpDate()->date(), QDate(2026, 12, 7)) << "the occurrence's own day";
+        EXPECT_EQ(form.gbRepeat()->cbRepeat()->currentText(), "None");
+        form.edCaption()->setText(QStringLiteral("Team, moved room"));
+    });
+    planner->commands().EditAppointmentActionExecute();
+
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              "\"Team\" is a repeating appointment.\n\nOpen only its occurrence on 12/7/2026, or the whole series?");
+    EXPECT_EQ(prompts.messages[0].caption, "Repeating Appointment");
+    EXPECT_EQ(prompts.choiceButtons, QStringList({"This &Occurrence|The Whole &Series"}));
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.at(series).ExDates, QList<QDate>({QDate(2026, 12, 7)}));
+    EXPECT_TRUE(list.at(1).RRule.isEmpty());
+    EXPECT_EQ(list.at(1).Color, TColor(0x0000FF)) << "the occurrence keeps the series' colour";
+    EXPECT_EQ(shownOn(QDate(2026, 12, 7)), "Team, moved room");
+    EXPECT_EQ(shownOn(QDate(2026, 12, 14)), "Team");
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(SeriesCommandsTest, TheWholeSeriesChangesEveryDayAndCancelChangesNothing)
+{
+    prompts.messageAnswers.push_back(platform::Prompts::Cancel);
+    planner->commands().EditAppointmentActionExecute();
+    EXPECT_TRUE(prompts.modalWindows.isEmpty()) << "cancelled before the window";
+
+    prompts.messageAnswers.push_back(platform::Prompts::No);
+    answer<TEditAppointmentForm>(true, [](TEditAppointmentForm& form) {
+        EXPECT_EQ(form.dtpDate()->date(), QDate(2026, 11, 30)) << "the series' own start";
+        EXPECT_EQ(form.gbRepeat()->cbRepeat()->currentText(), "Weekly");
+        form.edCaption()->setText(QStringLiteral("Standup"));
+    });
+    planner->commands().EditAppointmentActionExecute();
+    EXPECT_EQ(list.count(), 1);
+    EXPECT_EQ(list.at(series).RRule, "FREQ=WEEKLY");
+    EXPECT_EQ(shownOn(QDate(2026, 11, 30)), "Standup");
+    EXPECT_EQ(shownOn(QDate(2026, 12, 21)), "Standup");
+}
+
+TEST_F(SeriesCommandsTest, DeletingAnOccurrenceLeavesItOutAndTheSeriesGoesWhole)
+{
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    planner->commands().DeleteAppointmentActionExecute();
+    EXPECT_EQ(prompts.messages.back().text,
+              "\"Team\" is a repeating appointment.\n\nDelete only its occurrence on 12/7/2026, or the whole series?");
+    EXPECT_EQ(list.at(series).ExDates, QList<QDate>({QDate(2026, 12, 7)}));
+    EXPECT_EQ(shownOn(QDate(2026, 12, 7)), "");
+    EXPECT_EQ(shownOn(QDate(2026, 12, 14)), "Team");
+
+    prompts.messageAnswers.push_back(platform::Prompts::No);
+    planner->commands().DeleteAppointmentActionExecute();
+    EXPECT_EQ(list.count(), 0);
+    EXPECT_EQ(prompts.messages.size(), 2u) << "no second question";
+}
+
+TEST_F(SeriesCommandsTest, MovingAnOccurrenceOrTheSeries)
+{
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    answer<TSelectDateTimeForm>(true, [](TSelectDateTimeForm& form) {
+        form.fill({QDate(2026, 12, 9), QTime(15, 0), QTime(16, 0)});
+    });
+    planner->commands().MoveToActionExecute();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.at(1).StartDate.date(), QDate(2026, 12, 9));
+    EXPECT_EQ(list.at(1).Color, TColor(0x0000FF));
+    EXPECT_EQ(shownOn(QDate(2026, 12, 7)), "");
+
+    // The whole series a day later: Tuesdays from 1 December, the left-out day with it.
+    showOn(QDate(2026, 12, 14));
+    prompts.messageAnswers.push_back(platform::Prompts::No);
+    answer<TSelectDateTimeForm>(true, [](TSelectDateTimeForm& form) {
+        form.fill({QDate(2026, 12, 15), QTime(9, 0), QTime(10, 0)});
+    });
+    planner->commands().MoveToActionExecute();
+    EXPECT_EQ(list.at(series).StartDate.date(), QDate(2026, 12, 1));
+    EXPECT_EQ(list.at(series).RRule, "FREQ=WEEKLY");
+    EXPECT_EQ(list.at(series).ExDates, QList<QDate>({QDate(2026, 12, 8)}));
+    EXPECT_EQ(shownOn(QDate(2026, 12, 15)), "Team");
+    EXPECT_EQ(shownOn(QDate(2026, 12, 14)), "");
+}
+
+TEST_F(SeriesCommandsTest, ColouringAnOccurrenceSplitsItOff)
+{
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    planner->commands().ChangeColor(3); // green
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.at(1).Color, TColor(0x008000));
+    EXPECT_EQ(list.at(series).Color, TColor(0x0000FF));
+    EXPECT_EQ(planner->grid().appointmentAt(8), 1);
+    EXPECT_EQ(planner->grid().maps().RowColor[8], TColor(0x008000));
+
+    showOn(QDate(2026, 12, 14));
+    prompts.messageAnswers.push_back(platform::Prompts::No);
+    planner->commands().ChangeColor(3);
+    EXPECT_EQ(list.at(series).Color, TColor(0x008000));
+    EXPECT_EQ(saves, 0) << "a colour waits for the next save";
+}
+
+TEST_F(RecurringPlannerTest, AddingThroughTheWindowMakesASeries)
+{
+    showDate(QDate(2026, 12, 15)); // a Tuesday
+    planner->WelcomeMonthCalendarClick();
+    selectRow(10);
+    answer<TEditAppointmentForm>(true, [](TEditAppointmentForm& form) {
+        form.edCaption()->setText(QStringLiteral("Gym"));
+        planner::RepeatBox& repeat = *form.gbRepeat();
+        repeat.cbRepeat()->setCurrentIndex(repeat.cbRepeat()->findText(QStringLiteral("Weekly")));
+        EXPECT_TRUE(repeat.dayBox(2)->isChecked()) << "its own day to begin with";
+        repeat.dayBox(4)->setChecked(true);
+        repeat.cbEnds()->setCurrentIndex(repeat.cbEnds()->findText(QStringLiteral("After")));
+        repeat.sbCount()->setValue(3);
+    });
+    planner->commands().AddAppointmentActionExecute();
+    ASSERT_EQ(list.count(), 1);
+    EXPECT_EQ(list.at(0).RRule, "FREQ=WEEKLY;BYDAY=TU,TH;COUNT=3");
+    const QDate days[] = {QDate(2026, 12, 15), QDate(2026, 12, 17), QDate(2026, 12, 22)};
+    for (const QDate& day : days) {
+        showDate(day);
+        planner->WelcomeMonthCalendarClick();
+        EXPECT_EQ(cell(10), "Gym") << day.toString(Qt::ISODate).toStdString();
+    }
+    showDate(QDate(2026, 12, 24));
+    planner->WelcomeMonthCalendarClick();
+    EXPECT_EQ(cell(10), "");
 }

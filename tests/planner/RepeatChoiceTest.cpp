@@ -73,3 +73,17 @@ TEST(RepeatChoice, AWeeklySeriesStartsOnItsFirstChosenDay)
     EXPECT_EQ(choice(Kind::Weekly).firstDay(saturday), saturday);
     EXPECT_EQ(choice(Kind::Monthly).firstDay(saturday), saturday);
 }
+
+TEST(RepeatChoice, AMovedSeriesKeepsItsPatternFromTheNewDay)
+{
+    const QDate tuesday(2026, 1, 13);
+    const QDate wednesday(2026, 1, 14);
+    EXPECT_EQ(RepeatChoice::moved(QStringLiteral("FREQ=WEEKLY;BYDAY=TU,TH;COUNT=4"), tuesday, wednesday),
+              "FREQ=WEEKLY;BYDAY=WE,FR;COUNT=4");
+    EXPECT_EQ(RepeatChoice::moved(QStringLiteral("FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR"), tuesday, wednesday),
+              "FREQ=WEEKLY;BYDAY=TU,WE,TH,FR,SA");
+    EXPECT_EQ(RepeatChoice::moved(QStringLiteral("FREQ=MONTHLY;BYDAY=2TU"), tuesday, QDate(2026, 1, 22)),
+              "FREQ=MONTHLY;BYDAY=4TH");
+    EXPECT_EQ(RepeatChoice::moved(QStringLiteral("FREQ=DAILY;BYDAY=SA,SU"), tuesday, wednesday),
+              "FREQ=DAILY;BYDAY=SA,SU");
+}
