@@ -72,7 +72,9 @@ bool load(const QString& folder)
 {
     // Kept until the process ends: freeing the records is no part of loading them.
     static std::optional<ReadOnlyLoad> loaded;
-    loaded = ReadOnlyLoad::run(folder, platform::RegionalFormats(), platform::TextEncoding(), 2026);
+    // As the window loads: records without a UID get one.
+    loaded = ReadOnlyLoad::run(folder, platform::RegionalFormats(), platform::TextEncoding(), 2026,
+                               ReadOnlyLoad::Uids::MadeWhereMissing);
     if (loaded->error || loaded->unreadable) {
         std::fprintf(stderr, "load failed: %s\n",
                      qPrintable(loaded->error ? loaded->error->text() : loaded->unreadable.value_or(QString())));

@@ -21,7 +21,8 @@ void print(std::FILE* stream, const QString& text)
 int runImport(const QString& dataFolder, const QStringList& files, const QDate& today, const QString& makerHomePage,
               std::FILE* out, std::FILE* err)
 {
-    ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
+    // The records are saved with the import, so those without a UID get theirs now.
+    ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today, ReadOnlyLoad::Uids::MadeWhereMissing);
     if (load.unreadable || load.error) {
         load.exitStatus(err);
         print(err, QStringLiteral("Nothing was imported: saving now would lose what could not be read. Start the "

@@ -3,6 +3,7 @@
 #include "model/ContactFields.h"
 #include "model/DatabaseLineReader.h"
 #include "model/DateForms.h"
+#include "model/RecordIdentity.h"
 #include "model/StoredBytes.h"
 
 #include <QBuffer>
@@ -109,6 +110,12 @@ std::vector<QByteArrayView> contactElementTags()
         if (!std::holds_alternative<QStringList TAddress::*>(field.member))
             tags.emplace_back(field.tag);
     }
+    return tags;
+}
+
+std::vector<QByteArrayView> withIdentity(std::vector<QByteArrayView> tags)
+{
+    tags.insert(tags.end(), {"UID", "LAST_MODIFIED"});
     return tags;
 }
 
@@ -248,6 +255,32 @@ private:
     {
         return value(v, DatabaseValues::quickColour, DatabaseValues::readColour, "colour");
     }
+    template <typename Value> Value required(QByteArrayView v, const std::optional<Value>& read, const char* kind) const
+    {
+        if (!read)
+            stop(DatabaseFileName, QStringLiteral("%1 is not a valid %2").arg(quoted(text(v)), QLatin1String(kind)));
+        return *read;
+    }
+    QDateTime stamp(QByteArrayView v) const { return required(v, DatabaseValues::readStamp(v), "time stamp"); }
+    QList<QDate> dates(QByteArrayView v) const { return required(v, DatabaseValues::readDates(v), "list of dates"); }
+
+    // The elements every group has, after its own ones in its tags: false when index is not one of them.
+    template <typename Record> bool storeIdentity(int index, int first, QByteArrayView v, Record& record) const
+    {
+        if (index == first)
+            record.UID = text(v);
+        else if (index == first + 1)
+            record.LastModified = stamp(v);
+        else
+            return false;
+        return true;
+    }
+    // Records read without a UID get one here when the load is to keep them.
+    template <typename Record> void identify(Record& record) const
+    {
+        if (m_reader.m_makeMissingUids && record.UID.isEmpty())
+            record.UID = RecordIdentity::newUid();
+    }
 
     // ExtractTagValue for the current line against every tag of the group at once: a line
     // "<NAME>value" whose NAME, upper-cased, is one of the tags gives that tag and the value,
@@ -343,10 +376,28 @@ private:
                       case 4:
                           plan.Completed = boolean(v);
                           break;
-                      default:
+                      case 5:
                           plan.Color = colour(v);
+                          break;
+                      case 6: {
+                          const qint32 minutes = integer(v);
+                          plan.Alarm = minutes < 0 ? TDayPlan::NoAlarm : minutes;
+                          break;
+                      }
+                      case 7:
+                          plan.RRule = text(v);
+                          break;
+                      case 8:
+                          plan.ExDates = dates(v);
+                          break;
+                      case 9:
+                          plan.DoneDates = dates(v);
+                          break;
+                      default:
+                          storeIdentity(index, DayPlanIdentity, v, plan);
                       }
                   });
+        identify(plan);
         list.append(std::move(plan));
     }
 
@@ -356,6 +407,8 @@ private:
         readGroup({"<CONTACT>", "</CONTACT>", m_contactBlock, m_contactBlockClosing},
                   &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
                   [&](int index, QByteArrayView v) {
+                      if (storeIdentity(index, m_contactIdentity, v, contact))
+                          return;
                       std::visit(
                           [&](auto member) {
                               using Field = std::remove_reference_t<decltype(contact.*member)>;
@@ -372,6 +425,7 @@ private:
                           },
                           contactElement(index).member);
                   });
+        identify(contact);
         list.append(std::move(contact));
     }
 
@@ -396,10 +450,14 @@ private:
                       case 4:
                           sticker.Height = StickerRecord::clampedSize(integer(v));
                           break;
-                      default:
+                      case 5:
                           sticker.Color = colour(v);
+                          break;
+                      default:
+                          storeIdentity(index, StickerIdentity, v, sticker);
                       }
                   });
+        identify(sticker);
         stickers.push_back(std::move(sticker));
     }
 
@@ -417,15 +475,19 @@ private:
             case 2:
                 note.ImageIndex = integer(v);
                 break;
-            default: {
+            case 3: {
                 const qint32 size = integer(v);
                 if (size < 0)
                     stop(DatabaseFileName, QStringLiteral("the note size %1 is negative").arg(size));
                 if (size > 0)
                     note.Content = take(m_notes, size, "note body");
+                break;
             }
+            default:
+                storeIdentity(index, NoteIdentity, v, note);
             }
         });
+        identify(note);
         list.append(std::move(note));
     }
 
@@ -477,10 +539,16 @@ private:
     const Progress& m_progress;
     QByteArrayView m_line;
 
-    ElementTags m_dayPlanTags{{"CAPTION", "START_DATE", "START_TIME", "END_TIME", "COMPLETED", "COLOR"}};
-    ElementTags m_contactTags{contactElementTags()};
-    ElementTags m_stickerTags{{"CAPTION", "LEFT", "TOP", "WIDTH", "HEIGHT", "COLOR"}};
-    ElementTags m_noteTags{{"CAPTION", "CATEGORY", "IMAGEINDEX", "NOTESIZE"}};
+    // Each group's own elements, then UID and LAST_MODIFIED at the index named *Identity.
+    static constexpr int DayPlanIdentity = 10;
+    static constexpr int StickerIdentity = 6;
+    static constexpr int NoteIdentity = 4;
+    ElementTags m_dayPlanTags{{"CAPTION", "START_DATE", "START_TIME", "END_TIME", "COMPLETED", "COLOR", "ALARM",
+                               "RRULE", "EXDATE", "DONE_DATES", "UID", "LAST_MODIFIED"}};
+    const int m_contactIdentity = int(contactElementTags().size());
+    ElementTags m_contactTags{withIdentity(contactElementTags())};
+    ElementTags m_stickerTags{{"CAPTION", "LEFT", "TOP", "WIDTH", "HEIGHT", "COLOR", "UID", "LAST_MODIFIED"}};
+    ElementTags m_noteTags{{"CAPTION", "CATEGORY", "IMAGEINDEX", "NOTESIZE", "UID", "LAST_MODIFIED"}};
     const QByteArray m_contactBlock = contactBlockTag("<");
     const QByteArray m_contactBlockClosing = contactBlockTag("</");
     const ContactField* m_contactLines = [] {

@@ -22,6 +22,10 @@ class DatabaseReader
 public:
     DatabaseReader(const platform::RegionalFormats& formats, const platform::TextEncoding& encoding, int currentYear);
 
+    // Gives every record read without a UID a new one, for a load whose records are kept and
+    // saved; otherwise records keep what the file holds.
+    void makeMissingUids(bool make) { m_makeMissingUids = make; }
+
     // Told now and then how many bytes of "Database.dat" (as read, after any conversion) have
     // been read of how many; returning false stops the reading.
     using Progress = std::function<bool(qint64 done, qint64 total)>;
@@ -45,4 +49,5 @@ private:
     platform::RegionalFormats m_formats;
     int m_currentYear;
     DatabaseValues m_values; // the regional forms
+    bool m_makeMissingUids = false;
 };

@@ -43,7 +43,99 @@ QByteArrayView trimmedAscii(QByteArrayView bytes)
     return bytes;
 }
 
+// Bytes laid out as pattern, where each run of '9' is a number of exactly that many digits and
+// any other character stands for itself; the numbers go to out in order.
+bool laidOut(QByteArrayView bytes, QByteArrayView pattern, int* out)
+{
+    if (bytes.size() != pattern.size())
+        return false;
+    int* field = out - 1;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '9') {
+            if (bytes[i] != pattern[i])
+                return false;
+            continue;
+        }
+        if (!isDigit(bytes[i]))
+            return false;
+        if (i == 0 || pattern[i - 1] != '9')
+            *++field = 0;
+        *field = *field * 10 + (bytes[i] - '0');
+    }
+    return true;
+}
+
+// "yyyy-MM-dd" and nothing else.
+QDate isoDate(QByteArrayView bytes)
+{
+    int f[3];
+    return laidOut(bytes, "9999-99-99", f) ? QDate(f[0], f[1], f[2]) : QDate();
+}
+
 } // namespace
+
+QString DatabaseValues::writeStamp(const QDateTime& value)
+{
+    const QDateTime utc = value.toUTC();
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    return QString::asprintf("%04d-%02d-%02dT%02d:%02d:%02dZ", date.year(), date.month(), date.day(), time.hour(),
+                             time.minute(), time.second());
+}
+
+QString DatabaseValues::writeDates(const QList<QDate>& dates)
+{
+    QString text;
+    text.reserve(dates.size() * 11);
+    for (const QDate& date : dates) {
+        if (!text.isEmpty())
+            text += QLatin1Char(',');
+        text += QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+    }
+    return text;
+}
+
+std::optional<QDateTime> DatabaseValues::readStamp(QByteArrayView bytes)
+{
+    bytes = trimmedAscii(bytes);
+    if (int f[6]; laidOut(bytes, "9999-99-99T99:99:99Z", f)) {
+        const QDate date(f[0], f[1], f[2]);
+        const QTime time(f[3], f[4], f[5]);
+        if (!date.isValid() || !time.isValid())
+            return std::nullopt;
+        return QDateTime(date, time, Qt::UTC);
+    }
+    // A stamp without its offset would mean another moment in every time zone.
+    const qsizetype size = bytes.size();
+    const bool zoned =
+        size > 19 && bytes[10] == 'T' &&
+        (bytes.endsWith('Z') || ((bytes[size - 6] == '+' || bytes[size - 6] == '-') && bytes[size - 3] == ':'));
+    if (!zoned || !isAscii(bytes))
+        return std::nullopt;
+    const QDateTime read = QDateTime::fromString(QLatin1StringView(bytes.data(), bytes.size()), Qt::ISODateWithMs);
+    if (!read.isValid())
+        return std::nullopt;
+    return read.toUTC();
+}
+
+std::optional<QList<QDate>> DatabaseValues::readDates(QByteArrayView bytes)
+{
+    QList<QDate> dates;
+    bytes = trimmedAscii(bytes);
+    if (bytes.isEmpty())
+        return dates;
+    for (qsizetype start = 0; start <= bytes.size();) {
+        qsizetype end = bytes.indexOf(',', start);
+        if (end < 0)
+            end = bytes.size();
+        const QDate date = isoDate(trimmedAscii(bytes.sliced(start, end - start)));
+        if (!date.isValid())
+            return std::nullopt;
+        dates.append(date);
+        start = end + 1;
+    }
+    return dates;
+}
 
 bool DatabaseValues::isAscii(QByteArrayView bytes)
 {

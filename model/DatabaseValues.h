@@ -5,6 +5,9 @@
 #include "platform/RegionalFormats.h"
 
 #include <QByteArrayView>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -21,6 +24,11 @@ public:
     static QString writeInteger(qint32 value) { return QString::number(value); }
     // The identifier when the colour has one, otherwise "$" and eight upper-case hex digits.
     static QString writeColour(platform::TColor value);
+    // Forms that do not follow the regional ones, so that no locale reads them otherwise:
+    // a moment in UTC as "2026-12-14T22:52:24Z" (to the second), and a list of dates as
+    // "2026-12-14,2026-12-21".
+    static QString writeStamp(const QDateTime& value);
+    static QString writeDates(const QList<QDate>& dates);
 
     std::optional<platform::TDateTime> readDate(const QString& text) const;
     std::optional<platform::TDateTime> readTime(const QString& text) const;
@@ -30,6 +38,9 @@ public:
     static std::optional<qint32> readInteger(const QString& text);
     // An identifier in any letter case, otherwise an integer.
     static std::optional<platform::TColor> readColour(const QString& text);
+    // The forms above; a stamp with a fraction of a second or an offset from UTC is read too.
+    static std::optional<QDateTime> readStamp(QByteArrayView bytes);
+    static std::optional<QList<QDate>> readDates(QByteArrayView bytes);
 
     // The forms values are written in, read straight from a value's bytes, as the text forms
     // above read them. Anything else gives nullopt, for the text forms to decide.

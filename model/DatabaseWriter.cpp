@@ -49,6 +49,11 @@ public:
     {
         return find(m_colours, qint64(value), [&] { return DatabaseValues::writeColour(value); });
     }
+    // Records changed together share their moment.
+    const QString& stamp(const QDateTime& value)
+    {
+        return find(m_stamps, value.toSecsSinceEpoch(), [&] { return DatabaseValues::writeStamp(value); });
+    }
 
 private:
     // Bounded: values that are all different cost little more than formatting each one.
@@ -67,6 +72,7 @@ private:
     QHash<qint64, QString> m_dates;
     QHash<qint64, QString> m_times;
     QHash<qint64, QString> m_colours;
+    QHash<qint64, QString> m_stamps;
 };
 
 } // namespace
@@ -140,6 +146,15 @@ public:
             }
         }
         closeTagLine(tag);
+    }
+    // The elements every group may have, written only when they hold something, after the
+    // group's own ones: the earlier program skips them and every other line stays as it was.
+    template <typename Record> void identity(const Record& record, RepeatedValues& values)
+    {
+        if (!record.UID.isEmpty())
+            element(QLatin1StringView("UID"), record.UID);
+        if (record.LastModified.isValid())
+            element(QLatin1StringView("LAST_MODIFIED"), values.stamp(record.LastModified));
     }
     // The stored bytes of a photo, preceded by their size.
     void photo(const StoredPhoto& stored)
@@ -284,6 +299,15 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.block(QLatin1StringView("DESCRIPTION"), plan.Description);
         out.element(QLatin1StringView("COMPLETED"), DatabaseValues::writeBoolean(plan.Completed));
         out.element(QLatin1StringView("COLOR"), values.colour(plan.Color));
+        out.identity(plan, values);
+        if (plan.Alarm != TDayPlan::NoAlarm)
+            out.element(QLatin1StringView("ALARM"), DatabaseValues::writeInteger(plan.Alarm));
+        if (!plan.RRule.isEmpty())
+            out.element(QLatin1StringView("RRULE"), plan.RRule);
+        if (!plan.ExDates.isEmpty())
+            out.element(QLatin1StringView("EXDATE"), DatabaseValues::writeDates(plan.ExDates));
+        if (!plan.DoneDates.isEmpty())
+            out.element(QLatin1StringView("DONE_DATES"), DatabaseValues::writeDates(plan.DoneDates));
         out.line(QLatin1StringView("</DAYPLAN>"));
     }
 
@@ -308,6 +332,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
                 },
                 field.member);
         }
+        out.identity(c, values);
         out.line(QLatin1StringView("</CONTACT>"));
     }
     for (const auto& contact : data.AddressList) {
@@ -324,6 +349,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("WIDTH"), DatabaseValues::writeInteger(sticker.Width));
         out.element(QLatin1StringView("HEIGHT"), DatabaseValues::writeInteger(sticker.Height));
         out.element(QLatin1StringView("COLOR"), DatabaseValues::writeColour(sticker.Color));
+        out.identity(sticker, values);
         out.line(QLatin1StringView("</STICKER>"));
     }
 
@@ -333,6 +359,7 @@ void DatabaseWriter::write(const OrganizerData& data, const std::vector<StickerR
         out.element(QLatin1StringView("CAPTION"), note.Caption);
         out.element(QLatin1StringView("CATEGORY"), note.Category);
         out.element(QLatin1StringView("NOTESIZE"), DatabaseValues::writeInteger(qint32(note.Content.size())));
+        out.identity(note, values);
         out.line(QLatin1StringView("</NOTE>"));
     }
     for (const auto& note : data.NoteList) {

@@ -97,15 +97,38 @@ private:
     int m_members = 0;
 };
 
+QString isoDate(const QDate& date)
+{
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
 QString isoDate(TDateTime value)
 {
-    const QDate date = value.date();
-    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+    return isoDate(value.date());
 }
 
 QString isoTime(TDateTime value)
 {
     return value.time().toString(QStringLiteral("HH:mm:ss"));
+}
+
+// The UID, and the last change as "2026-12-14T22:52:24Z" or null, at the end of every record.
+template <typename Record> void writeIdentity(ObjectWriter& o, const Record& record)
+{
+    o.text("UID", record.UID);
+    if (record.LastModified.isValid())
+        o.text("LastModified", DatabaseValues::writeStamp(record.LastModified));
+    else
+        o.null("LastModified");
+}
+
+QStringList isoDates(const QList<QDate>& dates)
+{
+    QStringList texts;
+    texts.reserve(dates.size());
+    for (const QDate& date : dates)
+        texts.append(isoDate(date));
+    return texts;
 }
 
 template <typename Range, typename Write>
@@ -133,6 +156,14 @@ void writeAppointment(ObjectWriter& o, const TDayPlan& plan)
     o.lines("Description", plan.Description);
     o.boolean("Completed", plan.Completed);
     o.text("Color", DatabaseValues::writeColour(plan.Color));
+    if (plan.Alarm == TDayPlan::NoAlarm)
+        o.null("Alarm");
+    else
+        o.number("Alarm", plan.Alarm);
+    o.text("RRule", plan.RRule);
+    o.lines("ExDates", isoDates(plan.ExDates));
+    o.lines("DoneDates", isoDates(plan.DoneDates));
+    writeIdentity(o, plan);
 }
 
 // The text fields first, then the others, each in the order of the field table.
@@ -168,6 +199,7 @@ void writeContact(ObjectWriter& o, const TAddress& c)
             },
             field.member);
     }
+    writeIdentity(o, c);
 }
 
 void writeSticker(ObjectWriter& o, const StickerRecord& sticker)
@@ -179,6 +211,7 @@ void writeSticker(ObjectWriter& o, const StickerRecord& sticker)
     o.number("Width", sticker.Width);
     o.number("Height", sticker.Height);
     o.text("Color", DatabaseValues::writeColour(sticker.Color));
+    writeIdentity(o, sticker);
 }
 
 void writeNote(ObjectWriter& o, const TNote& note, const BodyText& bodyText)
@@ -189,6 +222,7 @@ void writeNote(ObjectWriter& o, const TNote& note, const BodyText& bodyText)
     o.number("ContentSize", note.Content.size());
     if (bodyText)
         o.text("Text", bodyText(note.Content));
+    writeIdentity(o, note);
 }
 
 } // namespace

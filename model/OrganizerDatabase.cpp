@@ -150,7 +150,8 @@ ReadOnlyLoad::Reading OrganizerDatabase::prepareLoad()
         m_saver->refuse(refusal);
         m_toldAtLoad << refusal;
     }
-    return ReadOnlyLoad::reading(m_files.currentPaths(), m_formats, m_encoding, m_clock.today().year());
+    return ReadOnlyLoad::reading(m_files.currentPaths(), m_formats, m_encoding, m_clock.today().year(),
+                                 ReadOnlyLoad::Uids::MadeWhereMissing);
 }
 
 void OrganizerDatabase::finishLoad(ReadOnlyLoad read, OrganizerData& data, StickerHost& board)
@@ -260,31 +261,32 @@ void OrganizerDatabase::keepReadOnly(const QString& why)
 
 ReadOnlyLoad::Reading ReadOnlyLoad::reading(const DatabaseFileSet::Paths& paths,
                                             const platform::RegionalFormats& formats,
-                                            const platform::TextEncoding& encoding, int currentYear)
+                                            const platform::TextEncoding& encoding, int currentYear, Uids uids)
 {
     // The code page's converter keeps state while it converts: the reading opens its own.
-    return
-        [paths, formats, codePage = encoding.legacyCodePage(), currentYear](const DatabaseReader::Progress& progress) {
-            ReadOnlyLoad result;
-            DatabaseReader reader(formats, platform::TextEncoding(codePage), currentYear);
-            const Outcome outcome = readFiles(paths, reader, result.contents.data, result.contents.stickers,
-                                              result.error, result.notice, progress);
-            if (outcome.kind == Outcome::Kind::Unreadable)
-                result.unreadable = outcome.problem;
-            return result;
-        };
+    return [paths, formats, codePage = encoding.legacyCodePage(), currentYear,
+            uids](const DatabaseReader::Progress& progress) {
+        ReadOnlyLoad result;
+        DatabaseReader reader(formats, platform::TextEncoding(codePage), currentYear);
+        reader.makeMissingUids(uids == Uids::MadeWhereMissing);
+        const Outcome outcome = readFiles(paths, reader, result.contents.data, result.contents.stickers, result.error,
+                                          result.notice, progress);
+        if (outcome.kind == Outcome::Kind::Unreadable)
+            result.unreadable = outcome.problem;
+        return result;
+    };
 }
 
 ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::RegionalFormats& formats,
-                               const platform::TextEncoding& encoding, int currentYear)
+                               const platform::TextEncoding& encoding, int currentYear, Uids uids)
 {
-    return reading(DatabaseFileSet(dataFolder).currentPaths(), formats, encoding, currentYear)({});
+    return reading(DatabaseFileSet(dataFolder).currentPaths(), formats, encoding, currentYear, uids)({});
 }
 
-ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& today)
+ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& today, Uids uids)
 {
     return run(dataFolder, platform::RegionalFormats::fromSystem(), platform::TextEncoding::fromSettings(),
-               today.year());
+               today.year(), uids);
 }
 
 int ReadOnlyLoad::exitStatus(std::FILE* err) const

@@ -29,15 +29,23 @@ struct ReadOnlyLoad
     std::optional<QString> unreadable; // why a file of the set could not be opened
     QString notice;                    // how the dates were read, when not as the file records or the regional form
 
+    // Whether records read without a UID get one: only a load whose records may be saved makes
+    // them, as an identity no file keeps would change from one reading to the next.
+    enum class Uids
+    {
+        AsRead,
+        MadeWhereMissing
+    };
+
     static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
-                            const platform::TextEncoding& encoding, int currentYear);
+                            const platform::TextEncoding& encoding, int currentYear, Uids uids = Uids::AsRead);
     // The same reading of these files as a function that owns copies of everything it needs, so
     // it can run on another thread.
     using Reading = std::function<ReadOnlyLoad(const DatabaseReader::Progress&)>;
     static Reading reading(const DatabaseFileSet::Paths& paths, const platform::RegionalFormats& formats,
-                           const platform::TextEncoding& encoding, int currentYear);
+                           const platform::TextEncoding& encoding, int currentYear, Uids uids = Uids::AsRead);
     // With the user's regional formats, code page setting and today's year.
-    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today);
+    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today, Uids uids = Uids::AsRead);
 
     // Reports a load error, and how the dates were read, to err; the command's exit status: 2
     // when loading stopped, else 0.

@@ -5,12 +5,18 @@
 #include "platform/DateTime.h"
 
 #include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <optional>
 
 using platform::TColor;
 using platform::TDateTime;
+
+// Every record has a UID: RFC 4122 text when the program makes it, an imported one as the file
+// gives it. It stays through edits, so copies of the data and exchanged files can be matched.
 
 // One appointment.
 struct TDayPlan
@@ -22,6 +28,13 @@ struct TDayPlan
     QStringList Description;
     bool Completed = false;
     TColor Color = 0;
+    QString UID;
+    QDateTime LastModified; // UTC; invalid when unknown
+    static constexpr int NoAlarm = -1;
+    int Alarm = NoAlarm;    // minutes before the start; 0 is at the start
+    QString RRule;          // an RFC 5545 RRULE value without "RRULE:"; empty when it does not repeat
+    QList<QDate> ExDates;   // occurrences left out of the series
+    QList<QDate> DoneDates; // occurrences of the series completed
 };
 
 // One contact.
@@ -53,6 +66,8 @@ struct TAddress
     QStringList Notes;
     bool Remind = false;
     std::optional<StoredPhoto> Photo; // a bitmap whatever it was imported from
+    QString UID;
+    QDateTime LastModified; // UTC; invalid when unknown
 };
 
 // One note's header and its rich-text body.
@@ -62,4 +77,6 @@ struct TNote
     QString Caption;
     QString Category;
     QByteArray Content; // RTF bytes
+    QString UID;
+    QDateTime LastModified; // UTC; invalid when unknown
 };

@@ -2,6 +2,7 @@
 
 #include "platform/Colours.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <algorithm>
@@ -18,6 +19,8 @@ struct StickerRecord
     int Width = 200;
     int Height = 150;
     platform::TColor Color = platform::Colours::clBtnFace;
+    QString UID;
+    QDateTime LastModified; // UTC; invalid when unknown
 
     // Geometry read from a file is kept to what a window system can place and draw (16-bit
     // coordinates), so that no arithmetic on it overflows on the way to the widgets.

@@ -1,5 +1,6 @@
 #include "stickers/StickerBoard.h"
 
+#include "model/RecordIdentity.h"
 #include "stickers/TSticker.h"
 
 #include <QMouseEvent>
@@ -46,6 +47,7 @@ TSticker* StickerBoard::newSticker()
 TSticker* StickerBoard::createSticker()
 {
     TSticker* sticker = newSticker();
+    sticker->setIdentity(RecordIdentity::newUid(), {});
     sticker->setGeometry(0, 0, TSticker::DefaultWidth, TSticker::DefaultHeight);
     sticker->show();
     grow(sticker->geometry());
@@ -76,6 +78,7 @@ void StickerBoard::createStickers(const std::vector<StickerRecord>& records)
         geometry.setSize(geometry.size().expandedTo(sticker->minimumSizeHint()));
         sticker->setGeometry(geometry);
         sticker->setColor(record.Color);
+        sticker->setIdentity(record.UID, record.LastModified);
     }
     growToFit();
     scheduleSight();

@@ -316,5 +316,13 @@ StickerRecord TSticker::record() const
     record.Width = width();
     record.Height = height();
     record.Color = Color();
+    record.UID = m_uid;
+    record.LastModified = m_lastModified;
     return record;
+}
+
+void TSticker::setIdentity(const QString& uid, const QDateTime& lastModified)
+{
+    m_uid = uid;
+    m_lastModified = lastModified;
 }

@@ -44,6 +44,8 @@ public:
 
     // What the database files keep of it.
     StickerRecord record() const;
+    // The identity the record keeps: its UID and last change.
+    void setIdentity(const QString& uid, const QDateTime& lastModified);
 
     // Caption, " : " and the whole body text, as the delete question shows it.
     QString Summary() const;
@@ -85,4 +87,6 @@ private:
     QString m_body;
     QWidget* m_mouseTarget = nullptr;
     platform::TColor m_color = platform::Colours::clBtnFace;
+    QString m_uid;
+    QDateTime m_lastModified;
 };

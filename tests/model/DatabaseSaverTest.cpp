@@ -113,6 +113,7 @@ TEST_F(DatabaseSaverTest, ASaveRewritesOnlyTheBinaryFilesWhoseContentChanged)
          [](OrganizerData& d, const QString&) {
              TNote note;
              note.Content = "{\\rtf1 new}";
+             note.UID = QStringLiteral("new-note");
              d.NoteList.append(note);
          },
          "Photo.dat"},

@@ -23,8 +23,9 @@ Files save(const OrganizerData& data, const std::vector<StickerRecord>& stickers
     return files;
 }
 
-Loaded load(const Files& files, const platform::RegionalFormats& formats, int currentYear,
-            const platform::TextEncoding& encoding)
+namespace {
+
+Loaded read(const Files& files, const DatabaseReader& reader)
 {
     Files copy = files;
     QBuffer database(&copy.database);
@@ -33,9 +34,30 @@ Loaded load(const Files& files, const platform::RegionalFormats& formats, int cu
     for (QBuffer* buffer : {&database, &photos, &notes})
         buffer->open(QIODevice::ReadOnly);
     Loaded loaded;
-    DatabaseReader reader(formats, encoding, currentYear);
     loaded.error = reader.read(database, photos, notes, loaded.contents.data, loaded.contents.stickers, &loaded.notice);
     return loaded;
+}
+
+// The fields every record has.
+template <typename Record> void expectSameIdentity(const Record& a, const Record& b)
+{
+    EXPECT_EQ(a.UID, b.UID);
+    EXPECT_EQ(a.LastModified, b.LastModified);
+}
+
+} // namespace
+
+Loaded load(const Files& files, const platform::RegionalFormats& formats, int currentYear,
+            const platform::TextEncoding& encoding)
+{
+    return read(files, DatabaseReader(formats, encoding, currentYear));
+}
+
+Loaded loadMakingUids(const Files& files)
+{
+    DatabaseReader reader(platform::RegionalFormats(), platform::TextEncoding(), 2026);
+    reader.makeMissingUids(true);
+    return read(files, reader);
 }
 
 QByteArray lines(std::initializer_list<const char*> lines)
@@ -65,6 +87,11 @@ void expectEqual(const TDayPlan& a, const TDayPlan& b)
     EXPECT_EQ(a.Description, b.Description);
     EXPECT_EQ(a.Completed, b.Completed);
     EXPECT_EQ(a.Color, b.Color);
+    expectSameIdentity(a, b);
+    EXPECT_EQ(a.Alarm, b.Alarm);
+    EXPECT_EQ(a.RRule, b.RRule);
+    EXPECT_EQ(a.ExDates, b.ExDates);
+    EXPECT_EQ(a.DoneDates, b.DoneDates);
 }
 
 void expectEqual(const TAddress& a, const TAddress& b)
@@ -81,6 +108,7 @@ void expectEqual(const TAddress& a, const TAddress& b)
     EXPECT_EQ(a.Birthday.value, b.Birthday.value);
     EXPECT_EQ(a.Notes, b.Notes);
     EXPECT_EQ(a.Remind, b.Remind);
+    expectSameIdentity(a, b);
     ASSERT_EQ(a.Photo.has_value(), b.Photo.has_value());
     if (a.Photo) {
         EXPECT_EQ(a.Photo->size(), b.Photo->size());
@@ -95,6 +123,7 @@ void expectEqual(const TNote& a, const TNote& b)
     EXPECT_EQ(a.Caption, b.Caption);
     EXPECT_EQ(a.Category, b.Category);
     EXPECT_EQ(a.Content, b.Content);
+    expectSameIdentity(a, b);
 }
 
 void expectEqual(const OrganizerData& a, const OrganizerData& b)
@@ -145,11 +174,19 @@ OrganizerData sampleData(int tag)
     plan.Description = {QStringLiteral("Première ligne"), QString(), QStringLiteral("Строка три <b>&amp;</b>")};
     plan.Completed = true;
     plan.Color = platform::Colours::clRed;
+    plan.UID = QStringLiteral("6f1c2e1a-8d3b-4c55-9a77-0d6a1f3e2b%1").arg(tag % 100, 2, 10, QLatin1Char('0'));
+    plan.LastModified = QDateTime(QDate(2026, 3, 29), QTime(1, 30, 5), Qt::UTC);
+    plan.Alarm = 15;
+    plan.RRule = QStringLiteral("FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH;UNTIL=20270101T000000Z");
+    plan.ExDates = {QDate(2003, 9, 4), QDate(2003, 9, 1)};
+    plan.DoneDates = {QDate(2003, 8, 21)};
     data.DayPlanList.append(plan);
     TDayPlan empty;
     empty.StartDate = TDateTime::fromDate(QDate(1999, 12, 31));
     empty.EndTime = TDateTime::fromTime(QTime(23, 59, 59));
     empty.Color = 0x00C08040;
+    empty.UID = QStringLiteral("imported-") + set + QStringLiteral("@calendar.example");
+    empty.Alarm = 0; // at the start, which is not "none"
     data.DayPlanList.append(empty);
 
     TAddress full;
@@ -167,12 +204,16 @@ OrganizerData sampleData(int tag)
     full.Notes = {QStringLiteral("line one"), QStringLiteral("Łódź ünïcödé")};
     full.Remind = true;
     full.Photo = picture(7 + tag % 16, 5);
+    full.UID = QStringLiteral("contact-full-") + set;
+    full.LastModified = QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59), Qt::UTC);
     data.AddressList.append(full);
     TAddress noBirthday;
     noBirthday.FirstName = QStringLiteral("Bare");
+    noBirthday.UID = QStringLiteral("contact-bare-") + set;
     data.AddressList.append(noBirthday);
     TAddress square;
     square.FirstName = QStringLiteral("Square");
+    square.UID = QStringLiteral("contact-square-") + set;
     square.Photo = picture(64, 64);
     data.AddressList.append(square);
 
@@ -181,10 +222,13 @@ OrganizerData sampleData(int tag)
     rich.Caption = QStringLiteral("Recette ") + set;
     rich.Category = QStringLiteral("Cuisine/Desserts");
     rich.Content = QByteArray("{\\rtf1\\ansi Cr\\'e8me br\\'fbl\\'e9e set ") + set.toLatin1() + "\\par}";
+    rich.UID = QStringLiteral("note-rich-") + set;
+    rich.LastModified = QDateTime(QDate(2026, 12, 13), QTime(9, 30), Qt::UTC);
     data.NoteList.append(rich);
     TNote bodiless;
     bodiless.ImageIndex = -1;
     bodiless.Caption = QStringLiteral("Empty");
+    bodiless.UID = QStringLiteral("note-empty-") + set;
     data.NoteList.append(bodiless);
     return data;
 }
@@ -192,7 +236,10 @@ OrganizerData sampleData(int tag)
 std::vector<StickerRecord> sampleStickers(int tag)
 {
     StickerRecord plain;
+    plain.UID = QStringLiteral("sticker-plain-") + QString::number(tag);
     StickerRecord coloured;
+    coloured.UID = QStringLiteral("sticker-coloured-") + QString::number(tag);
+    coloured.LastModified = QDateTime(QDate(2026, 12, 14), QTime(22, 52, 24), Qt::UTC);
     coloured.Caption = QStringLiteral("Achats ") + QString::number(tag);
     coloured.Text = {QStringLiteral("pain"), QString(), QStringLiteral("œufs, 牛乳")};
     coloured.Left = 12;

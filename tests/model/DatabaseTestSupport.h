@@ -30,6 +30,9 @@ Files save(const OrganizerData& data, const std::vector<StickerRecord>& stickers
 Loaded load(const Files& files, const platform::RegionalFormats& formats = platform::RegionalFormats(),
             int currentYear = 2026, const platform::TextEncoding& encoding = platform::TextEncoding());
 
+// As the window loads: records without a UID get one.
+Loaded loadMakingUids(const Files& files);
+
 // Database.dat text from lines joined with CR LF.
 QByteArray lines(std::initializer_list<const char*> lines);
 

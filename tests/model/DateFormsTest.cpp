@@ -51,6 +51,7 @@ OrganizerData datedRecords()
         plan.StartDate = TDateTime::fromDate(date);
         plan.StartTime = TDateTime::fromTime(start);
         plan.EndTime = TDateTime::fromTime(end);
+        plan.UID = QStringLiteral("plan-") + plan.Caption;
         data.DayPlanList.append(plan);
     }
     for (const QDate& birthday : {QDate(1970, 2, 3), QDate()}) {
@@ -58,6 +59,7 @@ OrganizerData datedRecords()
         contact.FirstName = QStringLiteral("Born %1").arg(birthday.toString(Qt::ISODate));
         if (birthday.isValid())
             contact.Birthday = TDateTime::fromDate(birthday);
+        contact.UID = QStringLiteral("contact-") + contact.FirstName;
         data.AddressList.append(contact);
     }
     return data;

@@ -65,6 +65,22 @@ TEST(StickerBoard, TakesTheGeometryTheFilesKeepAsItIs)
     EXPECT_EQ(board.stickers()[0]->geometry().right(), 2 * Max - 1);
 }
 
+TEST(StickerBoard, KeepsEachStickersIdentityAndGivesANewStickerOneOfItsOwn)
+{
+    StickerRecord kept = placed(10, 20, 200, 150, "kept");
+    kept.UID = QStringLiteral("sticker-from-the-file");
+    kept.LastModified = QDateTime(QDate(2026, 12, 14), QTime(22, 52, 24), Qt::UTC);
+    StickerBoard board;
+    board.createStickers({kept});
+    board.createSticker();
+    board.createSticker();
+    const std::vector<StickerRecord> records = board.stickerRecords();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0], kept);
+    EXPECT_FALSE(records[1].UID.isEmpty());
+    EXPECT_NE(records[1].UID, records[2].UID);
+}
+
 class StickerFiles : public StickerFixture
 {
 protected:
