@@ -1,5 +1,6 @@
 #include "planner/AppointmentCommands.h"
 
+#include "model/RecordIdentity.h"
 #include "model/Recurrence.h"
 #include "planner/ColourCommands.h"
 #include "planner/PlannerGrid.h"
@@ -82,6 +83,7 @@ void AppointmentCommands::splitOccurrence(int index, const std::function<void(TD
     const QDate day = m_grid.selectedDate();
     TDayPlan series = m_list.at(index);
     TDayPlan single = series;
+    single.UID = RecordIdentity::newUid(); // a record of its own from now on
     single.StartDate = TDateTime::fromDate(day);
     single.RRule.clear();
     single.ExDates.clear();

@@ -274,3 +274,19 @@ TEST_F(RecurringPlannerTest, AddingThroughTheWindowMakesASeries)
     planner->WelcomeMonthCalendarClick();
     EXPECT_EQ(cell(10), "");
 }
+
+TEST_F(SeriesCommandsTest, TheSplitOffOccurrenceIsARecordOfItsOwn)
+{
+    TDayPlan plan = list.at(series);
+    plan.UID = QStringLiteral("series-uid");
+    plan.DoneDates = {QDate(2026, 12, 7)};
+    list.replace(series, std::move(plan));
+    prompts.messageAnswers.push_back(platform::Prompts::Yes);
+    answer<TEditAppointmentForm>(true);
+    planner->commands().EditAppointmentActionExecute();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_NE(list.at(1).UID, "series-uid");
+    EXPECT_FALSE(list.at(1).UID.isEmpty());
+    EXPECT_TRUE(list.at(1).Completed) << "it was done as an occurrence";
+    EXPECT_TRUE(list.at(series).DoneDates.isEmpty());
+}
