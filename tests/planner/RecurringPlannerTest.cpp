@@ -2,9 +2,11 @@
 #include "planner/AgendaText.h"
 #include "planner/RepeatBox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -289,4 +291,55 @@ TEST_F(SeriesCommandsTest, TheSplitOffOccurrenceIsARecordOfItsOwn)
     EXPECT_FALSE(list.at(1).UID.isEmpty());
     EXPECT_TRUE(list.at(1).Completed) << "it was done as an occurrence";
     EXPECT_TRUE(list.at(series).DoneDates.isEmpty());
+}
+
+namespace {
+
+// What names an input: the label whose buddy it is (a screen reader hears it with the input, and
+// its mnemonic reaches it), else its own accessible name.
+QString heardAs(QWidget* input)
+{
+    for (const QLabel* label : input->parentWidget()->findChildren<QLabel*>()) {
+        if (label->buddy() == input)
+            return label->text().remove(u'&');
+    }
+    return QAccessible::queryAccessibleInterface(input)->text(QAccessible::Name);
+}
+
+} // namespace
+
+TEST(RepeatBoxTest, EveryInputHasAnAccessibleNameAndOnlyTheChoicesThatApplyAreOpen)
+{
+    const platform::RegionalFormats formats;
+    planner::RepeatBox box(formats);
+    box.setRule(QStringLiteral("FREQ=MONTHLY;BYDAY=2TU"), QDate(2026, 1, 13));
+    const QList<QWidget*> inputs = box.findChildren<QWidget*>();
+    int named = 0;
+    for (QWidget* input : inputs) {
+        if (!qobject_cast<QComboBox*>(input) && !qobject_cast<QAbstractSpinBox*>(input) &&
+            !qobject_cast<QCheckBox*>(input))
+            continue;
+        EXPECT_FALSE(heardAs(input).isEmpty()) << input->objectName().toStdString();
+        ++named;
+    }
+    EXPECT_EQ(named, 13) << "repeat, every, seven days, monthly, ends, until, times";
+    EXPECT_EQ(heardAs(box.cbRepeat()), "Repeat");
+    EXPECT_EQ(heardAs(box.cbEnds()), "Ends");
+    EXPECT_EQ(heardAs(box.dayBox(3)), "Wednesday");
+
+    EXPECT_EQ(box.cbMonthly()->currentText(), "the second Tuesday");
+    EXPECT_TRUE(box.cbMonthly()->isEnabled());
+    EXPECT_FALSE(box.dayBox(2)->isEnabled());
+    EXPECT_EQ(box.sbInterval()->suffix(), " months");
+    EXPECT_FALSE(box.dtpUntil()->isEnabled());
+    box.cbEnds()->setCurrentIndex(1);
+    EXPECT_TRUE(box.dtpUntil()->isEnabled());
+
+    // A rule the box cannot show is kept as it is.
+    box.setRule(QStringLiteral("FREQ=DAILY;BYDAY=SA,SU"), QDate(2026, 1, 17));
+    EXPECT_EQ(box.cbRepeat()->currentText(), "Custom");
+    EXPECT_EQ(box.rule(QDate(2026, 1, 17)), "FREQ=DAILY;BYDAY=SA,SU");
+    box.setRule(QString(), QDate(2026, 1, 17));
+    EXPECT_EQ(box.cbRepeat()->count(), 6) << "no Custom left behind";
+    EXPECT_EQ(box.rule(QDate(2026, 1, 17)), "");
 }
