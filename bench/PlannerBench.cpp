@@ -1,4 +1,5 @@
-// Filling the planner grid and rebuilding the not-completed list with 100,000 appointments,
+// Filling the planner grid and rebuilding the not-completed list with 100,000 appointments (1,000
+// of them series),
 // each against one plain pass over the same list, measured in the same run; the figures that
 // matter are the ratios.
 #include "Timing.h"
@@ -21,14 +22,30 @@ public:
     QDateTime now() const override { return QDateTime(QDate(2026, 12, 13), QTime(14, 10)); }
 };
 
-// A year either side of today; one in fifty past appointments is still open.
+// One in a hundred repeats: the kinds of rule the appointment window offers, some without end.
+const char* const kRules[] = {
+    "FREQ=DAILY",
+    "FREQ=WEEKLY;BYDAY=MO,TU,WE,TH,FR",
+    "FREQ=WEEKLY;COUNT=40",
+    "FREQ=WEEKLY;INTERVAL=2",
+    "FREQ=MONTHLY;UNTIL=20271231T235959",
+    "FREQ=YEARLY",
+};
+
+// A year either side of today; one in fifty past appointments is still open. A series starts on
+// a Monday, which every rule above takes as its own.
 TDayPlanList makeAppointments(int count, const QDate& today)
 {
     QRandomGenerator random(42);
     TDayPlanList list;
     for (int i = 0; i < count; ++i) {
         TDayPlan plan;
-        const QDate day = today.addDays(random.bounded(-365, 366));
+        QDate day = today.addDays(random.bounded(-365, 366));
+        if (i % 100 == 0) {
+            day = day.addDays(1 - day.dayOfWeek());
+            plan.RRule = QString::fromLatin1(kRules[(i / 100) % std::size(kRules)]);
+            plan.DoneDates = {day};
+        }
         plan.Caption = QStringLiteral("Appointment %1").arg(i);
         plan.StartDate = TDateTime::fromDate(day);
         plan.StartTime = TDateTime::fromTime(QTime(random.bounded(0, 24), random.bounded(0, 60)));

@@ -105,6 +105,10 @@ QString ImportSummary::text() const
                      .arg(counted(recurringEvents, "repeating event", "repeating events"),
                           counted(occurrences, "appointment", "appointments"), rangeStart.toString(Qt::ISODate),
                           rangeEnd.toString(Qt::ISODate));
+    if (keptSeries > 0)
+        lines << QStringLiteral("%1 kept as %2.")
+                     .arg(counted(keptSeries, "repeating event", "repeating events"),
+                          keptSeries == 1 ? QStringLiteral("a series") : QStringLiteral("series"));
     QStringList skipped;
     if (alreadyThere > 0)
         skipped << counted(alreadyThere, "record the organizer holds already", "records the organizer holds already");
@@ -214,6 +218,7 @@ void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
     ++m_summary.filesRead;
     m_summary.recurringEvents += read.recurringEvents;
     m_summary.occurrences += read.occurrences;
+    m_summary.keptSeries += read.keptSeries;
     m_summary.otherComponents += read.skippedComponents;
     m_summary.eventsWithoutStart += read.unusableEvents;
     for (const CutEvent& cut : read.cutEvents)

@@ -33,6 +33,7 @@ struct ImportSummary
     int alreadyThere = 0; // equal records the organizer holds already
     int recurringEvents = 0;
     int occurrences = 0;
+    int keptSeries = 0; // repeating events kept as one appointment each
     int otherComponents = 0;
     int eventsWithoutStart = 0;
     int fieldsNotKept = 0;

@@ -2,6 +2,7 @@
 
 #include "exchange/ColourNames.h"
 #include "exchange/FlagValue.h"
+#include "model/Recurrence.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -19,6 +20,7 @@ const char* const ColourProperty = "X-QOV-COLOR";
 const char* const EmptyNoteProperty = "X-QOV-EMPTY-NOTE";
 // STATUS:COMPLETED belongs to to-dos only; an event carries its completion in a property of ours.
 const char* const CompletedProperty = "X-QOV-COMPLETED";
+const char* const DoneDatesProperty = "X-QOV-DONE-DATES";
 const char* const UidDomain = "@qov-organizer";
 // A rule that never reaches the range (or steps by the second) must still end.
 constexpr int MaxRuleSteps = 100000;
@@ -295,7 +297,68 @@ private:
             appendDays(pattern, times, m_read);
             return;
         }
-        expand(calendar, event, start, pattern, times);
+        if (!keepSeries(calendar, event, start, pattern, times))
+            expand(calendar, event, start, pattern, times);
+    }
+
+    // The rule as a series of one appointment, when the window can show it, the event lies within
+    // one day and its days are the reader's own (an all-day or floating event, or one in the
+    // reader's zone): each extra date (RDATE) is an appointment of its own, and the left-out and
+    // moved days are left out of the series. False, having added nothing, otherwise.
+    bool keepSeries(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start, const TDayPlan& pattern,
+                    const EventTimes& times)
+    {
+        icalproperty* property = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        if (!property || icalcomponent_get_next_property(event, ICAL_RRULE_PROPERTY) || dayCount(times) != 1)
+            return false;
+        if (!start.is_date && start.zone && !icaltime_is_utc(start) &&
+            QByteArray(icaltimezone_get_location(const_cast<icaltimezone*>(start.zone))) !=
+                QTimeZone::systemTimeZoneId())
+            return false;
+        if (icaltime_is_utc(start) && QTimeZone::systemTimeZone() != QTimeZone::utc() &&
+            QTimeZone::systemTimeZoneId() != "UTC")
+            return false;
+        const icalrecurrencetype recurrence = icalproperty_get_rrule(property);
+        char* text = icalrecurrencetype_as_string_r(const_cast<icalrecurrencetype*>(&recurrence));
+        const QString ruleText = QString::fromUtf8(text);
+        icalmemory_free_buffer(text);
+        const std::optional<Recurrence::Rule> rule = Recurrence::Rule::parse(ruleText);
+        if (!rule)
+            return false;
+        TDayPlan series = pattern;
+        for (const QString& key : exceptions(calendar, event, uidOf(event))) {
+            const QDate day = QDate::fromString(key.left(10), Qt::ISODate);
+            if (day.isValid() && !series.ExDates.contains(day))
+                series.ExDates.append(day);
+        }
+        std::sort(series.ExDates.begin(), series.ExDates.end());
+        if (!Recurrence::Series::make(*rule, times.start.date(), times.start.time(), series.ExDates))
+            return false;
+        series.RRule = rule->toString();
+        for (const QString& day : xValue(event, DoneDatesProperty).split(u',', Qt::SkipEmptyParts)) {
+            if (const QDate date = QDate::fromString(day.trimmed(), QStringLiteral("yyyyMMdd")); date.isValid())
+                series.DoneDates.append(date);
+        }
+        appendDays(series, times, m_read);
+        ++m_read.keptSeries;
+        // The extra dates are single appointments: they stand outside the rule.
+        const qint64 length = times.start.secsTo(times.end);
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
+            const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
+            icaltimetype t =
+                withZone(calendar, p, icalperiodtype_is_null_period(value.period) ? value.time : value.period.start);
+            if (t.is_date && !start.is_date) {
+                t.is_date = 0;
+                t.hour = start.hour;
+                t.minute = start.minute;
+                t.second = start.second;
+                t.zone = start.zone;
+            }
+            if (usable(t))
+                appendDays(pattern, {toLocal(t), toLocal(t).addSecs(length), times.allDay}, m_read);
+        }
+        return true;
     }
 
     QDateTime endOf(icalcomponent* calendar, icalcomponent* event, const icaltimetype& start,
@@ -482,6 +545,29 @@ qsizetype firstLongLine(const QByteArray& bytes)
     return 0;
 }
 
+namespace {
+
+// A series as its rule and left-out days, at the appointment's time as its start is written;
+// done days in a property of ours. A rule the window cannot show is written as it is kept.
+void addRecurrence(icalcomponent* event, const TDayPlan& plan)
+{
+    if (plan.RRule.isEmpty())
+        return;
+    const icalrecurrencetype rule = icalrecurrencetype_from_string(plan.RRule.toUtf8().constData());
+    if (rule.freq == ICAL_NO_RECURRENCE)
+        return;
+    icalcomponent_add_property(event, icalproperty_new_rrule(rule));
+    for (const QDate& day : plan.ExDates)
+        icalcomponent_add_property(event, icalproperty_new_exdate(floating(day, plan.StartTime.time())));
+    QStringList done;
+    for (const QDate& day : plan.DoneDates)
+        done.append(day.toString(QStringLiteral("yyyyMMdd")));
+    if (!done.isEmpty())
+        addX(event, DoneDatesProperty, done.join(u','));
+}
+
+} // namespace
+
 QByteArray write(const TDayPlanList& plans)
 {
     Component calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
@@ -507,6 +593,7 @@ QByteArray write(const TDayPlanList& plans)
 
         if (plan.Completed)
             addX(event, CompletedProperty, QStringLiteral("TRUE"));
+        addRecurrence(event, plan);
         // Black is what every appointment starts with: no colour a peer should paint.
         if (const std::optional<QString> css = plan.Color == 0 ? std::nullopt : cssNameOf(plan.Color))
             icalcomponent_add_property(event, icalproperty_new_color(css->toLatin1().constData()));

@@ -24,6 +24,7 @@ struct CalendarRead
 {
     std::vector<TDayPlan> events; // one appointment per day an event or one of its instances covers
     int recurringEvents = 0;      // events with a rule, each expanded into several appointments
+    int keptSeries = 0;           // events with a rule kept as a series, one appointment each
     int occurrences = 0;          // appointments those rules gave
     int skippedComponents = 0;    // to-dos, journal entries and other components we have no list for
     int unusableEvents = 0;       // events without a start we could read

@@ -8,7 +8,8 @@ namespace planner {
 
 QString agendaText(const TDayPlanList& list, const QDate& day)
 {
-    const PlannerRowMaps maps = fillRows(list, day);
+    SeriesCache series;
+    const PlannerRowMaps maps = fillRows(list, day, series);
     QString text;
     for (int row = 0; row < RowCount; ++row) {
         const int index = maps.RowAppointment[std::size_t(row)];
@@ -21,8 +22,10 @@ QString agendaText(const TDayPlanList& list, const QDate& day)
 QString uncompletedText(const TDayPlanList& list, const QDate& today, const platform::RegionalFormats& formats)
 {
     QString text;
-    for (int index : uncompletedAppointments(list, today))
-        text += uncompletedColumns(list.at(index), formats).join(QLatin1Char('\t')) + QLatin1Char('\n');
+    SeriesCache series;
+    for (const UncompletedEntry& entry : uncompletedAppointments(list, today, series))
+        text +=
+            uncompletedColumns(list.at(entry.index), entry.day, formats).join(QLatin1Char('\t')) + QLatin1Char('\n');
     return text;
 }
 

@@ -52,6 +52,22 @@ public:
 private:
     using Target = TSelectDateTimeForm::Values;
 
+    // What a command on a row acts on: an appointment that does not repeat, the occurrence of
+    // the selected day, or the whole series.
+    enum class Scope
+    {
+        Single,
+        Occurrence,
+        Series
+    };
+    // Asks, for a repeating appointment, whether the command (its verb, "Delete") is for the
+    // selected day's occurrence or for the whole series; nullopt when cancelled.
+    std::optional<Scope> askScope(int index, const QString& verb);
+    // Splits the selected day's occurrence off the series at index: the series leaves the day
+    // out, and the occurrence, changed by change, is appended as an appointment of its own; both
+    // as parts of step.
+    void splitOccurrence(QUndoCommand& step, int index, const std::function<void(TDayPlan&)>& change);
+
     // Puts the appointment at the target's date and time.
     static void placeOn(const Target& target, TDayPlan& plan);
     // The window's values into the appointment.
@@ -61,8 +77,9 @@ private:
     std::optional<int> takenRowOrComplain();
     // Asks where to copy or move the appointment at index to; nothing when cancelled.
     std::optional<Target> askTarget(int index);
-    // Copy and move: the taken row's appointment and the chosen target, unless either is refused.
-    void placeTakenAppointment(const std::function<void(int index, const Target& target)>& place);
+    // Copy and move: the taken row's appointment, its scope and the chosen target, unless any is refused.
+    void placeTakenAppointment(const QString& verb,
+                               const std::function<void(int index, Scope scope, const Target& target)>& place);
     void showDayAndSave();
     // Pushes the step that change adds its list changes to; an undo or redo of it shows the day
     // and the not-completed list again and saves.

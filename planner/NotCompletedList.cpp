@@ -18,10 +18,12 @@ constexpr int DayRole = Qt::UserRole;
 class NotCompletedItem : public QTreeWidgetItem
 {
 public:
-    NotCompletedItem(const TDayPlan& plan, const QIcon& icon, const platform::RegionalFormats& formats)
+    // day: the appointment's, or its series' day the entry stands for.
+    NotCompletedItem(const TDayPlan& plan, const QDate& day, const QIcon& icon,
+                     const platform::RegionalFormats& formats)
         : m_icon(icon), m_formats(formats)
     {
-        m_plan.StartDate = plan.StartDate;
+        m_plan.StartDate = TDateTime::fromDate(day);
         m_plan.StartTime = plan.StartTime;
         m_plan.EndTime = plan.EndTime;
         m_plan.Caption = plan.Caption;
@@ -31,7 +33,7 @@ public:
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole) {
             if (m_texts.isEmpty())
-                m_texts = uncompletedColumns(m_plan, m_formats);
+                m_texts = uncompletedColumns(m_plan, m_plan.StartDate.date(), m_formats);
             return m_texts.value(column);
         }
         if (column == 0 && role == Qt::DecorationRole)
@@ -85,9 +87,8 @@ void NotCompletedList::RefreshUncompleted()
     m_lwNotCompleted->setUpdatesEnabled(false);
     m_lwNotCompleted->clear();
     QList<QTreeWidgetItem*> items;
-    for (int index : uncompletedAppointments(m_list, m_clock.today())) {
-        items.append(new NotCompletedItem(m_list.at(index), m_itemIcon, m_formats));
-    }
+    for (const UncompletedEntry& entry : uncompletedAppointments(m_list, m_clock.today(), m_series))
+        items.append(new NotCompletedItem(m_list.at(entry.index), entry.day, m_itemIcon, m_formats));
     m_lwNotCompleted->addTopLevelItems(items);
     m_lwNotCompleted->setUpdatesEnabled(true);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "planner/SeriesCache.h"
 #include "platform/Clock.h"
 #include "platform/RegionalFormats.h"
 #include "platform/Reminder.h"
@@ -41,6 +42,7 @@ private:
 
     QTreeWidget* m_lwNotCompleted;
     const TDayPlanList& m_list;
+    SeriesCache m_series;
     const platform::Clock& m_clock;
     const platform::RegionalFormats& m_formats;
     QIcon m_itemIcon;

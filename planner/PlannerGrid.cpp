@@ -98,7 +98,7 @@ void PlannerGrid::configure()
 
 void PlannerGrid::showSelectedDay()
 {
-    m_maps = fillRows(m_list, selectedDate());
+    m_maps = fillRows(m_list, selectedDate(), m_series);
     for (int row = 0; row < RowCount; ++row) {
         const int index = appointmentAt(row);
         const QString caption = index < 0 ? QString() : rowCaption(m_list.at(index));

@@ -26,7 +26,8 @@ public:
     void PlannerEditorDrawCell(QPainter& painter, int column, int row, const QRect& rect, bool selected) const;
 
     const PlannerRowMaps& maps() const { return m_maps; }
-    // The appointment shown in the row, -1 when the row is free.
+    // The appointment shown in the row, -1 when the row is free. For a repeating one the row
+    // shows its occurrence on the selected date.
     int appointmentAt(int row) const { return m_maps.RowAppointment[std::size_t(row)]; }
     void setRowColor(int row, TColor colour);
     // The row the commands act on.
@@ -51,6 +52,7 @@ private:
     QCalendarWidget* m_WelcomeMonthCalendar;
     const TDayPlanList& m_list;
     const platform::Clock& m_clock;
+    SeriesCache m_series;
     PlannerRowMaps m_maps;
 };
 

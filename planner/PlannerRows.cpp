@@ -37,13 +37,13 @@ bool isAllDay(const TDayPlan& plan)
 
 } // namespace
 
-PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day)
+PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day, SeriesCache& series)
 {
     PlannerRowMaps maps;
     bool firstRowHasItsOwn = false;
     int index = 0;
     for (const auto& plan : list) {
-        if (plan.StartDate.date() == day) {
+        if (isOnDay(list, index, day, series)) {
             int row = rowOf(plan.StartTime.time());
             const bool early = row < 0;
             if (early && !firstRowHasItsOwn)
@@ -56,6 +56,7 @@ PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day)
         }
         ++index;
     }
+    series.sweep();
     return maps;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "planner/SeriesCache.h"
 
 #include <QDate>
 #include <QString>
@@ -34,7 +35,8 @@ struct PlannerRowMaps
 // counts; a later entry in the list takes the row from an earlier one of the same half hour.
 // Appointments that start before the first row (all-day ones and the morning part of one that
 // runs over midnight) are shown in the first row, unless one starts in its own half hour.
-PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day);
+// A repeating appointment is shown on each day of its series.
+PlannerRowMaps fillRows(const TDayPlanList& list, const QDate& day, SeriesCache& series);
 // The text a row shows for the appointment: its caption, with "All day" or its start time when
 // the row does not tell when it starts.
 QString rowCaption(const TDayPlan& plan);

@@ -3,6 +3,7 @@
 #include "controls/DialogButtons.h"
 #include "planner/Pickers.h"
 #include "planner/ReminderChoice.h"
+#include "planner/RepeatBox.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -26,8 +27,12 @@ TEditAppointmentForm::TEditAppointmentForm(const platform::RegionalFormats& form
     pages->setObjectName(QStringLiteral("PageControl1"));
     pages->addTab(newGeneralPage(formats), QStringLiteral("General"));
 
+    m_gbRepeat = new planner::RepeatBox(formats, this);
+    connect(m_dtpDate, &QDateEdit::dateChanged, m_gbRepeat, &planner::RepeatBox::setStart);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(pages);
+    layout->addWidget(m_gbRepeat);
     layout->addLayout(newOkCancelRow(*this));
 
     m_EndTimeEdit->setTime(QTime(21, 0));
@@ -110,17 +115,20 @@ void TEditAppointmentForm::fill(const Values& values)
     m_dtpDate->setDate(values.date);
     m_mmNote->setPlainText(values.note.join(QLatin1Char('\n')));
     m_Reminder->setMinutes(values.alarm);
+    m_gbRepeat->setRule(values.rule, values.date);
 }
 
 TEditAppointmentForm::Values TEditAppointmentForm::values() const
 {
     const QString note = m_mmNote->toPlainText();
+    const QDate date = m_dtpDate->date();
     return {m_edCaption->text(),
             m_StartTimeEdit->time(),
             m_EndTimeEdit->time(),
-            m_dtpDate->date(),
+            m_gbRepeat->firstDay(date),
             note.isEmpty() ? QStringList() : note.split(QLatin1Char('\n')),
-            m_Reminder->minutes()};
+            m_Reminder->minutes(),
+            m_gbRepeat->rule(date)};
 }
 
 void TEditAppointmentForm::setPicture(const QIcon& picture)

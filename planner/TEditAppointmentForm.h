@@ -16,7 +16,8 @@ class QTimeEdit;
 class QGridLayout;
 namespace planner {
 class ReminderChoice;
-}
+class RepeatBox;
+} // namespace planner
 
 // The window that adds and edits an appointment. Created once; its fields keep their
 // contents between showings, so the end time shows what it held last (9:00 PM at first).
@@ -33,6 +34,7 @@ public:
         QDate date;
         QStringList note; // one entry a line
         int alarm = -1;   // minutes before the start; negative: no reminder
+        QString rule;     // the repeat choice as an RRULE value; empty: does not repeat
     };
 
     // formats: the forms its date and time pickers show.
@@ -40,6 +42,8 @@ public:
 
     // Shows the values; the end time does not follow the start time set here.
     void fill(const Values& values);
+    // What the user chose; a series on chosen weekdays starts on the first of them on or after
+    // the date shown.
     Values values() const;
 
     QLineEdit* edCaption() const { return m_edCaption; }
@@ -48,6 +52,7 @@ public:
     QDateEdit* dtpDate() const { return m_dtpDate; }
     QPlainTextEdit* mmNote() const { return m_mmNote; }
     planner::ReminderChoice* Reminder() const { return m_Reminder; }
+    planner::RepeatBox* gbRepeat() const { return m_gbRepeat; }
 
     // The picture beside the heading, 32 by 32.
     void setPicture(const QIcon& picture);
@@ -71,4 +76,5 @@ private:
     QDateEdit* m_dtpDate = nullptr;
     QPlainTextEdit* m_mmNote = nullptr;
     planner::ReminderChoice* m_Reminder = nullptr;
+    planner::RepeatBox* m_gbRepeat = nullptr;
 };

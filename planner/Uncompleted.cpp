@@ -4,22 +4,28 @@
 
 namespace planner {
 
-std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& today)
+std::vector<UncompletedEntry> uncompletedAppointments(const TDayPlanList& list, const QDate& today, SeriesCache& series)
 {
-    std::vector<int> indexes;
+    std::vector<UncompletedEntry> entries;
     const qint64 todayDay = TDateTime::fromDate(today).day();
     int index = 0;
     for (const auto& plan : list) {
-        if (!plan.Completed && plan.StartDate.day() < todayDay)
-            indexes.push_back(index);
+        const Recurrence::Series* repeats = plan.Completed ? nullptr : series.seriesOf(list, index);
+        if (repeats) {
+            if (const std::optional<QDate> day = repeats->latestBefore(today, plan.DoneDates))
+                entries.push_back({index, *day});
+        } else if (!plan.Completed && plan.StartDate.day() < todayDay) {
+            entries.push_back({index, plan.StartDate.date()});
+        }
         ++index;
     }
-    return indexes;
+    series.sweep();
+    return entries;
 }
 
-QStringList uncompletedColumns(const TDayPlan& plan, const platform::RegionalFormats& formats)
+QStringList uncompletedColumns(const TDayPlan& plan, const QDate& day, const platform::RegionalFormats& formats)
 {
-    return {texts::shortDate(formats, plan.StartDate.date()), texts::longTime(formats, plan.StartTime.time()),
+    return {texts::shortDate(formats, day), texts::longTime(formats, plan.StartTime.time()),
             texts::longTime(formats, plan.EndTime.time()), plan.Caption};
 }
 

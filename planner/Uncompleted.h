@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RecordList.h"
+#include "planner/SeriesCache.h"
 #include "platform/RegionalFormats.h"
 
 #include <QDate>
@@ -9,10 +10,19 @@
 
 namespace planner {
 
-// Positions, in list order, of the open appointments of days before today.
-std::vector<int> uncompletedAppointments(const TDayPlanList& list, const QDate& today);
+// An open appointment of a day before today: its position in the list and that day.
+struct UncompletedEntry
+{
+    int index;
+    QDate day;
+};
 
-// The texts of a not-completed entry: date, start time, end time, caption.
-QStringList uncompletedColumns(const TDayPlan& plan, const platform::RegionalFormats& formats);
+// The open appointments of days before today, in list order. A series is listed once, at its
+// latest such day not done.
+std::vector<UncompletedEntry> uncompletedAppointments(const TDayPlanList& list, const QDate& today,
+                                                      SeriesCache& series);
+
+// The texts of a not-completed entry on its day: date, start time, end time, caption.
+QStringList uncompletedColumns(const TDayPlan& plan, const QDate& day, const platform::RegionalFormats& formats);
 
 } // namespace planner

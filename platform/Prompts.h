@@ -36,6 +36,14 @@ public:
 
     // Returns the button the user pressed (one of Button); Cancel when the box was closed.
     virtual int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) = 0;
+    // A question whose Yes and No buttons say what they do (with Cancel beside them); returns
+    // Yes, No or Cancel. Without its own form it is a message box with the plain buttons.
+    virtual int choose(const QString& text, const QString& caption, const QString& yesText, const QString& noText)
+    {
+        (void)yesText;
+        (void)noText;
+        return messageBox(text, caption, Icon::Question, Yes | No | Cancel);
+    }
     // One-line input; nullopt when cancelled.
     virtual std::optional<QString> inputQuery(const QString& caption, const QString& prompt,
                                               const QString& initial) = 0;

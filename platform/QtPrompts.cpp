@@ -80,6 +80,20 @@ int QtPrompts::messageBox(const QString& text, const QString& caption, Icon icon
     return Cancel;
 }
 
+int QtPrompts::choose(const QString& text, const QString& caption, const QString& yesText, const QString& noText)
+{
+    if (m_quitting)
+        return messageBox(text, caption, Icon::Question, Yes | No | Cancel);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::NoButton, m_parent);
+    QAbstractButton* yes = box.addButton(yesText, QMessageBox::YesRole);
+    QAbstractButton* no = box.addButton(noText, QMessageBox::NoRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(static_cast<QPushButton*>(yes));
+    widenForTitle(box);
+    run(box);
+    return box.clickedButton() == yes ? Yes : box.clickedButton() == no ? No : Cancel;
+}
+
 std::optional<QString> QtPrompts::inputQuery(const QString& caption, const QString& prompt, const QString& initial)
 {
     QInputDialog dialog(m_parent);

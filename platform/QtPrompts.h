@@ -12,6 +12,7 @@ class QtPrompts : public Prompts
 {
 public:
     int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) override;
+    int choose(const QString& text, const QString& caption, const QString& yesText, const QString& noText) override;
     std::optional<QString> inputQuery(const QString& caption, const QString& prompt, const QString& initial) override;
     QString openFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;

@@ -78,12 +78,13 @@ TEST(ExchangeCommands, ImportSavesAndSaysWhatItDid)
 
     const CommandRun first = import(folder, files);
     EXPECT_EQ(first.status, 0) << first.err.toStdString();
-    EXPECT_EQ(first.out, QStringLiteral("Imported 4 appointments and 2 contacts from 2 files.\n"
-                                        "1 repeating event gave 3 appointments between 2025-12-13 and 2028-12-13.\n"
+    EXPECT_EQ(first.out, QStringLiteral("Imported 2 appointments and 2 contacts from 2 files.\n"
+                                        "1 repeating event kept as a series.\n"
                                         "Skipped: 1 to-do or other calendar entry that is not an appointment.\n"));
     const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(folder, Today);
     ASSERT_FALSE(saved.error);
-    ASSERT_EQ(saved.contents.data.DayPlanList.count(), 4);
+    ASSERT_EQ(saved.contents.data.DayPlanList.count(), 2);
+    EXPECT_EQ(saved.contents.data.DayPlanList.at(1).RRule, "FREQ=WEEKLY;COUNT=3");
     const TDayPlan& review = saved.contents.data.DayPlanList.at(0);
     EXPECT_EQ(review.Description, QStringList({"Room 4", "Bring notes"}));
     EXPECT_TRUE(review.Completed);
@@ -96,7 +97,7 @@ TEST(ExchangeCommands, ImportSavesAndSaysWhatItDid)
     const CommandRun again = import(folder, files);
     EXPECT_EQ(again.status, 0);
     EXPECT_TRUE(again.out.startsWith(QStringLiteral("Imported 0 appointments and 0 contacts from 2 files.")));
-    EXPECT_TRUE(again.out.contains(QStringLiteral("Skipped: 6 records the organizer holds already;")));
+    EXPECT_TRUE(again.out.contains(QStringLiteral("Skipped: 4 records the organizer holds already;")));
     EXPECT_EQ(jsonOf(folder), before);
 }
 

@@ -1,8 +1,12 @@
 #include "exchange/ICalendar.h"
 
+#include "model/Recurrence.h"
+
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -191,13 +195,12 @@ std::vector<ForeignCase> foreignCases()
           "2026-12-22 18:00:00-20:00:00 Choir||open|0", "2026-12-16 18:00:00-20:00:00 Choir (moved)||open|0"},
          1,
          3},
-        {"daily until a day, with one day left out",
+        {"daily until a day, with one day left out: kept as a series",
          calendar(event("SUMMARY:Pills\r\nDTSTART:20261214T080000\r\nDTEND:20261214T081500\r\n"
                         "RRULE:FREQ=DAILY;UNTIL=20261217T080000\r\nEXDATE:20261215T080000\r\n")),
-         {"2026-12-14 08:00:00-08:15:00 Pills||open|0", "2026-12-16 08:00:00-08:15:00 Pills||open|0",
-          "2026-12-17 08:00:00-08:15:00 Pills||open|0"},
-         1,
-         3},
+         {"2026-12-14 08:00:00-08:15:00 Pills||open|0"},
+         0,
+         0},
         {"hourly with one hour and one day left out",
          calendar(event("SUMMARY:Watch\r\nDTSTART:20261214T100000Z\r\nRRULE:FREQ=HOURLY;INTERVAL=12;COUNT=5\r\n"
                         "EXDATE:20261214T220000Z\r\nEXDATE;VALUE=DATE:20261215\r\n")),
@@ -279,7 +282,9 @@ TEST(ICalendar, ForeignFilesGiveTheAppointmentsUsersExpect)
 TEST(ICalendar, EndlessRuleIsExpandedOverTheBoundedRange)
 {
     const CalendarRead daily =
-        ICalendar::read(calendar(event("SUMMARY:Pills\r\nDTSTART;VALUE=DATE:20000101\r\nRRULE:FREQ=DAILY\r\n")), Today);
+        ICalendar::read(calendar(event("SUMMARY:Pills\r\nDTSTART;VALUE=DATE:20000101\r\n"
+                                       "RRULE:FREQ=DAILY;BYMONTH=1,2,3,4,5,6,7,8,9,10,11,12\r\n")),
+                        Today); // daily, in a form the window cannot show
     const QDate first = Today.addYears(-ICalendar::YearsBack);
     const QDate last = Today.addYears(ICalendar::YearsAhead);
     ASSERT_EQ(daily.occurrences, first.daysTo(last) + 1);
@@ -373,3 +378,146 @@ TEST(ICalendar, UnreadableBytesAreReported)
 }
 
 } // namespace
+
+namespace {
+
+TDayPlan series(const QString& caption, QDate start, const char* rule, QList<QDate> exDates = {},
+                QList<QDate> doneDates = {})
+{
+    TDayPlan p = plan(caption, start, QTime(9, 0), QTime(10, 0));
+    p.RRule = QString::fromLatin1(rule);
+    p.ExDates = std::move(exDates);
+    p.DoneDates = std::move(doneDates);
+    return p;
+}
+
+const QDate RoundTripFirst(2026, 11, 1);
+const QDate RoundTripLast(2028, 12, 31);
+
+TDayPlanList seriesList()
+{
+    TDayPlanList list;
+    list.append(series(QStringLiteral("Team"), QDate(2026, 11, 30), "FREQ=WEEKLY;BYDAY=MO,WE;UNTIL=20270131T235959",
+                       {QDate(2026, 12, 9), QDate(2026, 12, 28)}, {QDate(2026, 11, 30)}));
+    list.append(series(QStringLiteral("Review"), QDate(2026, 11, 27), "FREQ=MONTHLY;BYDAY=-1FR;COUNT=6"));
+    list.append(series(QStringLiteral("Leap"), QDate(2028, 2, 29), "FREQ=YEARLY"));
+    list.append(series(QStringLiteral("Water"), QDate(2026, 12, 1), "FREQ=DAILY;INTERVAL=3", {QDate(2026, 12, 4)}));
+    list.append(series(QStringLiteral("Rent"), QDate(2027, 1, 31), "FREQ=MONTHLY"));
+    list.append(plan(QStringLiteral("Once"), QDate(2026, 12, 24), QTime(18, 0), QTime(20, 0)));
+    return list;
+}
+
+// Each appointment's days in the round trip's range, "Caption:day day ...", as our engine gives them.
+QStringList ourDays(const TDayPlanList& list)
+{
+    QStringList lines;
+    for (const TDayPlan& p : list) {
+        QStringList days;
+        const std::optional<Recurrence::Series> repeats = Recurrence::seriesOf(p);
+        const QList<QDate> dates =
+            repeats ? repeats->occurrences(RoundTripFirst, RoundTripLast) : QList<QDate>{p.StartDate.date()};
+        for (const QDate& day : dates)
+            days << day.toString(Qt::ISODate);
+        lines << p.Caption + u':' + days.join(u' ');
+    }
+    return lines;
+}
+
+// The same as libical follows the written file: its rule from its start, less its EXDATE days.
+QStringList libicalDays(const QByteArray& bytes)
+{
+    QStringList lines;
+    icalcomponent* calendar = icalparser_parse_string(bytes.constData());
+    for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
+         event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+        const icaltimetype start = icalcomponent_get_dtstart(event);
+        QSet<QDate> leftOut;
+        for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_EXDATE_PROPERTY); p;
+             p = icalcomponent_get_next_property(event, ICAL_EXDATE_PROPERTY)) {
+            const icaltimetype t = icalproperty_get_exdate(p);
+            leftOut.insert(QDate(t.year, t.month, t.day));
+        }
+        QStringList days;
+        icalproperty* rule = icalcomponent_get_first_property(event, ICAL_RRULE_PROPERTY);
+        icalrecur_iterator* steps = rule ? icalrecur_iterator_new(icalproperty_get_rrule(rule), start) : nullptr;
+        for (icaltimetype t = steps ? icalrecur_iterator_next(steps) : start; !icaltime_is_null_time(t);
+             t = steps ? icalrecur_iterator_next(steps) : icaltime_null_time()) {
+            const QDate day(t.year, t.month, t.day);
+            if (day > RoundTripLast)
+                break;
+            if (day >= RoundTripFirst && !leftOut.contains(day))
+                days << day.toString(Qt::ISODate);
+        }
+        if (steps)
+            icalrecur_iterator_free(steps);
+        lines << QString::fromUtf8(icalcomponent_get_summary(event)) + u':' + days.join(u' ');
+    }
+    icalcomponent_free(calendar);
+    return lines;
+}
+
+} // namespace
+
+TEST(ICalendar, SeriesAreWrittenWithTheirRuleAndReadBackAsSeries)
+{
+    const TDayPlanList list = seriesList();
+    const QByteArray bytes = ICalendar::write(list);
+    EXPECT_TRUE(bytes.contains("RRULE:FREQ=WEEKLY;UNTIL=20270131T235959;BYDAY=MO,WE\r\n")) << bytes.constData();
+    EXPECT_TRUE(bytes.contains("EXDATE:20261209T090000\r\n"));
+
+    const CalendarRead read = ICalendar::read(bytes, Today);
+    ASSERT_EQ(read.events.size(), std::size_t(list.count()));
+    EXPECT_EQ(read.keptSeries, 5);
+    EXPECT_EQ(read.recurringEvents, 0);
+    for (int i = 0; i < list.count(); ++i) {
+        SCOPED_TRACE(list.at(i).Caption.toStdString());
+        EXPECT_EQ(read.events[std::size_t(i)].RRule, list.at(i).RRule);
+        EXPECT_EQ(read.events[std::size_t(i)].ExDates, list.at(i).ExDates);
+        EXPECT_EQ(read.events[std::size_t(i)].DoneDates, list.at(i).DoneDates);
+        EXPECT_EQ(shown(read.events[std::size_t(i)]), shown(list.at(i)));
+    }
+}
+
+TEST(ICalendar, EveryOccurrenceSurvivesTheWayThroughLibicalAndAnIndependentReader)
+{
+    const TDayPlanList list = seriesList();
+    const QByteArray bytes = ICalendar::write(list);
+    const QStringList ours = ourDays(list);
+    ASSERT_TRUE(ours[0].startsWith("Team:2026-11-30 2026-12-02 2026-12-07 2026-12-14")) << ours[0].toStdString();
+    EXPECT_EQ(libicalDays(bytes), ours);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("series.ics"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {qEnvironmentVariable("QOV_SOURCE_DIR") + QStringLiteral("/tests/exchange/ical_occurrences.py"), file,
+                  RoundTripFirst.toString(Qt::ISODate), RoundTripLast.toString(Qt::ISODate)});
+    ASSERT_TRUE(python.waitForFinished(60000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
+    EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts), ours);
+}
+
+TEST(ICalendar, ImportKeepsShowableRulesAndExpandsOnlyTheRest)
+{
+    const CalendarRead read = ICalendar::read(
+        calendar("BEGIN:VEVENT\r\nUID:a@x\r\nSUMMARY:Yoga\r\nDTSTART:20261201T180000\r\nDTEND:20261201T190000\r\n"
+                 "RRULE:FREQ=WEEKLY;BYDAY=TU,TH\r\nEXDATE:20261203T180000\r\nRDATE:20261205T100000\r\nEND:VEVENT\r\n"
+                 "BEGIN:VEVENT\r\nUID:a@x\r\nSUMMARY:Yoga (moved)\r\nRECURRENCE-ID:20261208T180000\r\n"
+                 "DTSTART:20261209T180000\r\nDTEND:20261209T190000\r\nEND:VEVENT\r\n" +
+                 event("SUMMARY:Ping\r\nDTSTART:20261214T100000\r\nRRULE:FREQ=HOURLY;COUNT=3\r\n")),
+        Today);
+    EXPECT_EQ(read.keptSeries, 1);
+    EXPECT_EQ(read.recurringEvents, 1);
+    EXPECT_EQ(read.occurrences, 3);
+    ASSERT_EQ(read.events.size(), 6u);
+    EXPECT_EQ(read.events[0].RRule, "FREQ=WEEKLY;BYDAY=TU,TH");
+    EXPECT_EQ(read.events[0].ExDates, QList<QDate>({QDate(2026, 12, 3), QDate(2026, 12, 8)})) << "left out, and moved";
+    EXPECT_EQ(shown(read.events[1]), "2026-12-05 10:00:00-11:00:00 Yoga||open|0") << "the extra date on its own";
+    EXPECT_TRUE(read.events[1].RRule.isEmpty());
+    EXPECT_EQ(shown(read.events[2]), "2026-12-09 18:00:00-19:00:00 Yoga (moved)||open|0");
+    EXPECT_TRUE(read.events[3].RRule.isEmpty()) << "an hourly rule is expanded";
+}

@@ -44,6 +44,12 @@ int ScriptedPrompts::messageBox(const QString& text, const QString& caption, Ico
     return Ok;
 }
 
+int ScriptedPrompts::choose(const QString& text, const QString& caption, const QString& yesText, const QString& noText)
+{
+    choiceButtons << yesText + u'|' + noText;
+    return messageBox(text, caption, Icon::Question, Yes | No | Cancel);
+}
+
 std::optional<QString> ScriptedPrompts::inputQuery(const QString& caption, const QString&, const QString&)
 {
     inputCaptions << caption;

@@ -38,6 +38,7 @@ public:
 
     // What was asked.
     std::vector<Message> messages;
+    QStringList choiceButtons; // "yes text|no text" of each choice asked
     QStringList inputCaptions;
     QStringList fileCaptions;
     QStringList fileFilters;  // as each file dialog was given it
@@ -47,6 +48,9 @@ public:
     std::vector<QColor> colorInitials; // the colour each colour dialog opened on
 
     int messageBox(const QString& text, const QString& caption, Icon icon, int buttons = Ok) override;
+    // Asked as a message box (Yes, No and Cancel, answered from messageAnswers); the buttons'
+    // texts go to choiceButtons.
+    int choose(const QString& text, const QString& caption, const QString& yesText, const QString& noText) override;
     std::optional<QString> inputQuery(const QString& caption, const QString& prompt, const QString& initial) override;
     QString openFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
     QString saveFileName(const QString& caption, const QString& filter, const QString& folder = {}) override;
