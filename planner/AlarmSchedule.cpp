@@ -1,5 +1,6 @@
 #include "planner/AlarmSchedule.h"
 
+#include "model/Recurrence.h"
 #include "planner/PlannerTexts.h"
 #include "platform/Clock.h"
 #include "platform/ErrorBox.h"
@@ -32,12 +33,19 @@ AlarmSchedule::AlarmSchedule(const TDayPlanList& list, const platform::Clock& cl
     connect(m_timer, &QTimer::timeout, this, [this] { m_errors.run([this] { check(); }); });
 }
 
-QList<QDateTime> AlarmSchedule::singleOccurrence(const TDayPlan& plan, const QDateTime& from, const QDateTime& to)
+QList<QDateTime> AlarmSchedule::occurrenceStarts(const TDayPlan& plan, const QDateTime& from, const QDateTime& to)
 {
-    const QDateTime start(plan.StartDate.date(), plan.StartTime.time());
-    if (start > from && start <= to)
-        return {start};
-    return {};
+    const QTime time = plan.StartTime.time();
+    const std::optional<Recurrence::Series> series = Recurrence::seriesOf(plan);
+    const QList<QDate> days =
+        series ? series->occurrences(from.date(), to.date()) : QList<QDate>{plan.StartDate.date()};
+    QList<QDateTime> starts;
+    for (const QDate& day : days) {
+        const QDateTime start(day, time);
+        if (start > from && start <= to && !plan.DoneDates.contains(day))
+            starts.append(start);
+    }
+    return starts;
 }
 
 std::vector<AlarmSchedule::Alarm> AlarmSchedule::alarmsIn(const QDateTime& from, const QDateTime& to) const
@@ -50,7 +58,7 @@ std::vector<AlarmSchedule::Alarm> AlarmSchedule::alarmsIn(const QDateTime& from,
         if (minutes < 0 || plan.Completed)
             continue;
         const qint64 before = qint64(minutes) * 60;
-        for (const QDateTime& start : m_occurrences(plan, from.addSecs(before), to.addSecs(before)))
+        for (const QDateTime& start : occurrenceStarts(plan, from.addSecs(before), to.addSecs(before)))
             alarms.push_back({m_list.handle(index), plan.Caption, start, start.addSecs(-before)});
     }
     std::stable_sort(alarms.begin(), alarms.end(), [](const Alarm& a, const Alarm& b) { return a.at < b.at; });

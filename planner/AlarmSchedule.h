@@ -30,10 +30,6 @@ class AlarmSchedule : public QObject
 {
     Q_OBJECT
 public:
-    // The starts of the appointment's occurrences in (from, to]: a single appointment has its one
-    // start; a series has each of its occurrences there.
-    using Occurrences =
-        std::function<QList<QDateTime>(const TDayPlan& plan, const QDateTime& from, const QDateTime& to)>;
     // The appointment's alarm in minutes before the start; negative: none.
     using AlarmMinutes = std::function<int(const TDayPlan& plan)>;
 
@@ -47,9 +43,9 @@ public:
                   platform::Settings& memory, const platform::ErrorBox& errors, AlarmMinutes alarmMinutes,
                   platform::ShowReminder show, QObject* parent = nullptr);
 
-    // The one start of a single appointment.
-    static QList<QDateTime> singleOccurrence(const TDayPlan& plan, const QDateTime& from, const QDateTime& to);
-    void setOccurrences(Occurrences occurrences) { m_occurrences = std::move(occurrences); }
+    // The starts of the appointment's occurrences in (from, to]: a single appointment has its one
+    // start; a series each of its days not left out or done.
+    static QList<QDateTime> occurrenceStarts(const TDayPlan& plan, const QDateTime& from, const QDateTime& to);
 
     // Once the data is loaded: shows what was missed since the last run and waits for what comes.
     void start();
@@ -99,7 +95,6 @@ private:
     const platform::ErrorBox& m_errors;
     AlarmMinutes m_alarmMinutes;
     platform::ShowReminder m_show;
-    Occurrences m_occurrences = &AlarmSchedule::singleOccurrence;
     QTimer* m_timer;
     QDateTime m_lastCheck;
     QDateTime m_nextCheck;

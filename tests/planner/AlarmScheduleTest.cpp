@@ -276,3 +276,31 @@ TEST_F(AlarmScheduleTest, SettingsThatCannotBeWrittenStillRemind)
 }
 
 } // namespace
+
+namespace {
+
+// A daily series reminds on each of its days, but not on a day left out or already done, and an
+// edit of the series' alarm moves every later reminder.
+TEST_F(AlarmScheduleTest, ASeriesRemindsOnEachDayItHasLeft)
+{
+    const int index = add(QStringLiteral("Stand-up"), at(9, 0, kToday.addDays(1)), 15);
+    TDayPlan series = list.at(index);
+    series.RRule = QStringLiteral("FREQ=DAILY");
+    series.ExDates = {kToday.addDays(2)};
+    series.DoneDates = {kToday.addDays(3)};
+    list.replace(index, std::move(series));
+    schedule->start();
+
+    runUntil(at(23, 0, kToday.addDays(3)));
+    ASSERT_EQ(shown.size(), 1u) << texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(shown[0].text, "9:00:00 AM  Stand-up");
+
+    alarms.insert(QStringLiteral("Stand-up"), 60);
+    schedule->reschedule();
+    runUntil(at(7, 59, kToday.addDays(4)));
+    EXPECT_EQ(shown.size(), 1u);
+    runUntil(at(8, 0, kToday.addDays(4)));
+    EXPECT_EQ(shown.size(), 2u);
+}
+
+} // namespace
