@@ -223,7 +223,7 @@ void FileExchange::importFiles(const QStringList& paths)
     }
     import->addTo(m_data);
     const exchange::ImportSummary& summary = import->summary();
-    if (summary.added() > 0) {
+    if (summary.changed() > 0) {
         m_services.refresh();
         m_services.save();
     }

@@ -2,6 +2,7 @@
 
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
+#include "model/RecordIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,34 @@ bool isNew(const QString& key, QHash<QString, int>& held, QHash<QString, int>& i
     return true;
 }
 
+// Puts each record of updates in place of the record of the list with its UID.
+template <typename Record> void replaceByUid(RecordList<Record>& list, std::vector<Record>& updates)
+{
+    if (updates.empty())
+        return;
+    QHash<QString, int> at;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!list.at(i).UID.isEmpty())
+            at.insert(list.at(i).UID, i);
+    }
+    for (Record& record : updates) {
+        if (const auto found = at.constFind(record.UID); found != at.cend())
+            list.replace(*found, std::move(record));
+    }
+    updates.clear();
+}
+
+// Appends the records, each with a UID: one the file gave or a new one.
+template <typename Record> void appendWithUids(RecordList<Record>& list, std::vector<Record>& records)
+{
+    for (Record& record : records) {
+        if (record.UID.isEmpty())
+            record.UID = RecordIdentity::newUid();
+        list.append(std::move(record));
+    }
+    records.clear();
+}
+
 QString counted(int count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -105,6 +134,9 @@ QString ImportSummary::text() const
                           counted(occurrences, "appointment", "appointments"), rangeStart.toString(Qt::ISODate),
                           rangeEnd.toString(Qt::ISODate));
     QStringList skipped;
+    if (updated > 0)
+        lines << QStringLiteral("Updated %1 from a newer copy in the files.")
+                     .arg(counted(updated, "record the organizer holds", "records the organizer holds"));
     if (alreadyThere > 0)
         skipped << counted(alreadyThere, "record the organizer holds already", "records the organizer holds already");
     if (otherComponents > 0)
@@ -145,12 +177,46 @@ ExchangeImport::ExchangeImport(const OrganizerData& data, const QDate& today, co
                                qint64 keepAtMost)
     : m_today(today), m_legacy(legacy), m_keepAtMost(keepAtMost)
 {
-    for (const auto& plan : data.DayPlanList)
-        ++m_heldPlans[keyOf(plan)];
-    for (const auto& contact : data.AddressList)
-        ++m_heldContacts[keyOf(contact)];
+    for (const auto& plan : data.DayPlanList) {
+        const QString key = keyOf(plan);
+        ++m_heldPlans[key];
+        if (!plan.UID.isEmpty())
+            m_planUids.insert(plan.UID, {key, plan.LastModified});
+    }
+    for (const auto& contact : data.AddressList) {
+        const QString key = keyOf(contact);
+        ++m_heldContacts[key];
+        if (!contact.UID.isEmpty())
+            m_contactUids.insert(contact.UID, {key, contact.LastModified});
+    }
     m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
     m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
+}
+
+bool ExchangeImport::fileIsNewer(const QDateTime& file, const QDateTime& ours)
+{
+    return !ours.isValid() || (file.isValid() && file > ours);
+}
+
+template <typename Record>
+std::optional<bool> ExchangeImport::updatesHeld(Record& record, QHash<QString, Held>& held,
+                                                std::vector<Record>& updates)
+{
+    if (record.UID.isEmpty())
+        return std::nullopt;
+    const auto found = held.find(record.UID);
+    if (found == held.end())
+        return std::nullopt;
+    const QString key = keyOf(record);
+    if (key == found->key || !fileIsNewer(record.LastModified, found->lastModified)) {
+        ++m_summary.alreadyThere;
+        return false;
+    }
+    // A later copy in the same import is weighed against this one.
+    *found = {key, record.LastModified};
+    updates.push_back(std::move(record));
+    ++m_summary.updated;
+    return true;
 }
 
 std::unique_ptr<ExchangeImport> ExchangeImport::ofFiles(const OrganizerData& data, const QDate& today,
@@ -221,6 +287,8 @@ void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
     m_onlyCounted += qint64(read.given - read.events.size());
     QHash<QString, int> inFile;
     for (TDayPlan& plan : read.events) {
+        if (updatesHeld(plan, m_planUids, m_planUpdates).has_value())
+            continue;
         if (!isNew(keyOf(plan), m_heldPlans, inFile)) {
             ++m_summary.alreadyThere;
             continue;
@@ -243,6 +311,8 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
     m_summary.photosScaled += read.photosScaled;
     QHash<QString, int> inFile;
     for (TAddress& contact : read.contacts) {
+        if (updatesHeld(contact, m_contactUids, m_contactUpdates).has_value())
+            continue;
         if (!isNew(keyOf(contact), m_heldContacts, inFile)) {
             ++m_summary.alreadyThere;
             continue;
@@ -254,12 +324,10 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
 
 void ExchangeImport::addTo(OrganizerData& data)
 {
-    for (TDayPlan& plan : m_plans)
-        data.DayPlanList.append(std::move(plan));
-    for (TAddress& contact : m_contacts)
-        data.AddressList.append(std::move(contact));
-    m_plans.clear();
-    m_contacts.clear();
+    replaceByUid(data.DayPlanList, m_planUpdates);
+    replaceByUid(data.AddressList, m_contactUpdates);
+    appendWithUids(data.DayPlanList, m_plans);
+    appendWithUids(data.AddressList, m_contacts);
 }
 
 } // namespace exchange

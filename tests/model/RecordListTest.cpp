@@ -1,5 +1,7 @@
 #include "model/RecordList.h"
 
+#include "tests/support/FakeClock.h"
+
 #include <gtest/gtest.h>
 
 TEST(RecordList, NewRecordsHaveEmptyValues)
@@ -101,4 +103,45 @@ TEST(DateTime, DaysSinceTheEpochAndTimeOfDay)
     const auto both = platform::TDateTime::fromDateTime(QDate(2003, 8, 21), QTime(23, 59, 59));
     EXPECT_EQ(both.date(), QDate(2003, 8, 21));
     EXPECT_EQ(both.time(), QTime(23, 59, 59));
+}
+
+// The lists of the window stamp every change, so no command has to.
+TEST(RecordList, ListsWithAClockGiveUidsAndStampChanges)
+{
+    const QDateTime made(QDate(2026, 12, 13), QTime(9, 0, 0, 750), Qt::UTC);
+    testsupport::FakeClock clock(made);
+    TNoteList list;
+    list.stampChangesWith(&clock);
+    list.append(TNote());
+    TNote imported;
+    imported.UID = QStringLiteral("from-a-file");
+    imported.LastModified = made.addDays(-3);
+    list.append(imported);
+    const QString uid = list.at(0).UID;
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(list.at(0).LastModified, QDateTime(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC)) << "to the second";
+    EXPECT_EQ(list.at(1).UID, imported.UID);
+    EXPECT_EQ(list.at(1).LastModified, imported.LastModified) << "a record naming its time keeps it";
+
+    clock.set(made.addSecs(60));
+    TNote edited = list.at(0);
+    edited.Caption = QStringLiteral("edited");
+    edited.UID.clear();
+    list.replace(0, edited);
+    EXPECT_EQ(list.at(0).UID, uid) << "an edit keeps the UID";
+    EXPECT_EQ(list.at(0).LastModified, QDateTime(QDate(2026, 12, 13), QTime(9, 1), Qt::UTC));
+    TNote updated = list.at(1);
+    updated.LastModified = made.addDays(-1);
+    list.replace(1, updated);
+    EXPECT_EQ(list.at(1).LastModified, made.addDays(-1)) << "a change naming its own time keeps it";
+
+    // A load's records are taken as they are; a list without a clock changes nothing.
+    TNoteList read;
+    read.append(TNote());
+    list.takeAll(std::move(read));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_TRUE(list.at(2).UID.isEmpty());
+    EXPECT_FALSE(list.at(2).LastModified.isValid());
+    list.append(TNote());
+    EXPECT_FALSE(list.at(3).UID.isEmpty()) << "the clock stays with the list after a load";
 }
