@@ -78,9 +78,10 @@ public:
         m_records[std::size_t(index)] = std::make_shared<const Record>(std::move(record));
     }
 
-    // From now on, a record appended gets a UID when it has none and, unless it names its own,
-    // the time of its making; one put in place is stamped as replace says. So no command need
-    // remember to. The lists of a load or a save's copy have no clock: they keep what they hold.
+    // From now on, a record appended without a UID is a new one: it gets a UID and the time of its
+    // making. One that has its identity already (an import's, one put back) is taken as it is.
+    // One put in place is stamped as replace says. So no command need remember to. The lists of
+    // a load or a save's copy have no clock: they keep what they hold.
     void stampChangesWith(const platform::Clock* clock) { m_clock = clock; }
 
     // Names one record object without keeping it alive. While a handle exists no other record
@@ -121,9 +122,8 @@ public:
     // Returns the new record's index.
     int append(Record record)
     {
-        if (m_clock) {
-            if (record.UID.isEmpty())
-                record.UID = RecordIdentity::newUid();
+        if (m_clock && record.UID.isEmpty()) {
+            record.UID = RecordIdentity::newUid();
             if (!record.LastModified.isValid())
                 record.LastModified = RecordIdentity::stamp(m_clock->now());
         }

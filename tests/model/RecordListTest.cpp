@@ -121,7 +121,12 @@ TEST(RecordList, ListsWithAClockGiveUidsAndStampChanges)
     EXPECT_FALSE(uid.isEmpty());
     EXPECT_EQ(list.at(0).LastModified, QDateTime(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC)) << "to the second";
     EXPECT_EQ(list.at(1).UID, imported.UID);
-    EXPECT_EQ(list.at(1).LastModified, imported.LastModified) << "a record naming its time keeps it";
+    EXPECT_EQ(list.at(1).LastModified, imported.LastModified) << "a record with its identity is taken as it is";
+    TNote undated;
+    undated.UID = QStringLiteral("from-a-file-without-times");
+    list.append(undated);
+    EXPECT_FALSE(list.at(2).LastModified.isValid());
+    list.removeAt(2);
 
     clock.set(made.addSecs(60));
     TNote edited = list.at(0);
