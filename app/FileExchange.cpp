@@ -224,13 +224,17 @@ void FileExchange::importFiles(const QStringList& paths)
         }
     }
     const exchange::ImportSummary& summary = import->summary();
-    if (summary.added() > 0) {
+    if (summary.changed() > 0) {
         const auto shown = [this] {
             m_services.refresh();
             m_services.save();
         };
         pushStep(m_services.history, QStringLiteral("Import"), shown, [&](QUndoCommand& step) {
-            exchange::ExchangeImport::Records records = import->take();
+            exchange::ExchangeImport::Records records = import->take(m_data);
+            for (auto& [at, plan] : records.planUpdates)
+                RecordChange<TDayPlan>::replace(step, m_data.DayPlanList, at, std::move(plan));
+            for (auto& [at, contact] : records.contactUpdates)
+                RecordChange<TAddress>::replace(step, m_data.AddressList, at, std::move(contact));
             RecordChange<TDayPlan>::append(step, m_data.DayPlanList, std::move(records.plans));
             RecordChange<TAddress>::append(step, m_data.AddressList, std::move(records.contacts));
         });

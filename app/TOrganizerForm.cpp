@@ -88,6 +88,8 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
 {
     setObjectName(QStringLiteral("OrganizerForm"));
     setWindowTitle(QStringLiteral("Qov Organizer"));
+    // Every command's change is stamped in the lists, not in each command.
+    m_data.stampChangesWith(m_clock);
     setWindowIcon(PictureTable::programIcon());
     resize(562, 444);
 

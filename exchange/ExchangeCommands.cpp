@@ -49,7 +49,7 @@ int runImport(const QString& dataFolder, const QStringList& files, const QDate& 
         return 1;
     }
     import->addTo(load.contents.data);
-    if (summary.added() > 0) {
+    if (summary.changed() > 0) {
         try {
             const DatabaseWriter writer(platform::RegionalFormats::fromSystem(), makerHomePage);
             DatabaseFileSet(dataFolder).save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {

@@ -2,6 +2,7 @@
 
 #include "exchange/ICalendar.h"
 #include "exchange/VCard.h"
+#include "model/RecordIdentity.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,6 +74,37 @@ bool isNew(const QString& key, QHash<QString, int>& held, QHash<QString, int>& i
     return true;
 }
 
+// Puts each record of updates in place of the record of the list with its UID.
+// Where each newer copy goes: the place of the record with its UID.
+template <typename Record>
+std::vector<std::pair<int, Record>> placedByUid(const RecordList<Record>& list, std::vector<Record>& updates)
+{
+    std::vector<std::pair<int, Record>> placed;
+    if (updates.empty())
+        return placed;
+    QHash<QString, int> at;
+    for (int i = 0; i < list.count(); ++i) {
+        if (!list.at(i).UID.isEmpty())
+            at.insert(list.at(i).UID, i);
+    }
+    for (Record& record : updates) {
+        if (const auto found = at.constFind(record.UID); found != at.cend())
+            placed.emplace_back(*found, std::move(record));
+    }
+    updates.clear();
+    return placed;
+}
+
+// The records, each with a UID: one the file gave or a new one.
+template <typename Record> std::vector<Record> withUids(std::vector<Record>& records)
+{
+    for (Record& record : records) {
+        if (record.UID.isEmpty())
+            record.UID = RecordIdentity::newUid();
+    }
+    return std::exchange(records, {});
+}
+
 QString counted(int count, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(count).arg(QLatin1String(count == 1 ? one : many));
@@ -110,6 +142,9 @@ QString ImportSummary::text() const
                      .arg(counted(keptSeries, "repeating event", "repeating events"),
                           keptSeries == 1 ? QStringLiteral("a series") : QStringLiteral("series"));
     QStringList skipped;
+    if (updated > 0)
+        lines << QStringLiteral("Updated %1 from a newer copy in the files.")
+                     .arg(counted(updated, "record the organizer holds", "records the organizer holds"));
     if (alreadyThere > 0)
         skipped << counted(alreadyThere, "record the organizer holds already", "records the organizer holds already");
     if (otherComponents > 0)
@@ -150,12 +185,46 @@ ExchangeImport::ExchangeImport(const OrganizerData& data, const QDate& today, co
                                qint64 keepAtMost)
     : m_today(today), m_legacy(legacy), m_keepAtMost(keepAtMost)
 {
-    for (const auto& plan : data.DayPlanList)
-        ++m_heldPlans[keyOf(plan)];
-    for (const auto& contact : data.AddressList)
-        ++m_heldContacts[keyOf(contact)];
+    for (const auto& plan : data.DayPlanList) {
+        const QString key = keyOf(plan);
+        ++m_heldPlans[key];
+        if (!plan.UID.isEmpty())
+            m_planUids.insert(plan.UID, {key, plan.LastModified});
+    }
+    for (const auto& contact : data.AddressList) {
+        const QString key = keyOf(contact);
+        ++m_heldContacts[key];
+        if (!contact.UID.isEmpty())
+            m_contactUids.insert(contact.UID, {key, contact.LastModified});
+    }
     m_summary.rangeStart = today.addYears(-ICalendar::YearsBack);
     m_summary.rangeEnd = today.addYears(ICalendar::YearsAhead);
+}
+
+bool ExchangeImport::fileIsNewer(const QDateTime& file, const QDateTime& ours)
+{
+    return !ours.isValid() || (file.isValid() && file > ours);
+}
+
+template <typename Record>
+std::optional<bool> ExchangeImport::updatesHeld(Record& record, QHash<QString, Held>& held,
+                                                std::vector<Record>& updates)
+{
+    if (record.UID.isEmpty())
+        return std::nullopt;
+    const auto found = held.find(record.UID);
+    if (found == held.end())
+        return std::nullopt;
+    const QString key = keyOf(record);
+    if (key == found->key || !fileIsNewer(record.LastModified, found->lastModified)) {
+        ++m_summary.alreadyThere;
+        return false;
+    }
+    // A later copy in the same import is weighed against this one.
+    *found = {key, record.LastModified};
+    updates.push_back(std::move(record));
+    ++m_summary.updated;
+    return true;
 }
 
 std::unique_ptr<ExchangeImport> ExchangeImport::ofFiles(const OrganizerData& data, const QDate& today,
@@ -227,6 +296,8 @@ void ExchangeImport::addCalendar(const QByteArray& bytes, const QString& name)
     m_onlyCounted += qint64(read.given - read.events.size());
     QHash<QString, int> inFile;
     for (TDayPlan& plan : read.events) {
+        if (updatesHeld(plan, m_planUids, m_planUpdates).has_value())
+            continue;
         if (!isNew(keyOf(plan), m_heldPlans, inFile)) {
             ++m_summary.alreadyThere;
             continue;
@@ -249,6 +320,8 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
     m_summary.photosScaled += read.photosScaled;
     QHash<QString, int> inFile;
     for (TAddress& contact : read.contacts) {
+        if (updatesHeld(contact, m_contactUids, m_contactUpdates).has_value())
+            continue;
         if (!isNew(keyOf(contact), m_heldContacts, inFile)) {
             ++m_summary.alreadyThere;
             continue;
@@ -260,16 +333,21 @@ void ExchangeImport::addContacts(const QByteArray& bytes, const QString& name)
 
 void ExchangeImport::addTo(OrganizerData& data)
 {
-    Records records = take();
+    Records records = take(data);
+    for (auto& [at, plan] : records.planUpdates)
+        data.DayPlanList.replace(at, std::move(plan));
+    for (auto& [at, contact] : records.contactUpdates)
+        data.AddressList.replace(at, std::move(contact));
     for (TDayPlan& plan : records.plans)
         data.DayPlanList.append(std::move(plan));
     for (TAddress& contact : records.contacts)
         data.AddressList.append(std::move(contact));
 }
 
-ExchangeImport::Records ExchangeImport::take()
+ExchangeImport::Records ExchangeImport::take(const OrganizerData& data)
 {
-    return {std::exchange(m_plans, {}), std::exchange(m_contacts, {})};
+    return {withUids(m_plans), withUids(m_contacts), placedByUid(data.DayPlanList, m_planUpdates),
+            placedByUid(data.AddressList, m_contactUpdates)};
 }
 
 } // namespace exchange

@@ -2,6 +2,7 @@
 
 #include "exchange/ColourNames.h"
 #include "exchange/FlagValue.h"
+#include "model/RecordIdentity.h"
 #include "model/Recurrence.h"
 
 #include <QCryptographicHash>
@@ -124,6 +125,20 @@ icaltimetype withZone(icalcomponent* calendar, icalproperty* property, icaltimet
     if (zone)
         t.zone = zone;
     return t;
+}
+
+// LAST-MODIFIED as the records keep it, in UTC; invalid when the event has none it can read.
+QDateTime lastModifiedOf(icalcomponent* event)
+{
+    icalproperty* property = icalcomponent_get_first_property(event, ICAL_LASTMODIFIED_PROPERTY);
+    if (!property)
+        return {};
+    const icaltimetype t = icalproperty_get_lastmodified(property);
+    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t) || t.is_date)
+        return {};
+    // A moment without a zone is taken as UTC, the only form the standard allows here.
+    const QDateTime utc(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second), QTimeZone::utc());
+    return utc.isValid() ? RecordIdentity::stamp(utc) : QDateTime();
 }
 
 QDateTime toLocal(const icaltimetype& t)
@@ -284,6 +299,7 @@ private:
                                 .value_or(status && icalproperty_get_status(status) == ICAL_STATUS_COMPLETED);
         pattern.Color = colourOf(event);
         pattern.Alarm = alarmOf(event);
+        pattern.LastModified = lastModifiedOf(event);
 
         EventTimes times;
         times.allDay = start.is_date;
@@ -294,6 +310,10 @@ private:
                              icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY);
         // A moved instance is the one appointment it describes.
         if (!repeats || icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY)) {
+            // The event's UID names one record: an event over several days, or a moved
+            // instance of a series, gives records of their own.
+            if (dayCount(times) == 1 && !icalcomponent_get_first_property(event, ICAL_RECURRENCEID_PROPERTY))
+                pattern.UID = uidOf(event);
             appendDays(pattern, times, m_read);
             return;
         }
@@ -325,8 +345,10 @@ private:
         const std::optional<Recurrence::Rule> rule = Recurrence::Rule::parse(ruleText);
         if (!rule)
             return false;
+        // The series is the one record the event's UID names.
         TDayPlan series = pattern;
-        for (const QString& key : exceptions(calendar, event, uidOf(event))) {
+        series.UID = uidOf(event);
+        for (const QString& key : exceptions(calendar, event, series.UID)) {
             const QDate day = QDate::fromString(key.left(10), Qt::ISODate);
             if (day.isValid() && !series.ExDates.contains(day))
                 series.ExDates.append(day);
@@ -577,10 +599,19 @@ QByteArray write(const TDayPlanList& plans)
     const icaltimetype stamp = icaltime_from_timet_with_zone(0, 0, icaltimezone_get_utc_timezone());
     for (const TDayPlan& plan : plans) {
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-        const QString firstUid = uidOf(plan, 0);
-        icalcomponent_set_uid(event, uidOf(plan, seen[firstUid]++).toUtf8().constData());
+        // A record without a UID of its own (read but not yet saved) gets one made of its contents.
+        QString uid = plan.UID;
+        if (uid.isEmpty()) {
+            const QString firstUid = uidOf(plan, 0);
+            uid = uidOf(plan, seen[firstUid]++);
+        }
+        icalcomponent_set_uid(event, uid.toUtf8().constData());
         // A fixed stamp keeps the file the same for the same records.
         icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        if (plan.LastModified.isValid())
+            icalcomponent_add_property(
+                event, icalproperty_new_lastmodified(icaltime_from_timet_with_zone(
+                           time_t(plan.LastModified.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone())));
         const QDate day = plan.StartDate.date();
         icalcomponent_add_property(event, icalproperty_new_dtstart(floating(day, plan.StartTime.time())));
         icalcomponent_add_property(event, icalproperty_new_dtend(floating(day, plan.EndTime.time())));

@@ -1,6 +1,7 @@
 #include "exchange/VCard.h"
 
 #include "exchange/FlagValue.h"
+#include "model/DatabaseValues.h"
 #include "platform/ErrorBox.h"
 #include "platform/JpegDecoder.h"
 #include "platform/TextEncoding.h"
@@ -9,6 +10,7 @@
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QTimeZone>
 #include <array>
 
 namespace exchange {
@@ -128,6 +130,10 @@ void writeCard(QByteArray& out, const TAddress& a)
         if (const QImage picture = a.Photo->image(); !picture.isNull())
             appendLine(out, "PHOTO;ENCODING=b;TYPE=PNG:" + pngBytes(picture).toBase64());
     }
+    if (!a.UID.isEmpty())
+        appendProperty(out, "UID", "", escaped(a.UID));
+    if (a.LastModified.isValid())
+        appendProperty(out, "REV", "", DatabaseValues::writeStamp(a.LastModified).toLatin1());
     out += "END:VCARD\r\n";
 }
 
@@ -278,6 +284,10 @@ public:
             m_contact.Notes += unescaped(text).split(QLatin1Char('\n'));
         else if (p.name == "X-QOV-REMIND")
             m_contact.Remind = flagValue(text).value_or(false);
+        else if (p.name == "UID")
+            m_contact.UID = unescaped(text).trimmed();
+        else if (p.name == "REV")
+            m_contact.LastModified = revision(text.trimmed());
         else if (p.name == "TEL" && text.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
             field(p, unescaped(text.mid(4))); // 4.0 may give the number as an address
         else
@@ -422,6 +432,18 @@ private:
             m_contact.*best->member = value;
         else if (std::any_of(Fields.begin(), Fields.end(), [&](const Field& f) { return p.name == f.property; }))
             ++m_read.fieldsNotKept;
+    }
+
+    // As 3.0 writes it ("2026-12-14T22:52:24Z") or 4.0 ("20261214T225224Z"); a date alone or a
+    // time without its zone says no moment, and is left out.
+    static QDateTime revision(const QString& text)
+    {
+        if (text.size() == 16 && text[8] == u'T' && text[15] == u'Z') {
+            const QDate date = QDate::fromString(text.left(8), QStringLiteral("yyyyMMdd"));
+            const QTime time = QTime::fromString(text.mid(9, 6), QStringLiteral("HHmmss"));
+            return date.isValid() && time.isValid() ? QDateTime(date, time, QTimeZone::utc()) : QDateTime();
+        }
+        return DatabaseValues::readStamp(text.toLatin1()).value_or(QDateTime());
     }
 
     void photo(const Property& p)

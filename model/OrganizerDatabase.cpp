@@ -27,17 +27,6 @@ qsizetype recordCount(const OrganizerData& data, const std::vector<StickerRecord
     return data.DayPlanList.count() + data.AddressList.count() + data.NoteList.count() + qsizetype(stickers.size());
 }
 
-// The window loads into empty lists, which take the read ones whole.
-template <typename Record> void appendAll(RecordList<Record>& list, RecordList<Record>&& read)
-{
-    if (list.isEmpty()) {
-        list = std::move(read);
-        return;
-    }
-    for (const Record& record : read)
-        list.append(record);
-}
-
 // Opens one of the files for reading; a missing one reads as empty. Returns why it can't be read.
 std::optional<QString> openBinary(QFile& file, QBuffer& empty, QIODevice*& device)
 {
@@ -165,9 +154,9 @@ void OrganizerDatabase::finishLoad(ReadOnlyLoad read, OrganizerData& data, std::
 {
     QStringList told = std::exchange(m_toldAtLoad, {});
     const bool nothingRead = recordCount(read.contents.data, read.contents.stickers) == 0;
-    appendAll(data.DayPlanList, std::move(read.contents.data.DayPlanList));
-    appendAll(data.AddressList, std::move(read.contents.data.AddressList));
-    appendAll(data.NoteList, std::move(read.contents.data.NoteList));
+    data.DayPlanList.takeAll(std::move(read.contents.data.DayPlanList));
+    data.AddressList.takeAll(std::move(read.contents.data.AddressList));
+    data.NoteList.takeAll(std::move(read.contents.data.NoteList));
     stickers.insert(stickers.end(), std::make_move_iterator(read.contents.stickers.begin()),
                     std::make_move_iterator(read.contents.stickers.end()));
     if (read.unreadable) {

@@ -16,12 +16,12 @@ public:
     // The record at index becomes record.
     static void replace(QUndoCommand& step, RecordList<Record>& list, int index, Record record)
     {
-        new RecordChange(step, list, index, {list.shared(index)}, {made(std::move(record))});
+        new RecordChange(step, list, index, {list.shared(index)}, {list.madeInPlaceOf(index, std::move(record))});
     }
     // record comes after the others.
     static void append(QUndoCommand& step, RecordList<Record>& list, Record record)
     {
-        new RecordChange(step, list, list.count(), {}, {made(std::move(record))});
+        new RecordChange(step, list, list.count(), {}, {list.madeNew(std::move(record))});
     }
     // The records come after the others, in order.
     static void append(QUndoCommand& step, RecordList<Record>& list, std::vector<Record> records)
@@ -29,7 +29,7 @@ public:
         std::vector<Shared> after;
         after.reserve(records.size());
         for (Record& record : records)
-            after.push_back(made(std::move(record)));
+            after.push_back(list.madeNew(std::move(record)));
         new RecordChange(step, list, list.count(), {}, std::move(after));
     }
     // The record at index goes; those after it close the gap.
@@ -47,7 +47,6 @@ private:
         : QUndoCommand(&step), m_list(list), m_index(index), m_before(std::move(before)), m_after(std::move(after))
     {
     }
-    static Shared made(Record record) { return std::make_shared<const Record>(std::move(record)); }
 
     RecordList<Record>& m_list;
     int m_index;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "model/RecordIdentity.h"
 #include "model/Records.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cassert>
@@ -66,12 +68,39 @@ public:
         assert(index >= 0 && index < count());
         return *m_records[std::size_t(index)];
     }
-    // Puts a new record in place of the one at index.
-    void replace(int index, Record record)
+    // Puts a new record in place of the one at index (see madeInPlaceOf).
+    void replace(int index, Record record) { m_records[std::size_t(index)] = madeInPlaceOf(index, std::move(record)); }
+    // The record object to put in place of the one at index. It keeps the UID; a change that does
+    // not name its own time (an import does) is stamped now.
+    Shared madeInPlaceOf(int index, Record record) const
     {
         assert(index >= 0 && index < count());
-        m_records[std::size_t(index)] = std::make_shared<const Record>(std::move(record));
+        if (m_clock) {
+            const Record& old = at(index);
+            if (record.UID.isEmpty())
+                record.UID = old.UID;
+            if (record.LastModified == old.LastModified)
+                record.LastModified = RecordIdentity::stamp(m_clock->now());
+        }
+        return std::make_shared<const Record>(std::move(record));
     }
+    // The record object of a record added to the list: one without a UID is new, and gets a UID
+    // and the time of its making (see stampChangesWith).
+    Shared madeNew(Record record) const
+    {
+        if (m_clock && record.UID.isEmpty()) {
+            record.UID = RecordIdentity::newUid();
+            if (!record.LastModified.isValid())
+                record.LastModified = RecordIdentity::stamp(m_clock->now());
+        }
+        return std::make_shared<const Record>(std::move(record));
+    }
+
+    // From now on, a record appended without a UID is a new one: it gets a UID and the time of its
+    // making. One that has its identity already (an import's, one put back) is taken as it is.
+    // One put in place is stamped as replace says. So no command need remember to. The lists of
+    // a load or a save's copy have no clock: they keep what they hold.
+    void stampChangesWith(const platform::Clock* clock) { m_clock = clock; }
 
     // Names one record object without keeping it alive. While a handle exists no other record
     // can take the object's address, so it never names a record put in place later.
@@ -111,7 +140,7 @@ public:
     // Returns the new record's index.
     int append(Record record)
     {
-        m_records.push_back(std::make_shared<const Record>(std::move(record)));
+        m_records.push_back(madeNew(std::move(record)));
         return count() - 1;
     }
 
@@ -141,6 +170,16 @@ public:
         m_records.erase(m_records.begin() + index);
     }
     void clear() { m_records.clear(); }
+    // Takes the records of other after its own, as they are: a load's records are not changes.
+    void takeAll(RecordList&& other)
+    {
+        if (m_records.empty()) {
+            m_records = std::move(other.m_records);
+            return;
+        }
+        m_records.insert(m_records.end(), other.m_records.begin(), other.m_records.end());
+        other.m_records.clear();
+    }
     void reserve(int count) { m_records.reserve(std::size_t(count)); }
 
     const_iterator begin() const { return const_iterator(m_records.cbegin()); }
@@ -150,6 +189,7 @@ private:
     explicit RecordList(const Records& records) : m_records(records) {}
 
     Records m_records;
+    const platform::Clock* m_clock = nullptr;
 };
 
 using TDayPlanList = RecordList<TDayPlan>;
@@ -167,6 +207,14 @@ struct OrganizerData
     OrganizerData sharedCopy() const
     {
         return {DayPlanList.sharedCopy(), AddressList.sharedCopy(), NoteList.sharedCopy()};
+    }
+
+    // Records added or changed are stamped with the clock's time (see RecordList).
+    void stampChangesWith(const platform::Clock& clock)
+    {
+        DayPlanList.stampChangesWith(&clock);
+        AddressList.stampChangesWith(&clock);
+        NoteList.stampChangesWith(&clock);
     }
 
     void clear()

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -45,6 +46,15 @@ int exportTo(const QString& folder, const QString& file, FileKind kind)
 std::string jsonOf(const QString& folder)
 {
     return JsonExport::toJson(ReadOnlyLoad::runForUser(folder, Today).contents).toStdString();
+}
+
+// The same, but for the UIDs made for records the files gave none: each import makes its own.
+std::string jsonWithoutMadeUids(const std::string& json)
+{
+    return QString::fromStdString(json)
+        .replace(QRegularExpression(QStringLiteral("\"UID\":\"[0-9a-f]{8}-[0-9a-f-]{27}\"")),
+                 QStringLiteral("\"UID\":\"made\""))
+        .toStdString();
 }
 
 void write(const QString& path, const QByteArray& bytes)
@@ -250,7 +260,7 @@ TEST(ExchangeCommands, TheSameFilesAgainAddNothing)
             << again.out.toStdString();
         EXPECT_EQ(jsonOf(once), imported);
         ASSERT_EQ(import(twice, c.files + c.files).status, 0);
-        EXPECT_EQ(jsonOf(twice), imported);
+        EXPECT_EQ(jsonWithoutMadeUids(jsonOf(twice)), jsonWithoutMadeUids(imported));
 
         // Our own export of what was imported, back into the same folder.
         const QString ics = folders.filePath(QStringLiteral("out.ics"));

@@ -2,6 +2,7 @@
 
 #include "model/DataChange.h"
 #include "model/RecordChange.h"
+#include "tests/support/FakeClock.h"
 
 #include <QUndoStack>
 #include <functional>
@@ -210,4 +211,79 @@ TEST(DateTime, DaysSinceTheEpochAndTimeOfDay)
     const auto both = platform::TDateTime::fromDateTime(QDate(2003, 8, 21), QTime(23, 59, 59));
     EXPECT_EQ(both.date(), QDate(2003, 8, 21));
     EXPECT_EQ(both.time(), QTime(23, 59, 59));
+}
+
+// The lists of the window stamp every change, so no command has to.
+TEST(RecordList, ListsWithAClockGiveUidsAndStampChanges)
+{
+    const QDateTime made(QDate(2026, 12, 13), QTime(9, 0, 0, 750), Qt::UTC);
+    testsupport::FakeClock clock(made);
+    TNoteList list;
+    list.stampChangesWith(&clock);
+    list.append(TNote());
+    TNote imported;
+    imported.UID = QStringLiteral("from-a-file");
+    imported.LastModified = made.addDays(-3);
+    list.append(imported);
+    const QString uid = list.at(0).UID;
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(list.at(0).LastModified, QDateTime(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC)) << "to the second";
+    EXPECT_EQ(list.at(1).UID, imported.UID);
+    EXPECT_EQ(list.at(1).LastModified, imported.LastModified) << "a record with its identity is taken as it is";
+    TNote undated;
+    undated.UID = QStringLiteral("from-a-file-without-times");
+    list.append(undated);
+    EXPECT_FALSE(list.at(2).LastModified.isValid());
+    list.removeAt(2);
+
+    clock.set(made.addSecs(60));
+    TNote edited = list.at(0);
+    edited.Caption = QStringLiteral("edited");
+    edited.UID.clear();
+    list.replace(0, edited);
+    EXPECT_EQ(list.at(0).UID, uid) << "an edit keeps the UID";
+    EXPECT_EQ(list.at(0).LastModified, QDateTime(QDate(2026, 12, 13), QTime(9, 1), Qt::UTC));
+    TNote updated = list.at(1);
+    updated.LastModified = made.addDays(-1);
+    list.replace(1, updated);
+    EXPECT_EQ(list.at(1).LastModified, made.addDays(-1)) << "a change naming its own time keeps it";
+
+    // A load's records are taken as they are; a list without a clock changes nothing.
+    TNoteList read;
+    read.append(TNote());
+    list.takeAll(std::move(read));
+    ASSERT_EQ(list.count(), 3);
+    EXPECT_TRUE(list.at(2).UID.isEmpty());
+    EXPECT_FALSE(list.at(2).LastModified.isValid());
+    list.append(TNote());
+    EXPECT_FALSE(list.at(3).UID.isEmpty()) << "the clock stays with the list after a load";
+}
+
+// Changes made as steps of the history are stamped as the list's own changes are, and taking a
+// step back restores the very records, stamps and all.
+TEST(RecordList, ChangesMadeAsStepsAreStampedToo)
+{
+    const QDateTime made(QDate(2026, 12, 13), QTime(9, 0), Qt::UTC);
+    testsupport::FakeClock clock(made);
+    TNoteList list;
+    list.stampChangesWith(&clock);
+    QUndoStack history;
+    const auto push = [&](const std::function<void(QUndoCommand&)>& change) {
+        auto* step = new QUndoCommand;
+        change(*step);
+        history.push(step);
+    };
+    push([&](QUndoCommand& step) { RecordChange<TNote>::append(step, list, TNote()); });
+    const QString uid = list.at(0).UID;
+    EXPECT_FALSE(uid.isEmpty());
+    EXPECT_EQ(list.at(0).LastModified, made);
+
+    clock.set(made.addSecs(60));
+    TNote edited = list.at(0);
+    edited.Caption = QStringLiteral("edited");
+    push([&](QUndoCommand& step) { RecordChange<TNote>::replace(step, list, 0, edited); });
+    EXPECT_EQ(list.at(0).UID, uid);
+    EXPECT_EQ(list.at(0).LastModified, made.addSecs(60));
+    history.undo();
+    EXPECT_EQ(list.at(0).LastModified, made);
 }
