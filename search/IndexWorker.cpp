@@ -1,0 +1,80 @@
+#include "search/IndexWorker.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+
+namespace search {
+namespace {
+
+// A batch goes back when this full or this old, so results fill in while a long job runs.
+constexpr std::size_t kBatchSize = 256;
+constexpr qint64 kBatchMs = 100;
+
+} // namespace
+
+IndexWorker::IndexWorker(QObject& receiver, std::function<void(Delivered)> delivered)
+    : m_receiver(receiver), m_delivered(std::move(delivered)), m_thread([this] { run(); })
+{
+}
+
+IndexWorker::~IndexWorker()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void IndexWorker::add(std::vector<Job> jobs)
+{
+    if (jobs.empty())
+        return;
+    jobs.back().lastOfGroup = true;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (Job& job : jobs)
+            m_queue.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void IndexWorker::run()
+{
+    Delivered batch;
+    QElapsedTimer age;
+    const auto send = [this, &batch] {
+        // The receiver's event loop hands the batch over; a receiver gone by then drops it.
+        QMetaObject::invokeMethod(
+            &m_receiver, [delivered = m_delivered, batch = std::move(batch)]() mutable { delivered(std::move(batch)); },
+            Qt::QueuedConnection);
+        batch = Delivered();
+    };
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            if (m_queue.empty() && !batch.empty()) {
+                lock.unlock();
+                send();
+                lock.lock();
+            }
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                return;
+            job = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        if (batch.empty())
+            age.start();
+        batch.emplace_back(std::move(job.cell), std::make_shared<const Entry>(job.build()));
+        const bool last = job.lastOfGroup;
+        job = Job();
+        if (last || batch.size() >= kBatchSize || age.elapsed() >= kBatchMs)
+            send();
+    }
+}
+
+} // namespace search

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "search/SearchEntry.h"
+
+#include <QObject>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace search {
+
+// Where a built entry goes: touched on the window's thread only.
+struct EntryCell
+{
+    std::shared_ptr<const Entry> entry; // null until built
+};
+
+// Builds entries on a thread of its own, so the window never waits for note bodies to be read.
+// A job owns what it reads (shared copies of immutable records); the built entries come back
+// in batches through the receiver's event loop, into cells that may have been dropped meanwhile.
+class IndexWorker
+{
+public:
+    struct Job
+    {
+        std::function<Entry()> build;
+        std::weak_ptr<EntryCell> cell;
+        bool lastOfGroup = false;
+    };
+    using Delivered = std::vector<std::pair<std::weak_ptr<EntryCell>, std::shared_ptr<const Entry>>>;
+
+    // delivered runs on receiver's thread with each batch.
+    IndexWorker(QObject& receiver, std::function<void(Delivered)> delivered);
+    // Drops what is still queued and waits for the thread.
+    ~IndexWorker();
+    IndexWorker(const IndexWorker&) = delete;
+    IndexWorker& operator=(const IndexWorker&) = delete;
+
+    // One group of jobs: once its last is built, what was built goes back, without waiting for
+    // the groups after it (the note bodies take long).
+    void add(std::vector<Job> jobs);
+
+private:
+    void run();
+
+    QObject& m_receiver;
+    std::function<void(Delivered)> m_delivered;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_queue; // guarded by m_mutex
+    bool m_stopping = false; // guarded by m_mutex
+    std::thread m_thread;
+};
+
+} // namespace search
