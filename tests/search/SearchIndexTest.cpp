@@ -174,7 +174,10 @@ TEST_F(SearchIndexTest, FollowsChangedRemovedAndAddedRecords)
     changed.Content = R"({\rtf1\ansi Annual {\b plan}ning\par})";
     data.NoteList.replace(1, changed);
     data.DayPlanList.removeAt(0);
-    data.AddressList.append(TAddress{.FirstName = QStringLiteral("Budget"), .LastName = QStringLiteral("Office")});
+    TAddress office;
+    office.FirstName = QStringLiteral("Budget");
+    office.LastName = QStringLiteral("Office");
+    data.AddressList.append(office);
     index.update(data, {});
     EXPECT_FALSE(index.isReady());
     ASSERT_TRUE(waitReady(index));
