@@ -246,6 +246,15 @@ void AddressBook::EditAddressActionExecute()
     selectListed(edited);
 }
 
+void AddressBook::showContact(int index)
+{
+    QTabBar* tabs = m_widgets.AlphabetTabSet;
+    const int tab = tabs->currentIndex();
+    if (tab > 0 && !passesFilter(tabs->tabText(tab), m_addressList.at(index).FirstName))
+        tabs->setCurrentIndex(0); // the list is rebuilt under "All"
+    selectListed(index);
+}
+
 void AddressBook::selectListed(int index)
 {
     QTreeWidget* list = m_widgets.lwAddresses;

@@ -22,6 +22,7 @@ const std::vector<MenuRow>& mainMenuTable()
 {
     static const std::vector<MenuRow> table{
         {"FileMenu", "&File", {{"ImportAction"}, {"ExportAction"}, {"-"}, {"acExit"}}},
+        {"mnEdit", "&Edit", {{"FindAction"}}},
         {"DayPlannerMenu",
          "&Day planner",
          {{"AddAppointmentAction"},

@@ -8,6 +8,7 @@ const std::vector<ActionRow>& actionTable()
         {"ExportAction", "File", "E&xport...", "Export appointments or contacts to a calendar or address book file",
          19},
         {"acExit", "File", "&Exit", "Exit", 0, "Alt+F4"},
+        {"FindAction", "Edit", "&Find", "Find appointments, contacts, notes and stickers", 18, "Ctrl+F"},
         {"AddAppointmentAction", "Day planner", "&Add appointment", "Add appointment", 8},
         {"EditAppointmentAction", "Day planner", "&Edit appointment", "Edit appointment", 9},
         {"DeleteAppointmentAction", "Day planner", "&Delete appointment", "Delete appointment", 10},

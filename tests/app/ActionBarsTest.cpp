@@ -58,6 +58,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
     };
     const std::vector<Menu> expected{
         {"&File", {"&Import...", "E&xport...", "-", "&Exit"}},
+        {"&Edit", {"&Find"}},
         {"&Day planner",
          QStringList{"&Add appointment", "&Edit appointment", "&Delete appointment", "-", "&Select appointment"} +
              indented(kColoursInMenuOrder) +
@@ -174,6 +175,7 @@ const CommandRow kCommands[] = {
     {"ImportAction", "File", "Import...", "Import appointments and contacts from calendar or address book files", 47},
     {"ExportAction", "File", "Export...", "Export appointments or contacts to a calendar or address book file", 19},
     {"acExit", "File", "Exit", "Exit", 0},
+    {"FindAction", "Edit", "Find", "Find appointments, contacts, notes and stickers", 18},
     {"AddAppointmentAction", "Day planner", "Add appointment", "Add appointment", 8},
     {"EditAppointmentAction", "Day planner", "Edit appointment", "Edit appointment", 9},
     {"DeleteAppointmentAction", "Day planner", "Delete appointment", "Delete appointment", 10},
@@ -246,6 +248,7 @@ TEST_F(FormFixture, EveryCommandCarriesItsCategoryCaptionHintAndPicture)
 TEST_F(FormFixture, ShortcutCheckStatesAndGroups)
 {
     EXPECT_EQ(form->action("acExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(form->action("FindAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QAction* add = form->action("acStickerAdd");
     QAction* edit = form->action("acStickerEdit");
     QAction* design = form->action("acDesign");
