@@ -60,13 +60,19 @@ int main(int argc, char** argv)
     });
     elapsed.start();
     ticker.start();
-    QTimer::singleShot(0, [&] { index.update(contents.data, contents.stickers); });
+    double updateMs = 0;
+    QTimer::singleShot(0, [&] {
+        QElapsedTimer update;
+        update.start();
+        index.update(contents.data, contents.stickers);
+        updateMs = update.nsecsElapsed() / 1e6;
+    });
     app.exec();
     ticker.stop();
     std::printf("indexing %lld appointments, %lld contacts, %lld notes: %.0f ms, the window's thread held at most "
-                "%.1f ms at a time\n",
+                "%.1f ms at a time (handing the records over: %.1f ms)\n",
                 qlonglong(contents.data.DayPlanList.count()), qlonglong(contents.data.AddressList.count()),
-                qlonglong(contents.data.NoteList.count()), elapsed.nsecsElapsed() / 1e6, longest / 1e6);
+                qlonglong(contents.data.NoteList.count()), elapsed.nsecsElapsed() / 1e6, longest / 1e6, updateMs);
 
     const std::vector<QString> texts = plainTexts(contents);
     const char* queries[] = {"equipe", "brulee", "paragraph 23 note 9999", "Springfield release", "zzz"};

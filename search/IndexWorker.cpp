@@ -28,15 +28,13 @@ IndexWorker::~IndexWorker()
     m_thread.join();
 }
 
-void IndexWorker::add(std::vector<Job> jobs)
+void IndexWorker::add(Job job)
 {
-    if (jobs.empty())
+    if (job.items.empty())
         return;
-    jobs.back().lastOfGroup = true;
     {
         const std::lock_guard lock(m_mutex);
-        for (Job& job : jobs)
-            m_queue.push_back(std::move(job));
+        m_queue.push_back(std::move(job));
     }
     m_wake.notify_one();
 }
@@ -56,23 +54,25 @@ void IndexWorker::run()
         Job job;
         {
             std::unique_lock lock(m_mutex);
-            if (m_queue.empty() && !batch.empty()) {
-                lock.unlock();
-                send();
-                lock.lock();
-            }
             m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
             if (m_stopping)
                 return;
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        if (batch.empty())
-            age.start();
-        batch.emplace_back(std::move(job.cell), std::make_shared<const Entry>(job.build()));
-        const bool last = job.lastOfGroup;
-        job = Job();
-        if (last || batch.size() >= kBatchSize || age.elapsed() >= kBatchMs)
+        for (auto& [index, cell] : job.items) {
+            {
+                const std::lock_guard lock(m_mutex);
+                if (m_stopping)
+                    return;
+            }
+            if (batch.empty())
+                age.start();
+            batch.emplace_back(std::move(cell), std::make_shared<const Entry>(job.build(index)));
+            if (batch.size() >= kBatchSize || age.elapsed() >= kBatchMs)
+                send();
+        }
+        if (!batch.empty())
             send();
     }
 }

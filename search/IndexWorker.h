@@ -25,11 +25,11 @@ struct EntryCell
 class IndexWorker
 {
 public:
+    // One group of records to read: build makes the entry of the record at an index, into its cell.
     struct Job
     {
-        std::function<Entry()> build;
-        std::weak_ptr<EntryCell> cell;
-        bool lastOfGroup = false;
+        std::function<Entry(int index)> build;
+        std::vector<std::pair<int, std::weak_ptr<EntryCell>>> items;
     };
     using Delivered = std::vector<std::pair<std::weak_ptr<EntryCell>, std::shared_ptr<const Entry>>>;
 
@@ -40,9 +40,9 @@ public:
     IndexWorker(const IndexWorker&) = delete;
     IndexWorker& operator=(const IndexWorker&) = delete;
 
-    // One group of jobs: once its last is built, what was built goes back, without waiting for
-    // the groups after it (the note bodies take long).
-    void add(std::vector<Job> jobs);
+    // Once a job's last entry is built, what was built goes back, without waiting for the jobs
+    // after it (the note bodies take long).
+    void add(Job job);
 
 private:
     void run();

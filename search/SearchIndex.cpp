@@ -44,7 +44,7 @@ void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& li
         const auto found = known.constFind(key);
         return found == known.cend() ? nullptr : &old[*found];
     };
-    std::vector<IndexWorker::Job> jobs;
+    IndexWorker::Job job;
     std::vector<Slot> places;
     places.reserve(std::size_t(list.count()));
     // The worker reads the new records from a copy that shares them, whatever the list does meanwhile.
@@ -55,10 +55,12 @@ void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& li
             places.push_back(std::move(*found));
             continue;
         }
-        if (!snapshot)
+        if (!snapshot) {
             snapshot = std::make_shared<const RecordList<Record>>(list.sharedCopy());
+            job.build = [snapshot, build](int at) { return build(snapshot->at(at)); };
+        }
         auto cell = std::make_shared<EntryCell>();
-        jobs.push_back({[snapshot, i, build] { return build(snapshot->at(i)); }, cell});
+        job.items.emplace_back(i, cell);
         places.push_back({key, list.handle(i), std::move(cell)});
     }
     // Cells dropped before their entry came are no longer waited for.
@@ -71,7 +73,7 @@ void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& li
             ++m_pending;
     }
     shelf.places = std::move(places);
-    m_worker->add(std::move(jobs));
+    m_worker->add(std::move(job));
 }
 
 void SearchIndex::update(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
