@@ -36,6 +36,8 @@ void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& li
     const auto find = [&](int i, const Record* key) -> Slot* {
         if (std::size_t(i) < old.size() && old[std::size_t(i)].key == key)
             return &old[std::size_t(i)];
+        if (old.empty())
+            return nullptr;
         if (known.isEmpty()) {
             known.reserve(qsizetype(old.size()));
             for (std::size_t at = 0; at < old.size(); ++at)
