@@ -2,6 +2,8 @@
 
 #include <QElapsedTimer>
 #include <QMetaObject>
+#include <iterator>
+#include <utility>
 
 namespace search {
 namespace {
@@ -12,8 +14,8 @@ constexpr qint64 kBatchMs = 100;
 
 } // namespace
 
-IndexWorker::IndexWorker(QObject& receiver, std::function<void(Delivered)> delivered)
-    : m_receiver(receiver), m_delivered(std::move(delivered)), m_thread([this] { run(); })
+IndexWorker::IndexWorker(QObject& receiver, std::function<void()> ready)
+    : m_receiver(receiver), m_ready(std::move(ready)), m_thread([this] { run(); })
 {
 }
 
@@ -39,16 +41,28 @@ void IndexWorker::add(Job job)
     m_wake.notify_one();
 }
 
+IndexWorker::Delivered IndexWorker::take()
+{
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_built, Delivered());
+}
+
 void IndexWorker::run()
 {
     Delivered batch;
     QElapsedTimer age;
     const auto send = [this, &batch] {
-        // The receiver's event loop hands the batch over; a receiver gone by then drops it.
-        QMetaObject::invokeMethod(
-            &m_receiver, [delivered = m_delivered, batch = std::move(batch)]() mutable { delivered(std::move(batch)); },
-            Qt::QueuedConnection);
-        batch = Delivered();
+        bool told = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            told = !m_built.empty();
+            std::move(batch.begin(), batch.end(), std::back_inserter(m_built));
+        }
+        batch.clear();
+        // The receiver's event loop takes what waits; a receiver gone by then drops the call.
+        if (!told)
+            QMetaObject::invokeMethod(
+                &m_receiver, [ready = m_ready] { ready(); }, Qt::QueuedConnection);
     };
     for (;;) {
         Job job;

@@ -21,7 +21,8 @@ struct EntryCell
 
 // Builds entries on a thread of its own, so the window never waits for note bodies to be read.
 // A job owns what it reads (shared copies of immutable records); the built entries come back
-// in batches through the receiver's event loop, into cells that may have been dropped meanwhile.
+// in batches, handed over under the worker's lock once the receiver's event loop is told, into
+// cells that may have been dropped meanwhile.
 class IndexWorker
 {
 public:
@@ -33,8 +34,8 @@ public:
     };
     using Delivered = std::vector<std::pair<std::weak_ptr<EntryCell>, std::shared_ptr<const Entry>>>;
 
-    // delivered runs on receiver's thread with each batch.
-    IndexWorker(QObject& receiver, std::function<void(Delivered)> delivered);
+    // ready runs on receiver's thread when built entries wait to be taken.
+    IndexWorker(QObject& receiver, std::function<void()> ready);
     // Drops what is still queued and waits for the thread.
     ~IndexWorker();
     IndexWorker(const IndexWorker&) = delete;
@@ -43,16 +44,19 @@ public:
     // Once a job's last entry is built, what was built goes back, without waiting for the jobs
     // after it (the note bodies take long).
     void add(Job job);
+    // The entries built since the last call, with their cells.
+    Delivered take();
 
 private:
     void run();
 
     QObject& m_receiver;
-    std::function<void(Delivered)> m_delivered;
+    std::function<void()> m_ready;
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_queue; // guarded by m_mutex
     bool m_stopping = false; // guarded by m_mutex
+    Delivered m_built;       // guarded by m_mutex
     std::thread m_thread;
 };
 

@@ -8,8 +8,7 @@ namespace search {
 
 SearchIndex::SearchIndex(ReadBody readBody, QObject* parent)
     : QObject(parent), m_readBody(std::move(readBody)),
-      m_worker(
-          std::make_unique<IndexWorker>(*this, [this](IndexWorker::Delivered batch) { deliver(std::move(batch)); }))
+      m_worker(std::make_unique<IndexWorker>(*this, [this] { deliver(m_worker->take()); }))
 {
 }
 
