@@ -258,6 +258,15 @@ void AddressBook::change(const QString& text, const std::function<void(QUndoComm
         m_history, text, [this] { RefreshAddressList(); }, makes);
 }
 
+void AddressBook::showContact(int index)
+{
+    QTabBar* tabs = m_widgets.AlphabetTabSet;
+    const int tab = tabs->currentIndex();
+    if (tab > 0 && !passesFilter(tabs->tabText(tab), m_addressList.at(index).FirstName))
+        tabs->setCurrentIndex(0); // the list is rebuilt under "All"
+    selectListed(index);
+}
+
 void AddressBook::selectListed(int index)
 {
     QTreeWidget* list = m_widgets.lwAddresses;

@@ -63,6 +63,10 @@ public:
     // The window's fields over rec; may warn of a birthday it can't read (rec's stays).
     TAddress ReadAddressForm(TAddress rec);
 
+    // Lists and selects the contact at this position in AddressList, under "All" when the
+    // letter shown would not list it.
+    void showContact(int index);
+
     // The position in AddressList of the selected contact; -1 when none is selected.
     int selectedIndex() const;
     // The same, after showing "Have not selected contact" when nothing is selected.

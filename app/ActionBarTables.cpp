@@ -22,7 +22,7 @@ const std::vector<MenuRow>& mainMenuTable()
 {
     static const std::vector<MenuRow> table{
         {"FileMenu", "&File", {{"ImportAction"}, {"ExportAction"}, {"-"}, {"acExit"}}},
-        {"mnEdit", "&Edit", {{"UndoAction"}, {"RedoAction"}}},
+        {"mnEdit", "&Edit", {{"UndoAction"}, {"RedoAction"}, {"-"}, {"FindAction"}}},
         {"DayPlannerMenu",
          "&Day planner",
          {{"AddAppointmentAction"},

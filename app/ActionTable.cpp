@@ -10,6 +10,7 @@ const std::vector<ActionRow>& actionTable()
         {"acExit", "File", "&Exit", "Exit", 0, "Alt+F4"},
         {"UndoAction", "Edit", "&Undo", "Undo the last change to the data", 48},
         {"RedoAction", "Edit", "&Redo", "Redo the change undone last", 49},
+        {"FindAction", "Edit", "&Find", "Find appointments, contacts, notes and stickers", 18, "Ctrl+F"},
         {"AddAppointmentAction", "Day planner", "&Add appointment", "Add appointment", 8},
         {"EditAppointmentAction", "Day planner", "&Edit appointment", "Edit appointment", 9},
         {"DeleteAppointmentAction", "Day planner", "&Delete appointment", "Delete appointment", 10},

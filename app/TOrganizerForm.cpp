@@ -13,6 +13,7 @@
 #include "app/MainPages.h"
 #include "app/MakerInfo.h"
 #include "app/PictureTable.h"
+#include "app/RecordSearch.h"
 #include "app/SecondaryWindows.h"
 #include "app/TAboutForm.h"
 #include "app/TCustomizeDialog.h"
@@ -47,6 +48,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <utility>
 
 namespace {
@@ -124,6 +126,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     createNotesPage();
     createStickerPage();
     createFileExchange();
+    createRecordSearch();
     m_prompts.setParentWidget(this);
 }
 
@@ -279,6 +282,26 @@ void TOrganizerForm::createFileExchange()
          [this] { SaveDatabase(); }, [this] { m_database->keepBeforeImport(); }, [this] { waitForData(); }});
     bindAction(QStringLiteral("ImportAction"), [exchange] { exchange->ImportActionExecute(); });
     bindAction(QStringLiteral("ExportAction"), [exchange] { exchange->ExportActionExecute(); });
+}
+
+void TOrganizerForm::createRecordSearch()
+{
+    m_search = new RecordSearch(*this, m_widgets, m_data, {*m_dayPlanner, *m_addressBook, *m_notesPage, *m_stickerPage},
+                                m_formats, [this] { return m_started; });
+    // Finding never waits for the files: it says what it has not read yet.
+    m_ownCommands.serve(QStringLiteral("FindAction"), [this] { m_search->FindActionExecute(); });
+    // The note bodies are read into the index once the data is in, and again after every change:
+    // a command, or an edit the lists show.
+    connect(this, &TOrganizerForm::started, m_search, &RecordSearch::scheduleUpdate);
+    for (QAction* command : m_actionManager->actions())
+        connect(command, &QAction::triggered, m_search, &RecordSearch::scheduleUpdate);
+    for (QAbstractItemView* view :
+         {static_cast<QAbstractItemView*>(m_widgets.PlannerEditor),
+          static_cast<QAbstractItemView*>(m_widgets.lwAddresses), static_cast<QAbstractItemView*>(m_widgets.lwNotes)}) {
+        connect(view->model(), &QAbstractItemModel::modelReset, m_search, &RecordSearch::scheduleUpdate);
+        connect(view->model(), &QAbstractItemModel::dataChanged, m_search, &RecordSearch::scheduleUpdate);
+        connect(view->model(), &QAbstractItemModel::rowsInserted, m_search, &RecordSearch::scheduleUpdate);
+    }
 }
 
 void TOrganizerForm::createStatusBar()

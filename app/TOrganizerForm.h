@@ -27,6 +27,7 @@ class NotesPage;
 class OrganizerDatabase;
 class QAction;
 class QTimer;
+class RecordSearch;
 class StickerPage;
 class WindowLayoutSettings;
 
@@ -68,6 +69,7 @@ public:
     QUndoStack& history() { return m_history; }
     const platform::DataFolder& dataFolder() const { return m_dataFolder; }
     QTimer& timer() const { return *m_timer; }
+    RecordSearch& recordSearch() const { return *m_search; }
 
     // Waits for the database saves asked for and tells what they reported.
     void finishSaving();
@@ -181,6 +183,7 @@ private:
     void createStickerPage();
     void createNotesPage();
     void createFileExchange();
+    void createRecordSearch();
     AutostartEntry autostartEntry() const;
     // Closes the window once no modal window is open below the event loop.
     void closeWhenUnwound();
@@ -220,6 +223,7 @@ private:
     std::unique_ptr<DatabaseLoad> m_load;
     std::unique_ptr<LoadingState> m_loadingState;
     FileExchange* m_fileExchange = nullptr;
+    RecordSearch* m_search = nullptr;
     QStringList m_stepLog;
     QString m_customizationFile;
     bool m_startBegun = false;

@@ -194,6 +194,28 @@ void NotesPage::ShowAllNotesActionExecute()
     m_categories.clearSelection();
 }
 
+void NotesPage::selectNote(int index)
+{
+    const QString& category = m_noteList.at(index).Category;
+    const QList<QTreeWidgetItem*> nodes =
+        category.isEmpty() ? QList<QTreeWidgetItem*>()
+                           : m_widgets.twNotesCategory->findItems(category, Qt::MatchExactly | Qt::MatchRecursive);
+    if (nodes.isEmpty())
+        ShowAllNotesActionExecute();
+    else if (m_categories.selectedNode() != nodes.front())
+        m_widgets.twNotesCategory->setCurrentItem(nodes.front()); // lists the category's notes
+    else
+        refreshForSelectedCategory();
+    QTreeWidget* list = m_widgets.lwNotes;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        if (storedIndex(list->topLevelItem(row)) == index) {
+            list->setCurrentItem(list->topLevelItem(row));
+            list->scrollToItem(list->topLevelItem(row));
+            return;
+        }
+    }
+}
+
 void NotesPage::FindNoteActionExecute()
 {
     const std::optional<QString> text =

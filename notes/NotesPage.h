@@ -64,6 +64,9 @@ public:
     void lwNotesDblClick();
     void ReadNoteForm(TNote& note);
 
+    // Lists the notes of the note's category (all notes when it has none in the tree) and selects it.
+    void selectNote(int index);
+
     // The position in NoteList of the selected note; -1 when none is selected.
     int selectedIndex() const;
 

@@ -58,7 +58,7 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
     };
     const std::vector<Menu> expected{
         {"&File", {"&Import...", "E&xport...", "-", "&Exit"}},
-        {"&Edit", {"&Undo", "&Redo"}},
+        {"&Edit", {"&Undo", "&Redo", "-", "&Find"}},
         {"&Day planner",
          QStringList{"&Add appointment", "&Edit appointment", "&Delete appointment", "-", "&Select appointment"} +
              indented(kColoursInMenuOrder) +
@@ -177,6 +177,7 @@ const CommandRow kCommands[] = {
     {"acExit", "File", "Exit", "Exit", 0},
     {"UndoAction", "Edit", "Undo", "Undo the last change to the data", 48},
     {"RedoAction", "Edit", "Redo", "Redo the change undone last", 49},
+    {"FindAction", "Edit", "Find", "Find appointments, contacts, notes and stickers", 18},
     {"AddAppointmentAction", "Day planner", "Add appointment", "Add appointment", 8},
     {"EditAppointmentAction", "Day planner", "Edit appointment", "Edit appointment", 9},
     {"DeleteAppointmentAction", "Day planner", "Delete appointment", "Delete appointment", 10},
@@ -250,6 +251,7 @@ TEST_F(FormFixture, EveryCommandCarriesItsCategoryCaptionHintAndPicture)
 TEST_F(FormFixture, ShortcutCheckStatesAndGroups)
 {
     EXPECT_EQ(form->action("acExit")->shortcut(), QKeySequence(Qt::ALT | Qt::Key_F4));
+    EXPECT_EQ(form->action("FindAction")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
     QAction* add = form->action("acStickerAdd");
     QAction* edit = form->action("acStickerEdit");
     QAction* design = form->action("acDesign");

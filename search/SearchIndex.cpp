@@ -1,0 +1,146 @@
+#include "search/SearchIndex.h"
+
+#include "search/TextFolding.h"
+
+#include <QHash>
+
+namespace search {
+
+SearchIndex::SearchIndex(ReadBody readBody, QObject* parent)
+    : QObject(parent), m_readBody(std::move(readBody)),
+      m_worker(std::make_unique<IndexWorker>(*this, [this] { deliver(m_worker->take()); }))
+{
+}
+
+// The worker stops before the shelves go.
+SearchIndex::~SearchIndex()
+{
+    m_worker.reset();
+}
+
+template <typename Record, typename Build>
+void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& list, const Build& build)
+{
+    using Slot = typename Shelf<Record>::Slot;
+    std::vector<Slot>& old = shelf.places;
+    // Unchanged lists, the usual case, are told by one comparison per record.
+    bool same = int(old.size()) == list.count();
+    for (int i = 0; same && i < list.count(); ++i)
+        same = old[std::size_t(i)].key == &list.at(i);
+    if (same)
+        return;
+
+    // Records that moved (a removal before them) are found by identity.
+    QHash<const Record*, std::size_t> known;
+    const auto find = [&](int i, const Record* key) -> Slot* {
+        if (std::size_t(i) < old.size() && old[std::size_t(i)].key == key)
+            return &old[std::size_t(i)];
+        if (old.empty())
+            return nullptr;
+        if (known.isEmpty()) {
+            known.reserve(qsizetype(old.size()));
+            for (std::size_t at = 0; at < old.size(); ++at)
+                known.insert(old[at].key, at);
+        }
+        const auto found = known.constFind(key);
+        return found == known.cend() ? nullptr : &old[*found];
+    };
+    IndexWorker::Job job;
+    std::vector<Slot> places;
+    places.reserve(std::size_t(list.count()));
+    // The worker reads the new records from a copy that shares them, whatever the list does meanwhile.
+    std::shared_ptr<const RecordList<Record>> snapshot;
+    for (int i = 0; i < list.count(); ++i) {
+        const Record* key = &list.at(i);
+        if (Slot* found = find(i, key); found && found->cell) {
+            places.push_back(std::move(*found));
+            continue;
+        }
+        if (!snapshot) {
+            snapshot = std::make_shared<const RecordList<Record>>(list.sharedCopy());
+            job.build = [snapshot, build](int at) { return build(snapshot->at(at)); };
+        }
+        auto cell = std::make_shared<EntryCell>();
+        job.items.emplace_back(i, cell);
+        places.push_back({key, list.handle(i), std::move(cell)});
+    }
+    // Cells dropped before their entry came are no longer waited for.
+    for (const Slot& slot : old) {
+        if (slot.cell && !slot.cell->entry)
+            --m_pending;
+    }
+    for (const Slot& slot : places) {
+        if (!slot.cell->entry)
+            ++m_pending;
+    }
+    shelf.places = std::move(places);
+    m_worker->add(std::move(job));
+}
+
+void SearchIndex::update(const OrganizerData& data, const std::vector<StickerRecord>& stickers)
+{
+    updateShelf(m_appointments, data.DayPlanList, &appointmentEntry);
+    updateShelf(m_contacts, data.AddressList, &contactEntry);
+    const ReadBody readBody = m_readBody;
+    updateShelf(m_notes, data.NoteList,
+                [readBody](const TNote& note) { return noteEntry(note, readBody(note.Content)); });
+
+    // The board's stickers are few and have no identity but their place: read here, as they are.
+    std::vector<std::shared_ptr<const Entry>> entries;
+    entries.reserve(stickers.size());
+    for (std::size_t i = 0; i < stickers.size(); ++i) {
+        const bool unchanged = i < m_stickers.size() && m_stickers[i].Caption == stickers[i].Caption &&
+                               m_stickers[i].Text == stickers[i].Text;
+        entries.push_back(unchanged ? m_stickerEntries[i] : std::make_shared<const Entry>(stickerEntry(stickers[i])));
+    }
+    m_stickers = stickers;
+    m_stickerEntries = std::move(entries);
+}
+
+void SearchIndex::deliver(IndexWorker::Delivered batch)
+{
+    for (auto& [weakCell, entry] : batch) {
+        // A cell gone was for a record changed or removed since.
+        if (const std::shared_ptr<EntryCell> cell = weakCell.lock(); cell && !cell->entry) {
+            cell->entry = std::move(entry);
+            --m_pending;
+        }
+    }
+    Q_EMIT progressed();
+}
+
+template <typename Record>
+void SearchIndex::searchShelf(const Shelf<Record>& shelf, Kind kind, const QStringList& words, Results& results) const
+{
+    for (std::size_t i = 0; i < shelf.places.size(); ++i) {
+        const auto& slot = shelf.places[i];
+        const std::shared_ptr<const Entry>& entry = slot.cell->entry;
+        if (!entry) {
+            results.complete = false;
+            continue;
+        }
+        const qsizetype at = entry->match(words);
+        if (at >= 0)
+            results.hits.push_back({kind, int(i), slot.handle, entry, at, words.front().size()});
+    }
+}
+
+Results SearchIndex::search(const QString& query) const
+{
+    Results results;
+    const QStringList words = foldedWords(query);
+    if (words.isEmpty())
+        return results;
+    searchShelf(m_appointments, Kind::Appointment, words, results);
+    searchShelf(m_contacts, Kind::Contact, words, results);
+    searchShelf(m_notes, Kind::Note, words, results);
+    for (std::size_t i = 0; i < m_stickerEntries.size(); ++i) {
+        const std::shared_ptr<const Entry>& entry = m_stickerEntries[i];
+        const qsizetype at = entry->match(words);
+        if (at >= 0)
+            results.hits.push_back({Kind::Sticker, int(i), {}, entry, at, words.front().size()});
+    }
+    return results;
+}
+
+} // namespace search
