@@ -21,6 +21,12 @@ namespace {
 
 const QByteArray Calendar = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VEVENT\r\nUID:1@example.com\r\nSUMMARY:Review\r\n"
                             "DTSTART:20261213T150000\r\nDTEND:20261213T160000\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+// Another event of the same shape: a caption and a UID of its own.
+QByteArray calendarOf(const QString& caption)
+{
+    QByteArray ics = Calendar;
+    return ics.replace("Review", caption.toUtf8()).replace("1@example.com", caption.toUtf8() + "@example.com");
+}
 const QByteArray Contacts = "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Doe;Jane;;;\r\nEND:VCARD\r\n";
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
@@ -196,9 +202,7 @@ TEST_F(FormFixture, AnImportKeepsTheFilesFromBeforeItBesideThem)
     const QByteArray before = startAndImportFirst(*form, prompts, dir, files);
     ASSERT_FALSE(before.isEmpty());
 
-    QByteArray second = Calendar;
-    second.replace("Review", "Lunch");
-    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", calendarOf(QStringLiteral("Lunch"))));
     form->action("ImportAction")->trigger();
     form->finishSaving();
     ASSERT_EQ(form->data().DayPlanList.count(), 2);
@@ -222,9 +226,7 @@ TEST_F(FormFixture, AnImportReadsOffTheWindowsThreadAndCancelLeavesTheFilesUncha
 
     // The window's events are handled while the files are read: the Cancel button is pressed
     // before the import returns.
-    QByteArray second = Calendar;
-    second.replace("Review", "Lunch");
-    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", calendarOf(QStringLiteral("Lunch"))));
     bool pressed = false;
     QTimer::singleShot(0, form.get(), [&] {
         auto* progress = form->findChild<QProgressDialog*>("ImportProgress");
@@ -251,9 +253,7 @@ TEST_F(FormFixture, AQuitDuringAnImportCancelsItAndWaitsForTheReading)
 {
     QTemporaryDir files;
     const QByteArray before = startAndImportFirst(*form, prompts, dir, files);
-    QByteArray second = Calendar;
-    second.replace("Review", "Lunch");
-    prompts.fileAnswers.push_back(writeFile(files, "second.ics", second));
+    prompts.fileAnswers.push_back(writeFile(files, "second.ics", calendarOf(QStringLiteral("Lunch"))));
     int openDuringTheRead = 0;
     QTimer::singleShot(0, form.get(), [&] {
         openDuringTheRead = prompts.openWindows();
@@ -280,9 +280,7 @@ TEST_F(FormFixture, CalendarFilesDroppedOnAnyPartOfTheWindowAreImported)
     };
     for (const auto& [name, target] : targets) {
         SCOPED_TRACE(name.toStdString());
-        QByteArray ics = Calendar;
-        ics.replace("Review", name.toUtf8());
-        ASSERT_TRUE(drop(*target, {writeFile(files, name + ".ics", ics)}));
+        ASSERT_TRUE(drop(*target, {writeFile(files, name + ".ics", calendarOf(name))}));
         QCoreApplication::processEvents();
         ASSERT_FALSE(form->data().DayPlanList.isEmpty());
         EXPECT_EQ(form->data().DayPlanList.at(form->data().DayPlanList.count() - 1).Caption, name);

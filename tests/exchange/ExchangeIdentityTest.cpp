@@ -189,8 +189,8 @@ TEST(ExchangeIdentity, FilesWithoutUidsImportAsNewRecordsWithNewUids)
         EXPECT_TRUE(isMadeUid(uid)) << uid.toStdString();
 }
 
-// Only an event that gives one appointment keeps its UID: the days of a long event, and the
-// appointments a rule gives, are records of their own.
+// An event that stays one record keeps its UID, a kept series among them; the days of a long
+// event are records of their own.
 TEST(ExchangeIdentity, AnEventOfSeveralAppointmentsGivesEachAUidOfItsOwn)
 {
     OrganizerData data;
@@ -204,12 +204,13 @@ TEST(ExchangeIdentity, AnEventOfSeveralAppointmentsGivesEachAUidOfItsOwn)
                "DTEND:20261214T100000\r\nEND:VEVENT\r\n"
                "END:VCALENDAR\r\n",
                QStringLiteral("mixed.ics"));
-    ASSERT_EQ(data.DayPlanList.count(), 3 + 3 + 1);
+    ASSERT_EQ(data.DayPlanList.count(), 3 + 1 + 1);
     std::set<QString> uids;
     for (const TDayPlan& plan : data.DayPlanList)
         uids.insert(plan.UID);
-    EXPECT_EQ(uids.size(), 7u);
+    EXPECT_EQ(uids.size(), 5u);
     EXPECT_EQ(uids.count(QStringLiteral("once@example.com")), 1u);
+    EXPECT_EQ(uids.count(QStringLiteral("weekly@example.com")), 1u) << "the series is the event's one record";
     EXPECT_EQ(uids.count(QStringLiteral("trip@example.com")), 0u);
 }
 
