@@ -22,7 +22,9 @@ using MonthlyBy = RepeatChoice::MonthlyBy;
 
 // The combo box's entries in the order of Kind; "Custom" follows when a kept rule is shown.
 const char* const kKinds[] = {"None", "Daily", "Weekdays", "Weekly", "Monthly", "Yearly"};
-const char* const kUnits[] = {"", " days", "", " weeks", " months", " years"};
+// Each kind's unit, for one and for more.
+const char* const kUnits[][2] = {
+    {"", ""}, {" day", " days"}, {"", ""}, {" week", " weeks"}, {" month", " months"}, {" year", " years"}};
 const char* const kEnds[] = {"Never", "On date", "After"};
 const char* const kOrdinals[] = {"first", "second", "third", "fourth", "fifth"};
 constexpr int CustomIndex = int(std::size(kKinds));
@@ -63,7 +65,6 @@ RepeatBox::RepeatBox(const platform::RegionalFormats& formats, QWidget* parent)
     m_sbCount = new QSpinBox(this);
     m_sbCount->setObjectName(QStringLiteral("sbCount"));
     m_sbCount->setRange(1, Recurrence::MaxCount);
-    m_sbCount->setSuffix(QStringLiteral(" times"));
 
     auto* grid = new QGridLayout(this);
     const auto addRow = [&](int row, const char* label, QWidget* field, int span = 3) {
@@ -93,6 +94,8 @@ RepeatBox::RepeatBox(const platform::RegionalFormats& formats, QWidget* parent)
         updateControls();
     });
     connect(m_cbEnds, &QComboBox::currentIndexChanged, this, &RepeatBox::updateControls);
+    connect(m_sbInterval, &QSpinBox::valueChanged, this, &RepeatBox::updateControls);
+    connect(m_sbCount, &QSpinBox::valueChanged, this, &RepeatBox::updateControls);
     showChoice({});
 }
 
@@ -183,7 +186,8 @@ void RepeatBox::updateControls()
     const int kind = m_cbRepeat->currentIndex();
     const bool repeats = kind != int(Kind::None) && kind != CustomIndex;
     m_sbInterval->setEnabled(repeats && kind != int(Kind::Weekdays));
-    m_sbInterval->setSuffix(repeats ? QString::fromLatin1(kUnits[kind]) : QString());
+    m_sbInterval->setSuffix(repeats ? QString::fromLatin1(kUnits[kind][m_sbInterval->value() > 1]) : QString());
+    m_sbCount->setSuffix(m_sbCount->value() > 1 ? QStringLiteral(" times") : QStringLiteral(" time"));
     for (QCheckBox* box : m_days)
         box->setEnabled(kind == int(Kind::Weekly));
     m_cbMonthly->setEnabled(kind == int(Kind::Monthly));

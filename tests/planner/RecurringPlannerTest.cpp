@@ -330,6 +330,8 @@ TEST(RepeatBoxTest, EveryInputHasAnAccessibleNameAndOnlyTheChoicesThatApplyAreOp
     EXPECT_EQ(box.cbMonthly()->currentText(), "the second Tuesday");
     EXPECT_TRUE(box.cbMonthly()->isEnabled());
     EXPECT_FALSE(box.dayBox(2)->isEnabled());
+    EXPECT_EQ(box.sbInterval()->suffix(), " month") << "one, not \"1 months\"";
+    box.sbInterval()->setValue(3);
     EXPECT_EQ(box.sbInterval()->suffix(), " months");
     EXPECT_FALSE(box.dtpUntil()->isEnabled());
     box.cbEnds()->setCurrentIndex(1);
