@@ -109,6 +109,19 @@ void addAlarm(icalcomponent* event, const TDayPlan& plan)
 
 // Gives a time its zone from the TZID parameter: the file's own VTIMEZONE first, then the
 // system's zone data.
+// A date of a timed event's extra or left-out day: that day begins at the event's time of day.
+icaltimetype atTimeOf(icaltimetype t, const icaltimetype& start)
+{
+    if (t.is_date && !start.is_date) {
+        t.is_date = 0;
+        t.hour = start.hour;
+        t.minute = start.minute;
+        t.second = start.second;
+        t.zone = start.zone;
+    }
+    return t;
+}
+
 icaltimetype withZone(icalcomponent* calendar, icalproperty* property, icaltimetype t)
 {
     if (t.is_date || t.zone || icaltime_is_utc(t))
@@ -368,15 +381,9 @@ private:
         for (icalproperty* p = icalcomponent_get_first_property(event, ICAL_RDATE_PROPERTY); p;
              p = icalcomponent_get_next_property(event, ICAL_RDATE_PROPERTY)) {
             const icaldatetimeperiodtype value = icalproperty_get_rdate(p);
-            icaltimetype t =
-                withZone(calendar, p, icalperiodtype_is_null_period(value.period) ? value.time : value.period.start);
-            if (t.is_date && !start.is_date) {
-                t.is_date = 0;
-                t.hour = start.hour;
-                t.minute = start.minute;
-                t.second = start.second;
-                t.zone = start.zone;
-            }
+            const icaltimetype t = atTimeOf(
+                withZone(calendar, p, icalperiodtype_is_null_period(value.period) ? value.time : value.period.start),
+                start);
             if (usable(t))
                 appendDays(pattern, {toLocal(t), toLocal(t).addSecs(length), times.allDay}, m_read);
         }
@@ -463,15 +470,7 @@ private:
                     add(localFrom, localFrom.addSecs(qint64(icaldurationtype_as_int(value.period.duration))));
                 continue;
             }
-            icaltimetype t = withZone(calendar, p, value.time);
-            if (t.is_date && !start.is_date) {
-                // A day of a timed event: it begins at the event's time of day.
-                t.is_date = 0;
-                t.hour = start.hour;
-                t.minute = start.minute;
-                t.second = start.second;
-                t.zone = start.zone;
-            }
+            const icaltimetype t = atTimeOf(withZone(calendar, p, value.time), start);
             if (usable(t))
                 add(toLocal(t), toLocal(t).addSecs(length));
         }
