@@ -595,7 +595,6 @@ QByteArray write(const TDayPlanList& plans)
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Qov//Qov Organizer//EN"));
     QHash<QString, int> seen;
-    const icaltimetype stamp = icaltime_from_timet_with_zone(0, 0, icaltimezone_get_utc_timezone());
     for (const TDayPlan& plan : plans) {
         icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
         // A record without a UID of its own (read but not yet saved) gets one made of its contents.
@@ -605,12 +604,14 @@ QByteArray write(const TDayPlanList& plans)
             uid = uidOf(plan, seen[firstUid]++);
         }
         icalcomponent_set_uid(event, uid.toUtf8().constData());
-        // A fixed stamp keeps the file the same for the same records.
-        icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp));
+        // Without a METHOD the stamp is the event's last change, which also keeps the file the
+        // same for the same records; a record never saved has no time and takes the epoch.
+        const icaltimetype modified = icaltime_from_timet_with_zone(
+            plan.LastModified.isValid() ? time_t(plan.LastModified.toSecsSinceEpoch()) : 0, 0,
+            icaltimezone_get_utc_timezone());
+        icalcomponent_add_property(event, icalproperty_new_dtstamp(modified));
         if (plan.LastModified.isValid())
-            icalcomponent_add_property(
-                event, icalproperty_new_lastmodified(icaltime_from_timet_with_zone(
-                           time_t(plan.LastModified.toSecsSinceEpoch()), 0, icaltimezone_get_utc_timezone())));
+            icalcomponent_add_property(event, icalproperty_new_lastmodified(modified));
         const QDate day = plan.StartDate.date();
         icalcomponent_add_property(event, icalproperty_new_dtstart(floating(day, plan.StartTime.time())));
         icalcomponent_add_property(event, icalproperty_new_dtend(floating(day, plan.EndTime.time())));

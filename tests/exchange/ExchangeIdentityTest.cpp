@@ -73,6 +73,7 @@ TEST(ExchangeIdentity, ExportedFilesCarryEachRecordsUidAndLastChange)
     const TDayPlan& plan = organizer.data.DayPlanList.at(0);
     EXPECT_TRUE(ics.contains(("UID:" + plan.UID + "\r\n").toUtf8())) << ics.constData();
     EXPECT_TRUE(ics.contains("LAST-MODIFIED:20261213T090000Z\r\n")) << ics.constData();
+    EXPECT_TRUE(ics.contains("DTSTAMP:20261213T090000Z\r\n")) << ics.constData();
     EXPECT_TRUE(vcf.contains(("UID:" + organizer.data.AddressList.at(1).UID + "\r\n").toUtf8())) << vcf.constData();
     EXPECT_TRUE(vcf.contains("REV:2026-12-13T09:00:00Z\r\n")) << vcf.constData();
 
