@@ -171,11 +171,11 @@ public:
             if (isLine("<DAYPLAN>"))
                 readDayPlan(data.DayPlanList);
             if (isLine("<CONTACT>"))
-                readContact(data.AddressList);
+                m_reader.readsAppointmentsOnly() ? skip(m_contactGroup) : readContact(data.AddressList);
             if (isLine("<STICKER>"))
-                readSticker(stickers);
+                m_reader.readsAppointmentsOnly() ? skip(StickerGroup) : readSticker(stickers);
             if (isLine("<NOTE>"))
-                readNote(data.NoteList);
+                m_reader.readsAppointmentsOnly() ? skip(NoteGroup) : readNote(data.NoteList);
         } while (!m_lines.atEnd());
         // Bytes no record claimed belong to another "Database.dat": saving would drop them.
         expectAllClaimed(m_photos, "contact's photo");
@@ -325,17 +325,18 @@ private:
 
     // Reads the group's lines, from its opening tag (the current line) up to its closing tag (or
     // the end of the file); block lines go to the line list, element lines to store(the
-    // element's index, its value).
-    template <typename Store> void readGroup(const Group& group, QStringList* block, ElementTags& tags, Store store)
+    // element's index, its value). Without a list or tags those lines are passed over.
+    template <typename Store> void readGroup(const Group& group, QStringList* block, ElementTags* tags, Store store)
     {
         const int start = m_lines.lineNumber();
         do {
             if (!m_lines.atEnd())
                 next();
-            if (block && isLine(group.blockTag))
-                readBlock(group.blockClosingTag, *block);
-            if (const std::optional<Element> element = ExtractTagValue(tags))
-                store(element->index, element->value);
+            if (!group.blockTag.isEmpty() && isLine(group.blockTag))
+                readBlock(group.blockClosingTag, block);
+            if (tags)
+                if (const std::optional<Element> element = ExtractTagValue(*tags))
+                    store(element->index, element->value);
         } while (!m_lines.atEnd() && !isLine(group.closingTag));
         if (!isLine(group.closingTag))
             stop(DatabaseFileName, QStringLiteral("the file ends inside the <%1 group that starts on line %2")
@@ -343,69 +344,75 @@ private:
                                        .arg(start));
     }
 
-    void readBlock(QByteArrayView closingTag, QStringList& lines)
+    // The block's lines are read whole even when passed over, so none is taken for the group's end.
+    void readBlock(QByteArrayView closingTag, QStringList* lines)
     {
         const QLatin1StringView closing(closingTag.data(), closingTag.size());
         do {
             if (!m_lines.atEnd())
                 next();
-            if (isLine(closingTag))
+            if (isLine(closingTag) || !lines)
                 continue;
-            lines.append(m_line.startsWith('\\') ? DatabaseValues::readBlockLine(text(m_line), closing) : text(m_line));
+            lines->append(m_line.startsWith('\\') ? DatabaseValues::readBlockLine(text(m_line), closing)
+                                                  : text(m_line));
         } while (!m_lines.atEnd() && !isLine(closingTag));
+    }
+
+    void skip(const Group& group)
+    {
+        readGroup(group, nullptr, nullptr, [](int, QByteArrayView) {});
     }
 
     void readDayPlan(TDayPlanList& list)
     {
         TDayPlan plan;
-        readGroup({"<DAYPLAN>", "</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>"}, &plan.Description, m_dayPlanTags,
-                  [&](int index, QByteArrayView v) {
-                      switch (index) {
-                      case 0:
-                          plan.Caption = text(v);
-                          break;
-                      case 1:
-                          plan.StartDate = date(v);
-                          break;
-                      case 2:
-                          plan.StartTime = time(v);
-                          break;
-                      case 3:
-                          plan.EndTime = time(v);
-                          break;
-                      case 4:
-                          plan.Completed = boolean(v);
-                          break;
-                      case 5:
-                          plan.Color = colour(v);
-                          break;
-                      case 6: {
-                          const qint32 minutes = integer(v);
-                          plan.Alarm = minutes < 0 ? TDayPlan::NoAlarm : minutes;
-                          break;
-                      }
-                      case 7:
-                          plan.RRule = text(v);
-                          break;
-                      case 8:
-                          plan.ExDates = dates(v);
-                          break;
-                      case 9:
-                          plan.DoneDates = dates(v);
-                          break;
-                      default:
-                          storeIdentity(index, DayPlanIdentity, v, plan);
-                      }
-                  });
+        readGroup(DayPlanGroup, &plan.Description, &m_dayPlanTags, [&](int index, QByteArrayView v) {
+            switch (index) {
+            case 0:
+                plan.Caption = text(v);
+                break;
+            case 1:
+                plan.StartDate = date(v);
+                break;
+            case 2:
+                plan.StartTime = time(v);
+                break;
+            case 3:
+                plan.EndTime = time(v);
+                break;
+            case 4:
+                plan.Completed = boolean(v);
+                break;
+            case 5:
+                plan.Color = colour(v);
+                break;
+            case 6: {
+                const qint32 minutes = integer(v);
+                plan.Alarm = minutes < 0 ? TDayPlan::NoAlarm : minutes;
+                break;
+            }
+            case 7:
+                plan.RRule = text(v);
+                break;
+            case 8:
+                plan.ExDates = dates(v);
+                break;
+            case 9:
+                plan.DoneDates = dates(v);
+                break;
+            default:
+                storeIdentity(index, DayPlanIdentity, v, plan);
+            }
+        });
         identify(plan);
-        list.append(std::move(plan));
+        if (!m_reader.m_keepAppointment || m_reader.m_keepAppointment(plan))
+            list.append(std::move(plan));
     }
 
     void readContact(TAddressList& list)
     {
         TAddress contact;
-        readGroup({"<CONTACT>", "</CONTACT>", m_contactBlock, m_contactBlockClosing},
-                  &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), m_contactTags,
+        readGroup(m_contactGroup, &(contact.*std::get<QStringList TAddress::*>(m_contactLines->member)), &m_contactTags,
                   [&](int index, QByteArrayView v) {
                       if (storeIdentity(index, m_contactIdentity, v, contact))
                           return;
@@ -432,31 +439,30 @@ private:
     void readSticker(std::vector<StickerRecord>& stickers)
     {
         StickerRecord sticker;
-        readGroup({"<STICKER>", "</STICKER>", "<TEXT>", "</TEXT>"}, &sticker.Text, m_stickerTags,
-                  [&](int index, QByteArrayView v) {
-                      switch (index) {
-                      case 0:
-                          sticker.Caption = text(v);
-                          break;
-                      case 1:
-                          sticker.Left = StickerRecord::clampedPosition(integer(v));
-                          break;
-                      case 2:
-                          sticker.Top = StickerRecord::clampedPosition(integer(v));
-                          break;
-                      case 3:
-                          sticker.Width = StickerRecord::clampedSize(integer(v));
-                          break;
-                      case 4:
-                          sticker.Height = StickerRecord::clampedSize(integer(v));
-                          break;
-                      case 5:
-                          sticker.Color = colour(v);
-                          break;
-                      default:
-                          storeIdentity(index, StickerIdentity, v, sticker);
-                      }
-                  });
+        readGroup(StickerGroup, &sticker.Text, &m_stickerTags, [&](int index, QByteArrayView v) {
+            switch (index) {
+            case 0:
+                sticker.Caption = text(v);
+                break;
+            case 1:
+                sticker.Left = StickerRecord::clampedPosition(integer(v));
+                break;
+            case 2:
+                sticker.Top = StickerRecord::clampedPosition(integer(v));
+                break;
+            case 3:
+                sticker.Width = StickerRecord::clampedSize(integer(v));
+                break;
+            case 4:
+                sticker.Height = StickerRecord::clampedSize(integer(v));
+                break;
+            case 5:
+                sticker.Color = colour(v);
+                break;
+            default:
+                storeIdentity(index, StickerIdentity, v, sticker);
+            }
+        });
         identify(sticker);
         stickers.push_back(std::move(sticker));
     }
@@ -464,7 +470,7 @@ private:
     void readNote(TNoteList& list)
     {
         TNote note;
-        readGroup({"<NOTE>", "</NOTE>", {}, {}}, nullptr, m_noteTags, [&](int index, QByteArrayView v) {
+        readGroup(NoteGroup, nullptr, &m_noteTags, [&](int index, QByteArrayView v) {
             switch (index) {
             case 0:
                 note.Caption = text(v);
@@ -549,8 +555,12 @@ private:
     ElementTags m_contactTags{withIdentity(contactElementTags())};
     ElementTags m_stickerTags{{"CAPTION", "LEFT", "TOP", "WIDTH", "HEIGHT", "COLOR", "UID", "LAST_MODIFIED"}};
     ElementTags m_noteTags{{"CAPTION", "CATEGORY", "IMAGEINDEX", "NOTESIZE", "UID", "LAST_MODIFIED"}};
+    static constexpr Group DayPlanGroup{"<DAYPLAN>", "</DAYPLAN>", "<DESCRIPTION>", "</DESCRIPTION>"};
+    static constexpr Group StickerGroup{"<STICKER>", "</STICKER>", "<TEXT>", "</TEXT>"};
+    static constexpr Group NoteGroup{"<NOTE>", "</NOTE>", {}, {}};
     const QByteArray m_contactBlock = contactBlockTag("<");
     const QByteArray m_contactBlockClosing = contactBlockTag("</");
+    const Group m_contactGroup{"<CONTACT>", "</CONTACT>", m_contactBlock, m_contactBlockClosing};
     const ContactField* m_contactLines = [] {
         for (const ContactField& field : ContactFields) {
             if (std::holds_alternative<QStringList TAddress::*>(field.member))

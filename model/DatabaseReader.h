@@ -25,6 +25,12 @@ public:
     // Gives every record read without a UID a new one, for a load whose records are kept and
     // saved; otherwise records keep what the file holds.
     void makeMissingUids(bool make) { m_makeMissingUids = make; }
+    // For the reports that show some appointments and nothing else: only the appointments keep
+    // accepts are kept, the other groups are passed over, and the photo and note files are not
+    // read at all. Memory for records that would be dropped unseen is what such a run spends most on.
+    using AppointmentFilter = std::function<bool(const TDayPlan&)>;
+    void readAppointmentsOnly(AppointmentFilter keep) { m_keepAppointment = std::move(keep); }
+    bool readsAppointmentsOnly() const { return bool(m_keepAppointment); }
 
     // Told now and then how many bytes of "Database.dat" (as read, after any conversion) have
     // been read of how many; returning false stops the reading.
@@ -50,4 +56,5 @@ private:
     int m_currentYear;
     DatabaseValues m_values; // the regional forms
     bool m_makeMissingUids = false;
+    AppointmentFilter m_keepAppointment;
 };

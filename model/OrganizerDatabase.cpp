@@ -76,10 +76,17 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
     QBuffer noDatabase;
     QIODevice* databaseDevice = &database;
     std::optional<QString> problem = openBinary(database, noDatabase, databaseDevice);
-    if (!problem)
+    const bool binaryFilesNeeded = !reader.readsAppointmentsOnly();
+    if (!problem && binaryFilesNeeded)
         problem = openBinary(photos, noPhotos, photoDevice);
-    if (!problem)
+    if (!problem && binaryFilesNeeded)
         problem = openBinary(notes, noNotes, notesDevice);
+    if (!binaryFilesNeeded) {
+        noPhotos.open(QIODevice::ReadOnly);
+        noNotes.open(QIODevice::ReadOnly);
+        photoDevice = &noPhotos;
+        notesDevice = &noNotes;
+    }
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
     error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice, progress);
@@ -250,14 +257,16 @@ void OrganizerDatabase::keepReadOnly(const QString& why)
 
 ReadOnlyLoad::Reading ReadOnlyLoad::reading(const DatabaseFileSet::Paths& paths,
                                             const platform::RegionalFormats& formats,
-                                            const platform::TextEncoding& encoding, int currentYear, Uids uids)
+                                            const platform::TextEncoding& encoding, int currentYear, Uids uids,
+                                            const AppointmentFilter& onlyAppointments)
 {
     // The code page's converter keeps state while it converts: the reading opens its own.
-    return [paths, formats, codePage = encoding.legacyCodePage(), currentYear,
-            uids](const DatabaseReader::Progress& progress) {
+    return [paths, formats, codePage = encoding.legacyCodePage(), currentYear, uids,
+            onlyAppointments](const DatabaseReader::Progress& progress) {
         ReadOnlyLoad result;
         DatabaseReader reader(formats, platform::TextEncoding(codePage), currentYear);
         reader.makeMissingUids(uids == Uids::MadeWhereMissing);
+        reader.readAppointmentsOnly(onlyAppointments);
         const Outcome outcome = readFiles(paths, reader, result.contents.data, result.contents.stickers, result.error,
                                           result.notice, progress);
         if (outcome.kind == Outcome::Kind::Unreadable)
@@ -267,15 +276,18 @@ ReadOnlyLoad::Reading ReadOnlyLoad::reading(const DatabaseFileSet::Paths& paths,
 }
 
 ReadOnlyLoad ReadOnlyLoad::run(const QString& dataFolder, const platform::RegionalFormats& formats,
-                               const platform::TextEncoding& encoding, int currentYear, Uids uids)
+                               const platform::TextEncoding& encoding, int currentYear, Uids uids,
+                               const AppointmentFilter& onlyAppointments)
 {
-    return reading(DatabaseFileSet(dataFolder).currentPaths(), formats, encoding, currentYear, uids)({});
+    return reading(DatabaseFileSet(dataFolder).currentPaths(), formats, encoding, currentYear, uids,
+                   onlyAppointments)({});
 }
 
-ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& today, Uids uids)
+ReadOnlyLoad ReadOnlyLoad::runForUser(const QString& dataFolder, const QDate& today, Uids uids,
+                                      const AppointmentFilter& onlyAppointments)
 {
     return run(dataFolder, platform::RegionalFormats::fromSystem(), platform::TextEncoding::fromSettings(),
-               today.year(), uids);
+               today.year(), uids, onlyAppointments);
 }
 
 int ReadOnlyLoad::exitStatus(std::FILE* err) const

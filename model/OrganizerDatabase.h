@@ -37,15 +37,21 @@ struct ReadOnlyLoad
         MadeWhereMissing
     };
 
+    // When given, only the appointments it accepts are read, and nothing else (see DatabaseReader).
+    using AppointmentFilter = DatabaseReader::AppointmentFilter;
+
     static ReadOnlyLoad run(const QString& dataFolder, const platform::RegionalFormats& formats,
-                            const platform::TextEncoding& encoding, int currentYear, Uids uids = Uids::AsRead);
+                            const platform::TextEncoding& encoding, int currentYear, Uids uids = Uids::AsRead,
+                            const AppointmentFilter& onlyAppointments = {});
     // The same reading of these files as a function that owns copies of everything it needs, so
     // it can run on another thread.
     using Reading = std::function<ReadOnlyLoad(const DatabaseReader::Progress&)>;
     static Reading reading(const DatabaseFileSet::Paths& paths, const platform::RegionalFormats& formats,
-                           const platform::TextEncoding& encoding, int currentYear, Uids uids = Uids::AsRead);
+                           const platform::TextEncoding& encoding, int currentYear, Uids uids = Uids::AsRead,
+                           const AppointmentFilter& onlyAppointments = {});
     // With the user's regional formats, code page setting and today's year.
-    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today, Uids uids = Uids::AsRead);
+    static ReadOnlyLoad runForUser(const QString& dataFolder, const QDate& today, Uids uids = Uids::AsRead,
+                                   const AppointmentFilter& onlyAppointments = {});
 
     // Reports a load error, and how the dates were read, to err; the command's exit status: 2
     // when loading stopped, else 0.

@@ -32,10 +32,17 @@ QString uncompletedText(const TDayPlanList& list, const QDate& today, const plat
 int printReport(const QString& dataFolder, Report report, const QDate& day, const QDate& today, std::FILE* out,
                 std::FILE* err)
 {
-    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today);
+    const QDate shown = day.isValid() ? day : today;
+    // Only what the report may show is read: the rest would be memory spent and dropped unseen.
+    const auto mayShow = [&](const TDayPlan& plan) {
+        const bool repeats = !plan.RRule.isEmpty();
+        return report == Report::Agenda ? repeats || plan.StartDate.date() == shown
+                                        : !plan.Completed && (repeats || plan.StartDate.date() < today);
+    };
+    const ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today, ReadOnlyLoad::Uids::AsRead, mayShow);
     const TDayPlanList& list = load.contents.data.DayPlanList;
     const QString text = report == Report::Agenda
-                             ? agendaText(list, day.isValid() ? day : today)
+                             ? agendaText(list, shown)
                              : uncompletedText(list, today, platform::RegionalFormats::fromSystem());
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out);

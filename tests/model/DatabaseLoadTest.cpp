@@ -1,5 +1,6 @@
 #include "model/DatabaseLoad.h"
 
+#include "tests/model/DatabaseTestSupport.h"
 #include "tests/support/FileBytes.h"
 
 #include <QDir>
@@ -109,4 +110,43 @@ TEST(DatabaseLoadTest, WhatStopsTheReadingThreadIsThrownToTheTaker)
     DatabaseLoad load([](const DatabaseReader::Progress&) -> ReadOnlyLoad { throw std::runtime_error("no memory"); },
                       context, [] {});
     EXPECT_THROW(load.take(), std::runtime_error);
+}
+
+// The reports read only the appointments they may show. Passing over the other groups must still
+// read their blocks whole, so a block line that looks like a tag starts nothing; and the photo and
+// note files are not read, so a fault there does not stop a report that shows none of them.
+TEST(DatabaseReading, AReportReadsOnlyTheAppointmentsItMayShowAndPassesOverTheRest)
+{
+    const OrganizerData data = databasetest::sampleData();
+    std::vector<StickerRecord> stickers = databasetest::sampleStickers();
+    StickerRecord lookalike;
+    lookalike.Caption = QStringLiteral("Tags in the text");
+    lookalike.Text = {QStringLiteral("</STICKER>"), QStringLiteral("<DAYPLAN>"),
+                      QStringLiteral("<CAPTION>Ghost</CAPTION>"), QStringLiteral("</DAYPLAN>")};
+    stickers.push_back(lookalike);
+    databasetest::Files files = databasetest::save(data, stickers);
+    files.photos += "not a photo"; // bytes no contact claims: a full read stops on them
+    const QTemporaryDir folder;
+    databasetest::writeFiles(folder.path(), files);
+
+    const auto run = [&](const ReadOnlyLoad::AppointmentFilter& only) {
+        return ReadOnlyLoad::run(folder.path(), platform::RegionalFormats(), platform::TextEncoding(), 2026,
+                                 ReadOnlyLoad::Uids::AsRead, only);
+    };
+    EXPECT_TRUE(run({}).error.has_value());
+
+    const TDayPlan& wanted = data.DayPlanList.at(1);
+    const ReadOnlyLoad report = run([&](const TDayPlan& plan) { return plan.Caption == wanted.Caption; });
+    EXPECT_FALSE(report.error.has_value()) << report.error->text().toStdString();
+    EXPECT_FALSE(report.unreadable.has_value());
+    ASSERT_EQ(report.contents.data.DayPlanList.count(), 1);
+    databasetest::expectEqual(report.contents.data.DayPlanList.at(0), wanted);
+    EXPECT_TRUE(report.contents.data.AddressList.isEmpty());
+    EXPECT_TRUE(report.contents.data.NoteList.isEmpty());
+    EXPECT_TRUE(report.contents.stickers.empty());
+
+    const ReadOnlyLoad every = run([](const TDayPlan&) { return true; });
+    ASSERT_EQ(every.contents.data.DayPlanList.count(), data.DayPlanList.count());
+    for (int i = 0; i < data.DayPlanList.count(); ++i)
+        databasetest::expectEqual(every.contents.data.DayPlanList.at(i), data.DayPlanList.at(i));
 }
