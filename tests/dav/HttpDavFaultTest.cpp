@@ -1,0 +1,134 @@
+// How the HTTP client reports a server that refuses, fails, is untrusted, gone or silent.
+#include "RadicaleServer.h"
+#include "ScriptedServer.h"
+#include "sync/HttpDavClient.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using davsync::CollectionKind;
+using davsync::DavError;
+using davsync::HttpDavClient;
+
+namespace {
+
+// The servers a case talks to, kept for the length of the case.
+struct Scene
+{
+    std::unique_ptr<RadicaleServer> radicale;
+    std::unique_ptr<ScriptedServer> scripted;
+
+    // A running Radicale; nullptr with the reason in failure when it could not start.
+    RadicaleServer* startRadicale(RadicaleServer::Transport transport, QString& failure)
+    {
+        radicale = std::make_unique<RadicaleServer>(transport);
+        if (radicale->start())
+            return radicale.get();
+        failure = radicale->error();
+        return nullptr;
+    }
+};
+
+struct Fault
+{
+    const char* name;
+    bool needsRadicale;
+    std::function<std::unique_ptr<HttpDavClient>(Scene&, QString& failure)> connect;
+    DavError::Kind kind;
+    int status;
+    QString text; // the exact text where it matters; else it must name the host
+};
+
+std::unique_ptr<HttpDavClient> cannedClient(Scene& scene, const QByteArray& answer,
+                                            std::chrono::milliseconds timeout = std::chrono::seconds(30))
+{
+    scene.scripted = std::make_unique<ScriptedServer>([answer](const ScriptedServer::Request&) { return answer; });
+    return std::make_unique<HttpDavClient>(scene.scripted->url(), QStringLiteral("alice"), QStringLiteral("pw"),
+                                           timeout);
+}
+
+const Fault faults[] = {
+    {"WrongPassword", true,
+     [](Scene& scene, QString& failure) -> std::unique_ptr<HttpDavClient> {
+         RadicaleServer* server = scene.startRadicale(RadicaleServer::Transport::Http, failure);
+         return server ? std::make_unique<HttpDavClient>(server->url(), server->user(), QStringLiteral("wrong"))
+                       : nullptr;
+     },
+     DavError::Kind::Unauthorized, 401, QStringLiteral("The server 127.0.0.1 refused the user name or password.")},
+    {"StoppedServer",
+     true,
+     [](Scene& scene, QString& failure) -> std::unique_ptr<HttpDavClient> {
+         RadicaleServer* server = scene.startRadicale(RadicaleServer::Transport::Http, failure);
+         if (!server)
+             return nullptr;
+         server->stop();
+         return std::make_unique<HttpDavClient>(server->url(), server->user(), server->password());
+     },
+     DavError::Kind::Network,
+     0,
+     {}},
+    {"SelfSignedCertificate",
+     true,
+     [](Scene& scene, QString& failure) -> std::unique_ptr<HttpDavClient> {
+         RadicaleServer* server = scene.startRadicale(RadicaleServer::Transport::Https, failure);
+         return server ? std::make_unique<HttpDavClient>(server->url(), server->user(), server->password()) : nullptr;
+     },
+     DavError::Kind::Untrusted,
+     0,
+     {}},
+    {"ServerError",
+     false,
+     [](Scene& scene, QString&) {
+         return cannedClient(scene,
+                             "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+     },
+     DavError::Kind::Server,
+     500,
+     {}},
+    {"NoAnswer",
+     false,
+     [](Scene& scene, QString&) { return cannedClient(scene, {}, std::chrono::milliseconds(300)); },
+     DavError::Kind::Timeout,
+     0,
+     {}},
+    {"UnreadableAnswer",
+     false,
+     [](Scene& scene, QString&) {
+         return cannedClient(scene, ScriptedServer::answer("207 Multi-Status", "<multistatus><resp"));
+     },
+     DavError::Kind::Protocol,
+     207,
+     {}},
+};
+
+class FaultTest : public ::testing::TestWithParam<Fault>
+{
+};
+
+TEST_P(FaultTest, IsReportedWithItsKindAndTheServersName)
+{
+    const Fault& fault = GetParam();
+    if (fault.needsRadicale && !RadicaleServer::missingReason().isEmpty())
+        GTEST_SKIP() << RadicaleServer::missingReason().toStdString();
+    Scene scene;
+    QString failure;
+    const std::unique_ptr<HttpDavClient> client = fault.connect(scene, failure);
+    ASSERT_TRUE(client) << failure.toStdString();
+    try {
+        client->collections(CollectionKind::Calendar);
+        FAIL() << "the request succeeded";
+    } catch (const DavError& error) {
+        EXPECT_EQ(error.kind(), fault.kind) << error.text().toStdString();
+        EXPECT_EQ(error.status(), fault.status) << error.text().toStdString();
+        if (fault.text.isEmpty())
+            EXPECT_TRUE(error.text().contains(QLatin1String("127.0.0.1"))) << error.text().toStdString();
+        else
+            EXPECT_EQ(error.text(), fault.text);
+        EXPECT_FALSE(error.text().contains(QLatin1String("correct horse")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, FaultTest, ::testing::ValuesIn(faults),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
