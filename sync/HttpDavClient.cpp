@@ -356,17 +356,25 @@ DavAnswer HttpDavClient::sendTo(const QByteArray& verb, const QUrl& url, const Q
     if (!reply->isFinished())
         loop.exec();
 
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (answer.timedOut)
-        answer.status = 0;
     if (reply->isOpen())
         answer.body = reply->readAll();
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // Below 200 are failures of the connection (or a proxy), not HTTP statuses: a connection
+    // dropped in the middle of an answer leaves a status but not the whole answer. QtNetwork
+    // takes a plain body cut short by a closed connection as complete, so its length is checked.
+    const QByteArray declaredLength = reply->rawHeader("Content-Length");
+    const bool cutShort = !declaredLength.isEmpty() && !reply->hasRawHeader("Content-Encoding") &&
+                          declaredLength.toLongLong() > answer.body.size();
+    if (answer.timedOut || (reply->error() > QNetworkReply::NoError && reply->error() < 200) || cutShort)
+        answer.status = 0;
     answer.etag = reply->rawHeader("ETag");
     if (reply->hasRawHeader("Location"))
         answer.location = url.resolved(QUrl::fromEncoded(reply->rawHeader("Location")));
     if (reply->error() == QNetworkReply::SslHandshakeFailedError && answer.sslProblem.isEmpty())
         answer.sslProblem = reply->errorString();
-    if (answer.status == 0)
+    if (cutShort)
+        answer.networkProblem = QStringLiteral("the connection closed in the middle of the answer");
+    else if (answer.status == 0)
         answer.networkProblem = reply->errorString();
 
     if (answer.status != 0) {

@@ -85,6 +85,14 @@ const Fault faults[] = {
      DavError::Kind::Server,
      500,
      {}},
+    {"DroppedConnection",
+     false,
+     [](Scene& scene, QString&) {
+         return cannedClient(scene, "HTTP/1.1 207 Multi-Status\r\nContent-Length: 1000\r\n\r\n<d:multistatus");
+     },
+     DavError::Kind::Network,
+     0,
+     {}},
     {"NoAnswer",
      false,
      [](Scene& scene, QString&) { return cannedClient(scene, {}, std::chrono::milliseconds(300)); },
