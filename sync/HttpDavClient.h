@@ -15,8 +15,8 @@ struct DavAnswer;
 
 // DavClient over HTTP or HTTPS with QtNetwork. Each call blocks in a local event loop until the
 // server answered or the transfer stalled for longer than the timeout. The network access
-// manager is made on the first request, so the client belongs to the thread that first uses it;
-// use it from that thread only.
+// manager is made on the first request, so the client belongs to the thread that first uses it:
+// use it from that thread only, and destroy it there or once that thread has ended.
 //
 // Hrefs given and returned are decoded absolute paths on the server ("/user/my calendar/a.ics");
 // they are percent-encoded again on the wire.

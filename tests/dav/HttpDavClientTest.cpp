@@ -5,8 +5,10 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QThread>
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <mutex>
 
 using davsync::CollectionKind;
 using davsync::DavError;
@@ -106,6 +108,53 @@ TEST_F(RadicaleTest, DiscoveryStartsFromAnyAddressOnTheServer)
         ASSERT_EQ(listed.size(), 1u) << path.toStdString();
         EXPECT_EQ(listed[0].href, made.href) << path.toStdString();
     }
+}
+
+// Qt's warnings while it lives: objects used across threads are reported there.
+class QtWarnings
+{
+public:
+    QtWarnings() { s_previous = qInstallMessageHandler(&QtWarnings::record); }
+    ~QtWarnings() { qInstallMessageHandler(s_previous); }
+    QStringList taken() const
+    {
+        const std::lock_guard lock(s_mutex);
+        return s_messages;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext&, const QString& message)
+    {
+        if (type == QtDebugMsg || type == QtInfoMsg)
+            return;
+        const std::lock_guard lock(s_mutex);
+        s_messages << message;
+    }
+    static inline QtMessageHandler s_previous = nullptr;
+    static inline std::mutex s_mutex;
+    static inline QStringList s_messages;
+};
+
+TEST_F(RadicaleTest, RunsOnTheThreadThatFirstUsesIt)
+{
+    // As in the window: made on the main thread, which then waits while a worker syncs.
+    const QtWarnings warnings;
+    std::vector<davsync::DavCollection> found;
+    QString failure;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            client->makeCollection(CollectionKind::Calendar, QStringLiteral("Worker"));
+            found = client->collections(CollectionKind::Calendar);
+        } catch (const DavError& error) {
+            failure = error.text();
+        }
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(60000));
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].displayName, QStringLiteral("Worker"));
+    EXPECT_EQ(warnings.taken(), QStringList());
 }
 
 class MemberTest : public RadicaleTest, public ::testing::WithParamInterface<MemberKind>
