@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the tests that share records or objects between threads (the save thread, the network
-# walk, the search index, the DAV client on a worker) with ThreadSanitizer and runs them. Usage: tests/tsan.sh [BUILD_DIR]
+# walk, the search index, the DAV client on a worker) with ThreadSanitizer and runs them.
+# Usage: tests/tsan.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${QOV_TSAN_BUILD:-build-tsan}}
