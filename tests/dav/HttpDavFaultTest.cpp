@@ -17,16 +17,6 @@ struct Scene
 {
     std::unique_ptr<RadicaleServer> radicale;
     std::unique_ptr<ScriptedServer> scripted;
-
-    // A running Radicale; nullptr with the reason in failure when it could not start.
-    RadicaleServer* startRadicale(RadicaleServer::Transport transport, QString& failure)
-    {
-        radicale = std::make_unique<RadicaleServer>(transport);
-        if (radicale->start())
-            return radicale.get();
-        failure = radicale->error();
-        return nullptr;
-    }
 };
 
 struct Fault
@@ -47,41 +37,48 @@ std::unique_ptr<HttpDavClient> cannedClient(Scene& scene, const QByteArray& answ
                                            timeout);
 }
 
+enum class Radicale
+{
+    WrongPassword,
+    Stopped,
+    SelfSigned
+};
+
+// A client of a real server in the given state; nullptr with the reason when it could not start.
+std::unique_ptr<HttpDavClient> radicaleClient(Scene& scene, QString& failure, Radicale state)
+{
+    scene.radicale = std::make_unique<RadicaleServer>(state == Radicale::SelfSigned ? RadicaleServer::Transport::Https
+                                                                                    : RadicaleServer::Transport::Http);
+    RadicaleServer& server = *scene.radicale;
+    if (!server.start()) {
+        failure = server.error();
+        return nullptr;
+    }
+    if (state == Radicale::Stopped)
+        server.stop();
+    return std::make_unique<HttpDavClient>(
+        server.url(), server.user(), state == Radicale::WrongPassword ? QStringLiteral("wrong") : server.password());
+}
+
 const Fault faults[] = {
     {"WrongPassword", true,
-     [](Scene& scene, QString& failure) -> std::unique_ptr<HttpDavClient> {
-         RadicaleServer* server = scene.startRadicale(RadicaleServer::Transport::Http, failure);
-         return server ? std::make_unique<HttpDavClient>(server->url(), server->user(), QStringLiteral("wrong"))
-                       : nullptr;
-     },
+     [](Scene& scene, QString& failure) { return radicaleClient(scene, failure, Radicale::WrongPassword); },
      DavError::Kind::Unauthorized, 401, QStringLiteral("The server 127.0.0.1 refused the user name or password.")},
     {"StoppedServer",
      true,
-     [](Scene& scene, QString& failure) -> std::unique_ptr<HttpDavClient> {
-         RadicaleServer* server = scene.startRadicale(RadicaleServer::Transport::Http, failure);
-         if (!server)
-             return nullptr;
-         server->stop();
-         return std::make_unique<HttpDavClient>(server->url(), server->user(), server->password());
-     },
+     [](Scene& scene, QString& failure) { return radicaleClient(scene, failure, Radicale::Stopped); },
      DavError::Kind::Network,
      0,
      {}},
     {"SelfSignedCertificate",
      true,
-     [](Scene& scene, QString& failure) -> std::unique_ptr<HttpDavClient> {
-         RadicaleServer* server = scene.startRadicale(RadicaleServer::Transport::Https, failure);
-         return server ? std::make_unique<HttpDavClient>(server->url(), server->user(), server->password()) : nullptr;
-     },
+     [](Scene& scene, QString& failure) { return radicaleClient(scene, failure, Radicale::SelfSigned); },
      DavError::Kind::Untrusted,
      0,
      {}},
     {"ServerError",
      false,
-     [](Scene& scene, QString&) {
-         return cannedClient(scene,
-                             "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-     },
+     [](Scene& scene, QString&) { return cannedClient(scene, ScriptedServer::answer("500 Internal Server Error")); },
      DavError::Kind::Server,
      500,
      {}},
