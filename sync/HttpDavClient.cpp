@@ -51,11 +51,9 @@ struct DavProps
             etag = other.etag;
         if (!other.data.isEmpty())
             data = other.data;
-        if (!other.displayName.isEmpty())
-            displayName = other.displayName;
         for (auto [mine, theirs] :
-             {std::pair{&principal, &other.principal}, std::pair{&calendarHome, &other.calendarHome},
-              std::pair{&addressBookHome, &other.addressBookHome}})
+             {std::pair{&displayName, &other.displayName}, std::pair{&principal, &other.principal},
+              std::pair{&calendarHome, &other.calendarHome}, std::pair{&addressBookHome, &other.addressBookHome}})
             if (!theirs->isEmpty())
                 *mine = *theirs;
         collection |= other.collection;
