@@ -27,8 +27,10 @@ bool isThisMachine(const QString& host)
 
 QString SyncAccount::settingsGroup(const QString& dataFolder)
 {
-    // The window and the command line name the same folder in different ways ("d", "./d/").
-    return QStringLiteral("Sync/") + QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    // The window and the command line name the same folder in different ways ("d", "./d/"); the
+    // slashes are encoded, as the settings would take them for groups within groups.
+    const QString folder = QDir::cleanPath(QFileInfo(dataFolder).absoluteFilePath());
+    return QStringLiteral("Sync:") + QString::fromLatin1(QUrl::toPercentEncoding(folder));
 }
 
 SyncAccount SyncAccount::load(const platform::Settings& settings)
