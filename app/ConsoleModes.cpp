@@ -82,6 +82,13 @@ int runImport(const Context& context)
                                                  MakerInfo::homePage(), context.out, context.err);
 }
 
+QString withoutLineEnd(QByteArray line)
+{
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
+}
+
 // The first line of the file, which must be a regular file of the user's that no one else may
 // read: a password readable by others is no secret. Gives why not, naming the file.
 std::optional<QString> readPasswordFile(const QString& path, QString& password)
@@ -118,7 +125,7 @@ std::optional<QString> readPasswordFile(const QString& path, QString& password)
     }
     ::close(fd);
     if (!problem)
-        password = QString::fromUtf8(bytes.left(bytes.indexOf('\n'))).remove(QLatin1Char('\r'));
+        password = withoutLineEnd(bytes.first(bytes.contains('\n') ? bytes.indexOf('\n') : bytes.size()));
     return problem;
 }
 
@@ -131,9 +138,7 @@ std::optional<QString> readLine(std::FILE* in)
         line.append(static_cast<char>(c));
     if (c == EOF && line.isEmpty())
         return std::nullopt;
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return withoutLineEnd(line);
 }
 
 const char* const NoSecretService = "No secret service runs on this desktop";

@@ -29,5 +29,8 @@ bool SyncSetup::SyncActionExecute()
     platform::StoredSettings settings(m_settingsGroup);
     after.store(settings);
     settings.save();
+    // Another server or user: the old password is of no further use.
+    if (before.isSetUp() && before.secretKey() != after.secretKey())
+        m_passwords.forget(before.secretKey());
     return true;
 }

@@ -91,4 +91,12 @@ void AccountPasswords::keep(const QString& key, const QString& password)
         m_store.write(key, password);
 }
 
+void AccountPasswords::forget(const QString& key)
+{
+    if (keptForSessionOnly())
+        m_session.remove(key);
+    else
+        m_store.remove(key);
+}
+
 } // namespace davsync

@@ -47,6 +47,7 @@ public:
     // Empty when none is known.
     QString password(const QString& key);
     void keep(const QString& key, const QString& password);
+    void forget(const QString& key);
 
 private:
     SecretStore& m_store;

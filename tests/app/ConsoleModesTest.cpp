@@ -271,6 +271,7 @@ TEST_F(SyncModeTest, ThePasswordFileIsTakenOnlyWhenNoOneElseMayReadIt)
     const Case cases[] = {
         {"owner only", [&] { return passwordFile("s3cret\nsecond line\n", 0600); }, ""},
         {"owner may only read", [&] { return passwordFile("s3cret\r\n", 0400); }, ""},
+        {"no line end", [&] { return passwordFile("s3cret", 0600); }, ""},
         {"group and others may read", [&] { return passwordFile("s3cret\n", 0644); },
          "The password file \"" + path +
              "\" may be read by others (mode 0644): make it the owner's only, as with "

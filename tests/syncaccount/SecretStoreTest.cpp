@@ -102,6 +102,8 @@ TEST(SecretService, AccountPasswordsGoToTheStore)
               QStringLiteral("carol's"));
     EXPECT_EQ(davsync::AccountPasswords(store).password(QStringLiteral("qov-organizer:https://dav.example/ carol")),
               QStringLiteral("carol's"));
+    passwords.forget(QStringLiteral("qov-organizer:https://dav.example/ carol"));
+    EXPECT_EQ(store.read(QStringLiteral("qov-organizer:https://dav.example/ carol")), std::nullopt);
 }
 
 // The account set without a window: the password from standard input into the store, the rest
@@ -187,6 +189,8 @@ TEST(NoSecretService, NothingIsAvailableAndPasswordsLastTheSessionOnly)
     passwords.keep(key, QStringLiteral("ann's password"));
     EXPECT_EQ(passwords.password(key), QStringLiteral("ann's password"));
     EXPECT_EQ(davsync::AccountPasswords(store).password(key), QString()) << "another session knows nothing";
+    passwords.forget(key);
+    EXPECT_EQ(passwords.password(key), QString());
     EXPECT_TRUE(filesHolding(QStringLiteral("ann's password")).isEmpty());
 }
 

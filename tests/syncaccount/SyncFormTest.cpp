@@ -330,6 +330,18 @@ TEST_F(FormFixture, TheSyncCommandKeepsTheAccountAndThePasswordForTheSession)
     form->action(QStringLiteral("SyncAction"))->trigger();
     EXPECT_EQ(shownPassword, QStringLiteral("ann's s3cret"));
     EXPECT_EQ(changed.count(), 1) << "a cancelled window changes nothing";
+
+    // Another user: the first one's password is forgotten.
+    prompts.modalAnswers.push_back([&](QDialog& dialog) {
+        child<QLineEdit>(dialog, "UserEdit")->setText(QStringLiteral("bob"));
+        child<QLineEdit>(dialog, "PasswordEdit")->setText(QStringLiteral("bob's"));
+        dialog.accept();
+        return dialog.result();
+    });
+    form->action(QStringLiteral("SyncAction"))->trigger();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(form->syncSetup().password(stored), QString());
+    EXPECT_EQ(form->syncSetup().password(form->syncSetup().account()), QStringLiteral("bob's"));
     QFile settingsFile(QSettings(QStringLiteral("Qov"), QStringLiteral("Qov Organizer")).fileName());
     ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settingsFile.readAll().contains("5232"));
