@@ -55,6 +55,8 @@ const std::vector<ActionRow>& actionTable()
          "Start minimised in the notification area after login, so that reminders come", 44, nullptr, true},
         {"DefaultReminderAction", "Tools", "Default &reminder...", "Choose the reminder new appointments start with",
          44},
+        {"SyncAction", "Tools", "S&ynchronise...",
+         "Choose the server the appointments and contacts are synchronised with", 44},
         {"HelpHowUseAction", "Help", "&How to use program", "How to use program", 1},
         {"HomePageAction", "Help", "H&ome page", "Qov Software Labs home page", 3},
         {"EMailToUsAction", "Help", "&E-Mail to us", "E-Mail to us", 4},

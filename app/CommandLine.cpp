@@ -18,7 +18,7 @@ void addToolkitOptions(QCommandLineParser& parser)
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
-    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb", "sync"}) {
+    for (const char* name : {"reverse", "widgetcount", "nograb", "dograb"}) {
         QCommandLineOption option{QString(QLatin1String(name))};
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
@@ -81,6 +81,29 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
     parser.addOption(import);
     parser.addOption(exportIcs);
     parser.addOption(exportVcf);
+    const QCommandLineOption sync(QStringLiteral("sync"),
+                                  QStringLiteral("Synchronise the data folder with its account's server once and "
+                                                 "exit."));
+    const QCommandLineOption syncPasswordFile(
+        QStringLiteral("sync-password-file"),
+        QStringLiteral("With --sync: read the password from FILE (readable by its owner only) instead of the "
+                       "desktop's secret store."),
+        QStringLiteral("FILE"));
+    const QCommandLineOption syncAccount(
+        QStringLiteral("sync-account"),
+        QStringLiteral("Set the data folder's sync account to the user USER (the next argument) on the server at "
+                       "URL, read the password from standard input into the desktop's secret store, and exit."),
+        QStringLiteral("URL"));
+    const QCommandLineOption syncCalendar(QStringLiteral("sync-calendar"),
+                                          QStringLiteral("With --sync-account: synchronise the appointments with "
+                                                         "the calendar at HREF on the server."),
+                                          QStringLiteral("HREF"));
+    const QCommandLineOption syncAddressBook(QStringLiteral("sync-addressbook"),
+                                             QStringLiteral("With --sync-account: synchronise the contacts with the "
+                                                            "address book at HREF on the server."),
+                                             QStringLiteral("HREF"));
+    for (const QCommandLineOption* option : {&sync, &syncPasswordFile, &syncAccount, &syncCalendar, &syncAddressBook})
+        parser.addOption(*option);
     parser.addPositionalArgument(QStringLiteral("DATE"), QStringLiteral("The day of --agenda."),
                                  QStringLiteral("[DATE]"));
     parser.addPositionalArgument(QStringLiteral("FILE"),
@@ -97,6 +120,28 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
         if (!m_agendaDate.isValid())
             m_error = QStringLiteral("--agenda needs a date as YYYY-MM-DD.");
     }
+    // The server is the option's value, the user the argument after it.
+    if (parsed && parser.isSet(syncAccount)) {
+        m_syncServer = parser.value(syncAccount);
+        if (!positional.isEmpty())
+            m_syncUser = positional.takeFirst();
+        if (m_syncServer.isEmpty() || m_syncUser.isEmpty())
+            m_error = QStringLiteral("--sync-account needs the server's address and the user name: "
+                                     "--sync-account URL USER.");
+        if (parser.isSet(syncCalendar))
+            m_syncCalendar = parser.value(syncCalendar);
+        if (parser.isSet(syncAddressBook))
+            m_syncAddressBook = parser.value(syncAddressBook);
+    } else if (parsed && (parser.isSet(syncCalendar) || parser.isSet(syncAddressBook)))
+        m_error = QStringLiteral("--sync-calendar and --sync-addressbook go with --sync-account.");
+    m_sync = parsed && parser.isSet(sync);
+    if (parsed && parser.isSet(syncPasswordFile)) {
+        m_syncPasswordFile = parser.value(syncPasswordFile);
+        if (!m_sync)
+            m_error = QStringLiteral("--sync-password-file goes with --sync.");
+        else if (m_syncPasswordFile.isEmpty())
+            m_error = QStringLiteral("--sync-password-file needs a file name.");
+    }
     if (parsed && parser.isSet(import)) {
         m_importFiles = parser.values(import) + positional;
         positional.clear();
@@ -105,7 +150,8 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
             m_error = QStringLiteral("--import needs a file name.");
     }
     const bool otherMode = parser.isSet(help) || parser.isSet(version) || parser.isSet(exportJson) || m_agenda ||
-                           parser.isSet(uncompleted) || parser.isSet(exportIcs) || parser.isSet(exportVcf);
+                           parser.isSet(uncompleted) || parser.isSet(exportIcs) || parser.isSet(exportVcf) || m_sync ||
+                           parser.isSet(syncAccount);
     if (parsed && !otherMode && !positional.isEmpty()) {
         m_openFiles = openedFiles(positional);
         positional.clear();
@@ -129,7 +175,7 @@ CommandLine::CommandLine(const QStringList& arguments) : m_parser(std::make_uniq
         m_error = QStringLiteral("--export-ics and --export-vcf need a file name.");
     // One answer per run: a second mode would otherwise be dropped without a word.
     QStringList modes;
-    for (const QCommandLineOption* mode : {&exportJson, &agenda, &uncompleted, &import})
+    for (const QCommandLineOption* mode : {&exportJson, &agenda, &uncompleted, &import, &sync, &syncAccount})
         if (parsed && parser.isSet(*mode))
             modes << QStringLiteral("--") + mode->names().constFirst();
     if (parsed && (parser.isSet(exportIcs) || parser.isSet(exportVcf)))

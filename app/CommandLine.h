@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QCommandLineParser;
 
@@ -36,11 +37,22 @@ public:
     // Write every appointment (iCalendar) or contact (vCard) to a file and end; empty when not asked.
     QString exportIcsFile() const { return m_exportIcs; }
     QString exportVcfFile() const { return m_exportVcf; }
+    // Synchronise the data folder with its account once and end; the password from
+    // syncPasswordFile() when given, else from the secret store.
+    bool syncRequested() const { return m_sync; }
+    QString syncPasswordFile() const { return m_syncPasswordFile; }
+    // Set the data folder's sync account (the password comes on standard input) and end.
+    bool syncAccountRequested() const { return !m_syncServer.isEmpty(); }
+    QString syncServer() const { return m_syncServer; }
+    QString syncUser() const { return m_syncUser; }
+    // The collections to use; nothing when not given.
+    std::optional<QString> syncCalendar() const { return m_syncCalendar; }
+    std::optional<QString> syncAddressBook() const { return m_syncAddressBook; }
     // Modes that print their answer (or the command line's fault) and end without a window.
     bool isConsoleMode() const
     {
         return m_help || m_version || m_exportJson || m_agenda || m_uncompleted || importRequested() ||
-               !m_exportIcs.isEmpty() || !m_exportVcf.isEmpty() || !isValid();
+               !m_exportIcs.isEmpty() || !m_exportVcf.isEmpty() || m_sync || syncAccountRequested() || !isValid();
     }
     QString dataDir() const { return m_dataDir; }
     // The window starts minimised (to the tray where there is one), as the desktop session starts it.
@@ -65,4 +77,10 @@ private:
     QStringList m_openFiles;
     QString m_exportIcs;
     QString m_exportVcf;
+    bool m_sync = false;
+    QString m_syncPasswordFile;
+    QString m_syncServer;
+    QString m_syncUser;
+    std::optional<QString> m_syncCalendar;
+    std::optional<QString> m_syncAddressBook;
 };

@@ -15,6 +15,7 @@
 #include "app/PictureTable.h"
 #include "app/RecordSearch.h"
 #include "app/SecondaryWindows.h"
+#include "app/SyncSetup.h"
 #include "app/TAboutForm.h"
 #include "app/TCustomizeDialog.h"
 #include "app/TrayIcon.h"
@@ -152,6 +153,12 @@ void TOrganizerForm::bindOwnActions()
     m_ownCommands.serve(QStringLiteral("HomePageAction"), [this] { HomePageActionExecute(); });
     m_ownCommands.serve(QStringLiteral("EMailToUsAction"), [this] { EMailToUsClick(); });
     m_ownCommands.serve(QStringLiteral("AboutAction"), [this] { AboutActionExecute(); });
+    // The account lives in the settings and the secret store, not in the data: no need to wait.
+    m_syncSetup = std::make_unique<SyncSetup>(m_dataFolder.path(), m_prompts);
+    m_ownCommands.serve(QStringLiteral("SyncAction"), [this] {
+        if (m_syncSetup->SyncActionExecute())
+            Q_EMIT syncAccountChanged();
+    });
     // The start-up puts the stored toolbar layout in place: a change waits for it.
     bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
     bindAction(QStringLiteral("StartWithSessionAction"), [this] { StartWithSessionActionExecute(); });

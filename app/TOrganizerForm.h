@@ -29,6 +29,7 @@ class QAction;
 class QTimer;
 class RecordSearch;
 class StickerPage;
+class SyncSetup;
 class WindowLayoutSettings;
 
 struct SecondaryWindows;
@@ -70,6 +71,8 @@ public:
     const platform::DataFolder& dataFolder() const { return m_dataFolder; }
     QTimer& timer() const { return *m_timer; }
     RecordSearch& recordSearch() const { return *m_search; }
+    // The data folder's sync account (Tools > Synchronise...).
+    SyncSetup& syncSetup() const { return *m_syncSetup; }
 
     // Waits for the database saves asked for and tells what they reported.
     void finishSaving();
@@ -120,6 +123,8 @@ Q_SIGNALS:
     void closed();
     // The start-up steps have run: the data is in the window.
     void started();
+    // The user changed the sync account or its password.
+    void syncAccountChanged();
 
 protected:
     // The steps that hand over to a page, the database or the layout settings. Virtual so that a
@@ -220,6 +225,7 @@ private:
     std::unique_ptr<planner::DayPlanner> m_dayPlanner;
     std::unique_ptr<StickerPage> m_stickerPage;
     std::unique_ptr<NotesPage> m_notesPage;
+    std::unique_ptr<SyncSetup> m_syncSetup;
     std::unique_ptr<DatabaseLoad> m_load;
     std::unique_ptr<LoadingState> m_loadingState;
     FileExchange* m_fileExchange = nullptr;

@@ -87,7 +87,7 @@ int main(int argc, char** argv)
     if (early.isConsoleMode()) {
         QCoreApplication app(argc, argv);
         setApplicationNames();
-        return ConsoleModes::run(early, platform::SystemClock(), QCoreApplication::applicationDirPath(), stdout,
+        return ConsoleModes::run(early, platform::SystemClock(), QCoreApplication::applicationDirPath(), stdin, stdout,
                                  stderr);
     }
 

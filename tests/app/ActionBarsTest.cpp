@@ -72,7 +72,8 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
         {"&Sticker",
          {"&Add sticker", "&Delete sticker", "-", "Ed&it mode", "D&esign mode", "-", "&Print sticker",
           "&Sticker color"}},
-        {"&Tools", {"&Customize", "-", "&Start with the desktop session", "Default &reminder..."}},
+        {"&Tools",
+         {"&Customize", "-", "&Start with the desktop session", "Default &reminder...", "-", "S&ynchronise..."}},
         {"&Help", {"&How to use program", "-", "H&ome page", "&E-Mail to us", "-", "&About program"}},
     };
     const QList<QAction*> menus = form->menuBar()->actions();
@@ -221,6 +222,8 @@ const CommandRow kCommands[] = {
     {"StartWithSessionAction", "Tools", "Start with the desktop session",
      "Start minimised in the notification area after login, so that reminders come", 44},
     {"DefaultReminderAction", "Tools", "Default reminder...", "Choose the reminder new appointments start with", 44},
+    {"SyncAction", "Tools", "Synchronise...", "Choose the server the appointments and contacts are synchronised with",
+     44},
     {"HelpHowUseAction", "Help", "How to use program", "How to use program", 1},
     {"HomePageAction", "Help", "Home page", "Qov Software Labs home page", 3},
     {"EMailToUsAction", "Help", "E-Mail to us", "E-Mail to us", 4},

@@ -109,11 +109,98 @@ TEST(CommandLineExchange, ImportTakesEveryFileAndExportsTakeOneEach)
     }
 }
 
+// The server is the option's value, the user the argument after it; the password file and the
+// collections only go with the mode they serve.
+TEST(CommandLineSync, TheSyncOptionsTakeTheirValuesAndGoWithTheirMode)
+{
+    struct Case
+    {
+        QStringList arguments;
+        QString error; // empty: valid
+        bool sync;
+        QString passwordFile;
+        QString server;
+        QString user;
+        std::optional<QString> calendar;
+        std::optional<QString> addressBook;
+    };
+    const Case cases[] = {
+        {{"--sync"}, "", true, "", "", "", {}, {}},
+        {{"--sync", "--sync-password-file", "pw", "--data-dir", "d"}, "", true, "pw", "", "", {}, {}},
+        {{"--sync-account", "https://dav.example/", "ann"}, "", false, "", "https://dav.example/", "ann", {}, {}},
+        {{"--sync-account=https://dav.example/", "ann", "--sync-calendar", "/ann/cal/", "--sync-addressbook", ""},
+         "",
+         false,
+         "",
+         "https://dav.example/",
+         "ann",
+         "/ann/cal/",
+         ""},
+        {{"--sync-account", "https://dav.example/"},
+         "--sync-account needs the server's address and the user name: --sync-account URL USER.",
+         false,
+         "",
+         "https://dav.example/",
+         "",
+         {},
+         {}},
+        {{"--sync-account", "https://dav.example/", "ann", "bob"},
+         "Unexpected argument 'bob'.",
+         false,
+         "",
+         "https://dav.example/",
+         "ann",
+         {},
+         {}},
+        {{"--sync-password-file", "pw"}, "--sync-password-file goes with --sync.", false, "pw", "", "", {}, {}},
+        {{"--sync", "--sync-password-file="}, "--sync-password-file needs a file name.", true, "", "", "", {}, {}},
+        {{"--sync", "--sync-calendar", "/c/"},
+         "--sync-calendar and --sync-addressbook go with --sync-account.",
+         true,
+         "",
+         "",
+         "",
+         {},
+         {}},
+        {{"--sync", "--sync-account", "https://dav.example/", "ann"},
+         "--sync and --sync-account can't be used together; give one of them.",
+         true,
+         "",
+         "https://dav.example/",
+         "ann",
+         {},
+         {}},
+        {{"--import", "a.ics", "--sync"},
+         "--import and --sync can't be used together; give one of them.",
+         true,
+         "",
+         "",
+         "",
+         {},
+         {}},
+        {{"--sync", "a.ics"}, "Unexpected argument 'a.ics'.", true, "", "", "", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const CommandLine commandLine(QStringList{"qov-organizer"} + c.arguments);
+        EXPECT_EQ(commandLine.errorText(), c.error);
+        EXPECT_TRUE(commandLine.isConsoleMode());
+        EXPECT_EQ(commandLine.syncRequested(), c.sync);
+        EXPECT_EQ(commandLine.syncPasswordFile(), c.passwordFile);
+        EXPECT_EQ(commandLine.syncServer(), c.server);
+        EXPECT_EQ(commandLine.syncUser(), c.user);
+        EXPECT_EQ(commandLine.syncCalendar(), c.calendar);
+        EXPECT_EQ(commandLine.syncAddressBook(), c.addressBook);
+        EXPECT_TRUE(commandLine.openFiles().isEmpty());
+    }
+}
+
 TEST(CommandLineText, HelpNamesEveryOptionAndHidesTheToolkitOnes)
 {
     const QString help = CommandLine({"qov-organizer", "--help"}).helpText();
     for (const char* option : {"--help", "--version", "--data-dir <DIR>", "--minimized", "--import <FILE>",
-                               "--export-ics <FILE>", "--export-vcf <FILE>"})
+                               "--export-ics <FILE>", "--export-vcf <FILE>", "--sync", "--sync-account <URL>",
+                               "--sync-password-file <FILE>", "--sync-calendar <HREF>", "--sync-addressbook <HREF>"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
     EXPECT_FALSE(help.contains(QLatin1String("platform")));
     EXPECT_EQ(CommandLine::versionText(), QStringLiteral("Qov Organizer " QOV_VERSION));

@@ -6,6 +6,9 @@
 #include "model/DatabaseFileSet.h"
 #include "model/DatabaseWriter.h"
 #include "planner/AgendaText.h"
+#include "platform/InstanceLock.h"
+#include "platform/Settings.h"
+#include "sync/SyncAccount.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/StreamContents.h"
 
@@ -16,6 +19,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -67,7 +72,7 @@ ModeRun run(const QStringList& arguments)
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int status = ConsoleModes::run(CommandLine(QStringList{"qov-organizer"} + arguments), clock,
-                                         QStringLiteral("/nonexistent/bin"), out, err);
+                                         QStringLiteral("/nonexistent/bin"), stdin, out, err);
     return {status, QString::fromUtf8(testsupport::contentsOf(out)), QString::fromUtf8(testsupport::contentsOf(err))};
 }
 
@@ -195,4 +200,183 @@ TEST_F(ConsoleModesTest, TheImportRefusesAFolderWhoseLockCantBeMade)
                              "in it, not a lock file. Nothing was imported.\n")
                   .arg(dir.path(), lockFile));
     EXPECT_EQ(bytes(), before);
+}
+
+namespace {
+
+// --sync up to the sync itself: what reaches it, or why nothing did.
+class SyncModeTest : public ConsoleModesTest
+{
+protected:
+    void SetUp() override
+    {
+        ConsoleModesTest::SetUp();
+        account.serverUrl = QStringLiteral("http://127.0.0.1:5232/");
+        account.userName = QStringLiteral("ann");
+        account.calendarHref = QStringLiteral("/ann/calendar/");
+        platform::StoredSettings settings(davsync::SyncAccount::settingsGroup(dir.path()));
+        account.store(settings);
+        settings.save();
+    }
+
+    QString passwordFile(const QByteArray& text, mode_t mode) const
+    {
+        const QString path = QDir(dir.path()).filePath(QStringLiteral("password"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        EXPECT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+        return path;
+    }
+
+    ModeRun runSync(const QStringList& arguments)
+    {
+        const testsupport::FakeClock clock(QDateTime(Today, QTime(8, 0)));
+        std::FILE* out = std::tmpfile();
+        std::FILE* err = std::tmpfile();
+        ran = false;
+        const auto sync = [this](const QString& folder, const davsync::SyncAccount& given, const QString& password) {
+            ran = true;
+            EXPECT_EQ(folder, dir.path());
+            EXPECT_EQ(given, account);
+            receivedPassword = password;
+            return ConsoleModes::SyncOutcome{0, QStringLiteral("Synchronised.")};
+        };
+        const int status =
+            ConsoleModes::run(CommandLine(QStringList{"qov-organizer", "--data-dir", dir.path(), "--sync"} + arguments),
+                              clock, QStringLiteral("/nonexistent/bin"), stdin, out, err, sync);
+        return {status, QString::fromUtf8(testsupport::contentsOf(out)),
+                QString::fromUtf8(testsupport::contentsOf(err))};
+    }
+
+    davsync::SyncAccount account;
+    bool ran = false;
+    QString receivedPassword;
+};
+
+} // namespace
+
+// A password file others may read is no secret; only the owner's own regular file is taken.
+TEST_F(SyncModeTest, ThePasswordFileIsTakenOnlyWhenNoOneElseMayReadIt)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("password"));
+    const QString refused = QStringLiteral(" Nothing was synchronised.\n");
+    struct Case
+    {
+        const char* name;
+        std::function<QString()> make; // gives the path to pass
+        QString err;                   // empty: taken
+    };
+    const Case cases[] = {
+        {"owner only", [&] { return passwordFile("s3cret\nsecond line\n", 0600); }, ""},
+        {"owner may only read", [&] { return passwordFile("s3cret\r\n", 0400); }, ""},
+        {"no line end", [&] { return passwordFile("s3cret", 0600); }, ""},
+        {"group and others may read", [&] { return passwordFile("s3cret\n", 0644); },
+         "The password file \"" + path +
+             "\" may be read by others (mode 0644): make it the owner's only, as with "
+             "chmod 600." +
+             refused},
+        {"group may read", [&] { return passwordFile("s3cret\n", 0640); },
+         "The password file \"" + path +
+             "\" may be read by others (mode 0640): make it the owner's only, as with "
+             "chmod 600." +
+             refused},
+        {"a link to an owner-only file",
+         [&] {
+             passwordFile("s3cret\n", 0600);
+             const QString link = path + QStringLiteral(".link");
+             QFile::remove(link);
+             EXPECT_TRUE(QFile::link(path, link));
+             return link;
+         },
+         "The password file \"" + path + ".link\" is a symbolic link; give the file itself." + refused},
+        {"a folder", [&] { return dir.path(); },
+         "The password file \"" + dir.path() + "\" is not a regular file." + refused},
+        {"missing", [&] { return path + QStringLiteral(".missing"); },
+         "Can't read the password file \"" + path + ".missing\": No such file or directory." + refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ModeRun result = runSync({"--sync-password-file", c.make()});
+        EXPECT_EQ(result.err, c.err);
+        EXPECT_EQ(ran, c.err.isEmpty());
+        EXPECT_EQ(result.status, c.err.isEmpty() ? 0 : 1);
+        EXPECT_EQ(result.out, c.err.isEmpty() ? QStringLiteral("Synchronised.\n") : QString());
+        if (c.err.isEmpty()) {
+            EXPECT_EQ(receivedPassword, QStringLiteral("s3cret")) << "the first line, without its end";
+        }
+    }
+}
+
+// Root may read anything, so the owner is what the check can lean on when the tests run as root.
+TEST_F(SyncModeTest, AnotherUsersPasswordFileIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file to another user";
+    const QString path = passwordFile("s3cret\n", 0600);
+    ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+    const ModeRun result = runSync({"--sync-password-file", path});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(
+        result.err,
+        QStringLiteral("The password file \"%1\" belongs to another user. Nothing was synchronised.\n").arg(path));
+}
+
+// The sync writes the database files: a window holding the folder would overwrite them.
+TEST_F(SyncModeTest, ASyncIsRefusedWhileAWindowHoldsTheFolder)
+{
+    platform::InstanceLock window(dir.path());
+    ASSERT_EQ(window.acquire(), platform::InstanceLock::State::Held);
+    const ModeRun result = runSync({"--sync-password-file", passwordFile("s3cret\n", 0600)});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_FALSE(ran);
+    EXPECT_EQ(result.err, QStringLiteral("Qov Organizer is running with the data folder \"%1\" (process %2): nothing "
+                                         "was synchronised. Synchronise through its Tools menu, or close it and try "
+                                         "again.\n")
+                              .arg(dir.path())
+                              .arg(::getpid()));
+}
+
+TEST_F(SyncModeTest, AFolderWithoutAUsableAccountIsNotSynchronised)
+{
+    const QString file = passwordFile("s3cret\n", 0600);
+    struct Case
+    {
+        const char* name;
+        QString server;
+        QString err;
+    };
+    const Case cases[] = {
+        {"none set up", "",
+         QStringLiteral("The data folder \"%1\" has no sync account: set one up with --sync-account URL USER, or with "
+                        "Tools > Synchronise... in the window.\n")
+             .arg(dir.path())},
+        {"plain http elsewhere", "http://dav.example/",
+         "The address \"http://dav.example/\" starts with http://, so the password would travel unencrypted: give "
+         "its https:// address. Only a server on this machine (localhost or 127.0.0.1) may be reached over "
+         "http://.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::StoredSettings settings(davsync::SyncAccount::settingsGroup(dir.path()));
+        settings.setValue(QStringLiteral("ServerUrl"), c.server);
+        settings.save();
+        const ModeRun result = runSync({"--sync-password-file", file});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(result.err, c.err);
+    }
+}
+
+// Without the engine's answer, the run itself says what it could not do.
+TEST(SyncOnce, AnAccountWithoutCollectionsHasNothingToSynchronise)
+{
+    davsync::SyncAccount account;
+    account.serverUrl = QStringLiteral("https://dav.example/");
+    account.userName = QStringLiteral("ann");
+    const ConsoleModes::SyncOutcome outcome = ConsoleModes::syncOnce(QStringLiteral("/nonexistent"), account, "pw");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_TRUE(outcome.summary.startsWith(QLatin1String("Nothing to synchronise"))) << outcome.summary.toStdString();
 }
