@@ -10,7 +10,7 @@
 // The WebDAV requests a two-way sync needs from a CalDAV (RFC 4791) or CardDAV (RFC 6352)
 // server. Calls block until the server answered; a sync runs them on a thread of its own or in
 // the command-line mode. Every href is the absolute path of a resource on the account's server.
-namespace sync {
+namespace davsync {
 
 enum class CollectionKind
 {
@@ -107,4 +107,4 @@ public:
     virtual DavTraffic traffic() const = 0;
 };
 
-} // namespace sync
+} // namespace davsync
