@@ -3,6 +3,7 @@
 #include "model/RecordList.h"
 #include "model/StickerRecord.h"
 
+#include <QByteArray>
 #include <QString>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct DatabaseContents
 {
     OrganizerData data;
     std::vector<StickerRecord> stickers;
+    // The sync state's file as it is kept: saved and read with the set so that the two always
+    // match. Empty where nothing is synced.
+    QByteArray syncState;
 };
 
 // Why loading stopped: the file at fault and the line of "Database.dat" being read.
