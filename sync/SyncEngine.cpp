@@ -13,9 +13,9 @@
 namespace davsync {
 namespace {
 
-// The same copy of the same version gets the same UID, so a run cut short and repeated makes
-// no second copy.
-const QUuid CopyNamespace = QUuid::fromString(QStringLiteral("{6c1f3a52-58a4-4a5e-9d0c-2f6b7e1d9a40}"));
+// UIDs made from what they name: the copy of the same version gets the same UID, so a run cut
+// short and repeated makes no second copy; a server resource without one is named by its address.
+const QUuid DerivedUids = QUuid::fromString(QStringLiteral("{6c1f3a52-58a4-4a5e-9d0c-2f6b7e1d9a40}"));
 
 struct Formats
 {
@@ -25,16 +25,18 @@ struct Formats
 
 template <typename Record> struct Resource;
 
+template <typename Record> QByteArray writeOne(const Record& record, QByteArray (*write)(const RecordList<Record>&))
+{
+    RecordList<Record> one;
+    one.append(record);
+    return write(one);
+}
+
 template <> struct Resource<TDayPlan>
 {
     static constexpr const char* Extension = ".ics";
     static constexpr const char* ContentType = "text/calendar; charset=utf-8";
-    static QByteArray encode(const TDayPlan& plan)
-    {
-        TDayPlanList one;
-        one.append(plan);
-        return exchange::ICalendar::write(one);
-    }
+    static QByteArray encode(const TDayPlan& plan) { return writeOne(plan, exchange::ICalendar::write); }
     static std::optional<TDayPlan> decode(const QByteArray& bytes, const Formats& formats)
     {
         return exchange::ICalendar::readOne(bytes, formats.today);
@@ -45,12 +47,7 @@ template <> struct Resource<TAddress>
 {
     static constexpr const char* Extension = ".vcf";
     static constexpr const char* ContentType = "text/vcard; charset=utf-8";
-    static QByteArray encode(const TAddress& contact)
-    {
-        TAddressList one;
-        one.append(contact);
-        return exchange::VCard::write(one);
-    }
+    static QByteArray encode(const TAddress& contact) { return writeOne(contact, exchange::VCard::write); }
     static std::optional<TAddress> decode(const QByteArray& bytes, const Formats& formats)
     {
         exchange::ContactsRead read = exchange::VCard::read(bytes, *formats.legacy);
@@ -150,17 +147,17 @@ private:
             m_next.token.clear();
         }
 
-        QHash<QString, QByteArray> knownEtags;
+        QHash<QString, const SyncedRecord*> known;
         for (const SyncedRecord& synced : m_before.records)
-            knownEtags.insert(synced.href, synced.etag);
+            known.insert(synced.href, &synced);
         std::vector<QString> wanted;
         QSet<QString> present;
         for (const DavResource& member : members) {
             present.insert(member.href);
             m_removed.remove(member.href);
-            const auto known = knownEtags.constFind(member.href);
+            const SyncedRecord* synced = known.value(member.href);
             // Our own writes come back with the ETag we were given.
-            if (known == knownEtags.cend() || known.value() != member.etag || member.etag.isEmpty())
+            if (!synced || synced->etag != member.etag || member.etag.isEmpty())
                 wanted.push_back(member.href);
         }
         if (complete) {
@@ -177,13 +174,11 @@ private:
             std::optional<Record> record = Kind::decode(resource.body, m_formats);
             if (!record)
                 continue; // nothing we can keep: left where it is, untouched
-            const auto synced = std::find_if(m_before.records.begin(), m_before.records.end(),
-                                             [&](const SyncedRecord& s) { return s.href == resource.href; });
+            const SyncedRecord* synced = known.value(resource.href);
             if (record->UID.isEmpty())
-                record->UID = synced != m_before.records.end()
-                                  ? synced->uid
-                                  : QUuid::createUuidV5(CopyNamespace, resource.href).toString(QUuid::WithoutBraces);
-            if (synced == m_before.records.end())
+                record->UID = synced ? synced->uid
+                                     : QUuid::createUuidV5(DerivedUids, resource.href).toString(QUuid::WithoutBraces);
+            if (!synced)
                 m_newOnServer.push_back(resource.href);
             m_fetched.insert(resource.href, Fetched{std::move(*record), resource.etag});
         }
@@ -295,7 +290,7 @@ private:
     {
         Record copy = loser;
         const QByteArray version = Kind::encode(loser);
-        copy.UID = QUuid::createUuidV5(CopyNamespace, QCryptographicHash::hash(version, QCryptographicHash::Sha256))
+        copy.UID = QUuid::createUuidV5(DerivedUids, QCryptographicHash::hash(version, QCryptographicHash::Sha256))
                        .toString(QUuid::WithoutBraces);
         if (m_handled.contains(copy.UID))
             return;

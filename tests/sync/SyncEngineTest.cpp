@@ -62,14 +62,8 @@ TEST(SyncEngine, AnEditOnBothSidesKeepsTheLaterUnderItsUidAndTheOtherAsACopy)
 {
     for (const bool mode : Modes) {
         SCOPED_TRACE(modeName(mode));
-        FakeDavServer server;
-        server.offersSyncCollection = mode;
-        Machine a;
-        Machine b;
-        a.data.DayPlanList.append(appointment(QStringLiteral("Dentist")));
-        a.data.DayPlanList.append(appointment(QStringLiteral("Choir")));
-        a.sync(server);
-        b.sync(server);
+        TwoMachines two(mode, {"Dentist", "Choir"});
+        auto& [server, a, b] = two;
         const QString uid = a.data.DayPlanList.at(0).UID;
 
         // A changes first, B later: B's change wins wherever the conflict is found.
@@ -124,13 +118,8 @@ TEST(SyncEngine, AnEditOnBothSidesKeepsTheLaterUnderItsUidAndTheOtherAsACopy)
 
 TEST(SyncEngine, RemovedOnTheServerIsRemovedHereUnlessChangedHere)
 {
-    FakeDavServer server;
-    Machine a;
-    Machine b;
-    a.data.DayPlanList.append(appointment(QStringLiteral("Kept")));
-    a.data.DayPlanList.append(appointment(QStringLiteral("Gone")));
-    a.sync(server);
-    b.sync(server);
+    TwoMachines two(true, {"Kept", "Gone"});
+    auto& [server, a, b] = two;
     b.data.DayPlanList.clear();
     b.sync(server);
     a.later();
@@ -273,13 +262,8 @@ TEST(SyncEngine, AnIncrementalSyncMakesOnlyTheRequestsTheChangeNeeds)
 
 TEST(SyncEngine, AForgottenTokenFallsBackToTheWholeCollection)
 {
-    FakeDavServer server;
-    Machine a;
-    Machine b;
-    a.data.DayPlanList.append(appointment(QStringLiteral("Dentist")));
-    a.data.DayPlanList.append(appointment(QStringLiteral("Choir")));
-    a.sync(server);
-    b.sync(server);
+    TwoMachines two(true, {"Dentist", "Choir"});
+    auto& [server, a, b] = two;
     b.data.DayPlanList.removeAt(b.find(QStringLiteral("Choir")));
     b.later();
     changeRecord(b.data.DayPlanList, 0, [](TDayPlan& p) { p.Caption = QStringLiteral("Dentist, room 4"); });
@@ -398,13 +382,8 @@ TEST(SyncEngine, ARunCutShortAtAnyRequestLeavesTheDataAndTheNextRunRepairsWithou
 
 TEST(SyncEngine, ARecordChangedHereDuringTheRunIsLeftAloneAndNotLost)
 {
-    FakeDavServer server;
-    Machine a;
-    Machine b;
-    for (const char* caption : {"One", "Two", "Three", "Four"})
-        a.data.DayPlanList.append(appointment(QString::fromLatin1(caption)));
-    a.sync(server);
-    b.sync(server);
+    TwoMachines two(true, {"One", "Two", "Three", "Four"});
+    auto& [server, a, b] = two;
     b.later(1);
     for (int i = 0; i < b.data.DayPlanList.count(); ++i)
         changeRecord(b.data.DayPlanList, i, [](TDayPlan& p) { p.Caption += QStringLiteral(" (server)"); });

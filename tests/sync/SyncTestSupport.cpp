@@ -50,6 +50,15 @@ int Machine::findContact(const QString& firstName) const
     return -1;
 }
 
+TwoMachines::TwoMachines(bool syncCollection, std::initializer_list<const char*> captions)
+{
+    server.offersSyncCollection = syncCollection;
+    for (const char* caption : captions)
+        a.data.DayPlanList.append(appointment(QString::fromUtf8(caption)));
+    a.sync(server);
+    b.sync(server);
+}
+
 TDayPlan appointment(const QString& caption, const QDate& day, const QTime& start)
 {
     TDayPlan plan;

@@ -33,6 +33,16 @@ struct Machine
     davsync::SyncState state;
 };
 
+// Two machines that have synced these appointments, made on the first, through one server.
+struct TwoMachines
+{
+    TwoMachines(bool syncCollection, std::initializer_list<const char*> captions);
+
+    FakeDavServer server;
+    Machine a;
+    Machine b;
+};
+
 TDayPlan appointment(const QString& caption, const QDate& day = QDate(2026, 12, 15), const QTime& start = QTime(9, 0));
 TAddress contact(const QString& firstName, const QString& lastName = QStringLiteral("Meyer"));
 
