@@ -13,7 +13,9 @@ const QString UnreadableState = QStringLiteral("The sync state can't be read (%1
 
 QString stampText(const QDateTime& stamp)
 {
-    return stamp.isValid() ? stamp.toUTC().toString(Qt::ISODate) : QString();
+    // To the millisecond: an imported record's time may carry them, and a time read back other
+    // than it was would make the record look changed at every sync.
+    return stamp.isValid() ? stamp.toUTC().toString(Qt::ISODateWithMs) : QString();
 }
 
 QJsonObject toJson(const CollectionState& collection)

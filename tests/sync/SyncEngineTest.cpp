@@ -133,6 +133,23 @@ TEST(SyncEngine, RemovedOnTheServerIsRemovedHereUnlessChangedHere)
     EXPECT_EQ(recordsOf(b.data), recordsOf(a.data));
 }
 
+TEST(SyncEngine, RemovedHereButChangedOnTheServerComesBack)
+{
+    for (const bool mode : Modes) {
+        SCOPED_TRACE(modeName(mode));
+        TwoMachines two(mode, {"Dentist", "Choir"});
+        auto& [server, a, b] = two;
+        b.later();
+        changeRecord(b.data.DayPlanList, b.find(QStringLiteral("Dentist")),
+                     [](TDayPlan& p) { p.Caption = QStringLiteral("Dentist, room 4"); });
+        b.sync(server);
+        a.data.DayPlanList.removeAt(a.find(QStringLiteral("Dentist")));
+        EXPECT_EQ(a.sync(server).summary, QStringLiteral("Synchronised: 1 received."));
+        EXPECT_EQ(recordsOf(a.data), recordsOf(b.data));
+        EXPECT_EQ(recordsOn(server), recordsOf(a.data));
+    }
+}
+
 TEST(SyncEngine, ASeriesAndAContactWithAPhotoArriveWhole)
 {
     FakeDavServer server;
@@ -240,7 +257,11 @@ TEST(SyncEngine, AnIncrementalSyncMakesOnlyTheRequestsTheChangeNeeds)
             FakeDavServer server;
             server.offersSyncCollection = mode;
             Machine m;
-            m.data.DayPlanList.append(appointment(QStringLiteral("Dentist")));
+            // Imported with its own time, to the millisecond.
+            TDayPlan imported = appointment(QStringLiteral("Dentist"));
+            imported.UID = QStringLiteral("imported@example.org");
+            imported.LastModified = QDateTime(QDate(2026, 12, 1), QTime(8, 15, 30, 250), Qt::UTC);
+            m.data.DayPlanList.append(imported);
             m.data.DayPlanList.append(appointment(QStringLiteral("Choir")));
             m.data.AddressList.append(contact(QStringLiteral("Ann")));
             m.sync(server);

@@ -12,7 +12,7 @@ TEST(SyncState, BytesGiveBackTheSameState)
     state.calendar = {QStringLiteral("/dav/calendar/"),
                       "http://example.org/sync/7",
                       {{QStringLiteral("a-1"), QStringLiteral("/dav/calendar/a-1.ics"), "\"17\"",
-                        QDateTime(QDate(2026, 12, 14), QTime(22, 52, 24), Qt::UTC)},
+                        QDateTime(QDate(2026, 12, 14), QTime(22, 52, 24, 500), Qt::UTC)},
                        {QStringLiteral("ünïcode@host"), QStringLiteral("/dav/calendar/u%C3%BC.ics"), "W/\"x\"", {}}}};
     state.addressBook = {QStringLiteral("/dav/contacts/"), {}, {}};
     const QByteArray bytes = state.toBytes();

@@ -27,7 +27,9 @@ davsync::SyncOutcome Machine::sync(FakeDavServer& server)
     davsync::SyncOutcome outcome = run(server);
     if (!outcome.failed()) {
         EXPECT_EQ(outcome.applyTo(data), 0);
-        state = outcome.state;
+        // Kept as the file keeps it, between runs as between starts.
+        state = davsync::SyncState::fromBytes(outcome.state.toBytes());
+        EXPECT_EQ(state, outcome.state);
     }
     return outcome;
 }
