@@ -181,7 +181,7 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
          Carried());
 }
 
-void DatabaseFileSet::save(const Writer& write, Carried carried, const QByteArray& syncState) const
+void DatabaseFileSet::save(const Writer& write, Carried carried, const std::optional<QByteArray>& syncState) const
 {
     recover();
     try {
@@ -209,12 +209,12 @@ void DatabaseFileSet::save(const Writer& write, Carried carried, const QByteArra
         }
         write(database, carried.photos ? nullptr : &photos, carried.notes ? nullptr : &notes);
         QFile state(pending(SyncStateName));
-        if (!syncState.isEmpty() || QFileInfo::exists(file(SyncStateName))) {
+        if (syncState && (!syncState->isEmpty() || QFileInfo::exists(file(SyncStateName)))) {
             if (!state.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
                 throw OrganizerError(
                     QStringLiteral("Creating \"%1\" failed: %2").arg(state.fileName(), state.errorString()));
             keepMode(state, file(SyncStateName));
-            if (state.write(syncState) != syncState.size())
+            if (state.write(*syncState) != syncState->size())
                 throw OrganizerError(
                     QStringLiteral("Writing \"%1\" failed: %2").arg(state.fileName(), state.errorString()));
             outs.push_back(&state);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -66,9 +67,10 @@ public:
     // The same, with carried files left where they are: the commit only renames the files
     // written, so the new set is the new files plus the carried ones, and a crash still leaves
     // the old set or the new one whole.
-    // The sync state is written beside them when there is one; an empty one removes the file in
-    // place with the commit, and none is made for a folder that never had one.
-    void save(const Writer& write, Carried carried, const QByteArray& syncState = {}) const;
+    // The sync state is written beside them when given: an empty one removes the file in place
+    // with the commit, and none is made for a folder that never had one. Without one, the state
+    // in place stays as it is.
+    void save(const Writer& write, Carried carried, const std::optional<QByteArray>& syncState = std::nullopt) const;
 
     // Copies the files of the current set, byte for byte, to "<name>.damaged-YYYYMMDD-HHMM"
     // (with "-2", "-3" ... when such copies exist already); returns the copies made.

@@ -36,7 +36,7 @@ DatabaseSaver::~DatabaseSaver()
 }
 
 DatabaseContents DatabaseSaver::snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers,
-                                         QByteArray syncState)
+                                         std::optional<QByteArray> syncState)
 {
     return {data.sharedCopy(), std::move(stickers), std::move(syncState)};
 }

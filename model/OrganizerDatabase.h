@@ -99,7 +99,7 @@ public:
 
     // The sync state's bytes as the load found them; every later save writes these with the set,
     // so a sync's outcome and its state are kept together by the same save.
-    const QByteArray& syncState() const { return m_syncState; }
+    QByteArray syncState() const { return m_syncState.value_or(QByteArray()); }
     void setSyncState(QByteArray state) { m_syncState = std::move(state); }
 
     // For a window that could not lock the folder, before the load: the files are read as they
@@ -125,5 +125,5 @@ private:
     std::unique_ptr<DatabaseSaver> m_saver;
     bool m_readOnly = false;
     QStringList m_toldAtLoad;
-    QByteArray m_syncState;
+    std::optional<QByteArray> m_syncState; // none until a load read it: saves leave the file as it is
 };

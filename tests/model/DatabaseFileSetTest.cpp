@@ -452,6 +452,15 @@ TEST_F(DatabaseFileSetTest, TheSyncStateIsSavedAndReadWithTheSetOnlyWhereThereIs
     second.finishSaving();
     EXPECT_EQ(readFile(path("Sync.json")), sampleSyncState(1));
 
+    // A save that knows nothing of it (as an import from the command line) leaves it as it is.
+    const Files files = save(data, stickers);
+    DatabaseFileSet(folder()).save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
+        database.write(files.database);
+        photos.write(files.photos);
+        notes.write(files.notes);
+    });
+    EXPECT_EQ(readFile(path("Sync.json")), sampleSyncState(1));
+
     // No state any more: the file goes with the next save.
     second.setSyncState({});
     ASSERT_TRUE(second.save(data, stickers));
