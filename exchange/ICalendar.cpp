@@ -664,5 +664,21 @@ CalendarRead read(const QByteArray& bytes, const QDate& today, std::size_t keepA
     return result;
 }
 
+std::optional<TDayPlan> readOne(const QByteArray& bytes, const QDate& today)
+{
+    CalendarRead calendar = read(bytes, today);
+    if (calendar.events.empty())
+        return std::nullopt;
+    TDayPlan plan = std::move(calendar.events.front());
+    if (plan.UID.isEmpty()) {
+        // Split appointments carry no UID of their own; this one stands for the event.
+        const Component root(icalparser_parse_string(bytes.constData()));
+        icalcomponent* event = root ? icalcomponent_get_first_component(root.get(), ICAL_VEVENT_COMPONENT) : nullptr;
+        if (event && icalcomponent_get_uid(event))
+            plan.UID = QString::fromUtf8(icalcomponent_get_uid(event));
+    }
+    return plan;
+}
+
 } // namespace ICalendar
 } // namespace exchange

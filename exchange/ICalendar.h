@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace exchange {
@@ -54,6 +55,11 @@ qsizetype firstLongLine(const QByteArray& bytes);
 QByteArray write(const TDayPlanList& plans);
 // Keeps the first keepAtMost appointments (a few more, to finish an event's days) and counts the rest.
 CalendarRead read(const QByteArray& bytes, const QDate& today, std::size_t keepAtMost = SIZE_MAX);
+// The one appointment a resource holding one event (and its moved instances) stands for, under
+// the event's UID: the event itself, or, for one the planner would split into several (days,
+// instances of a rule it can't keep as a series), the first of them. Nothing when no event can
+// be read.
+std::optional<TDayPlan> readOne(const QByteArray& bytes, const QDate& today);
 
 // The same for the same record, so a file exported twice names its events alike. The
 // occurrence tells apart records that are equal in every field.

@@ -3,7 +3,9 @@
 #include "model/RecordList.h"
 #include "model/StickerRecord.h"
 
+#include <QByteArray>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Everything the three database files hold.
@@ -11,6 +13,9 @@ struct DatabaseContents
 {
     OrganizerData data;
     std::vector<StickerRecord> stickers;
+    // The sync state's file as it is kept: saved and read with the set so that the two always
+    // match. Empty where nothing is synced; none for a save that leaves the state in place as it is.
+    std::optional<QByteArray> syncState;
 };
 
 // Why loading stopped: the file at fault and the line of "Database.dat" being read.

@@ -23,12 +23,17 @@ using platform::OrganizerError;
 const QString DatabaseFileSet::DatabaseName = QStringLiteral("Database.dat");
 const QString DatabaseFileSet::PhotoName = QStringLiteral("Photo.dat");
 const QString DatabaseFileSet::NotesName = QStringLiteral("Notes.dat");
+const QString DatabaseFileSet::SyncStateName = QStringLiteral("Sync.json");
 const QString DatabaseFileSet::BeforeImportSuffix = QStringLiteral(".before-import");
 
 namespace {
 
 const std::array<const QString*, 3> Names = {&DatabaseFileSet::DatabaseName, &DatabaseFileSet::PhotoName,
                                              &DatabaseFileSet::NotesName};
+// What a save writes and a commit puts in place. The state comes last: the earlier program's set
+// is whole without it.
+const std::array<const QString*, 4> SetNames = {&DatabaseFileSet::DatabaseName, &DatabaseFileSet::PhotoName,
+                                                &DatabaseFileSet::NotesName, &DatabaseFileSet::SyncStateName};
 
 QString systemError()
 {
@@ -112,7 +117,7 @@ QString DatabaseFileSet::file(const QString& name) const
 
 DatabaseFileSet::Paths DatabaseFileSet::paths() const
 {
-    return {file(DatabaseName), file(PhotoName), file(NotesName)};
+    return {file(DatabaseName), file(PhotoName), file(NotesName), file(SyncStateName)};
 }
 
 QString DatabaseFileSet::target(const QString& name) const
@@ -132,13 +137,13 @@ DatabaseFileSet::Paths DatabaseFileSet::currentPaths() const
             return file(name); // a link that leads round in circles: reading it says so
         }
     };
-    return {current(DatabaseName), current(PhotoName), current(NotesName)};
+    return {current(DatabaseName), current(PhotoName), current(NotesName), current(SyncStateName)};
 }
 
 void DatabaseFileSet::syncFolders() const
 {
     QStringList folders = {m_folder};
-    for (const QString* name : Names) {
+    for (const QString* name : SetNames) {
         const QString folder = QFileInfo(target(*name)).absolutePath();
         if (!folders.contains(folder))
             folders << folder;
@@ -150,14 +155,22 @@ void DatabaseFileSet::syncFolders() const
 void DatabaseFileSet::recover() const
 {
     if (QFileInfo::exists(marker())) {
-        for (const QString* name : Names) {
-            if (QFileInfo::exists(pending(*name)))
+        for (const QString* name : SetNames) {
+            const QFileInfo written(pending(*name));
+            if (!written.exists())
+                continue;
+            // An empty state stands for none: the new set has no state file.
+            if (name == &SyncStateName && written.size() == 0) {
+                removeIfPresent(target(*name));
+                removeIfPresent(pending(*name));
+            } else {
                 renameOver(pending(*name), target(*name));
+            }
         }
         syncFolders();
         removeIfPresent(marker());
     } else {
-        for (const QString* name : Names)
+        for (const QString* name : SetNames)
             removeIfPresent(pending(*name));
     }
 }
@@ -168,11 +181,11 @@ void DatabaseFileSet::save(const std::function<void(QIODevice&, QIODevice&, QIOD
          Carried());
 }
 
-void DatabaseFileSet::save(const Writer& write, Carried carried) const
+void DatabaseFileSet::save(const Writer& write, Carried carried, const std::optional<QByteArray>& syncState) const
 {
     recover();
     try {
-        for (const QString* name : Names)
+        for (const QString* name : SetNames)
             expectFileOrNothing(file(*name));
         QFile database(pending(DatabaseName));
         QFile photos(pending(PhotoName));
@@ -195,6 +208,17 @@ void DatabaseFileSet::save(const Writer& write, Carried carried) const
             outs.push_back(all[i]);
         }
         write(database, carried.photos ? nullptr : &photos, carried.notes ? nullptr : &notes);
+        QFile state(pending(SyncStateName));
+        if (syncState && (!syncState->isEmpty() || QFileInfo::exists(file(SyncStateName)))) {
+            if (!state.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+                throw OrganizerError(
+                    QStringLiteral("Creating \"%1\" failed: %2").arg(state.fileName(), state.errorString()));
+            keepMode(state, file(SyncStateName));
+            if (state.write(*syncState) != syncState->size())
+                throw OrganizerError(
+                    QStringLiteral("Writing \"%1\" failed: %2").arg(state.fileName(), state.errorString()));
+            outs.push_back(&state);
+        }
         for (QFile* out : outs) {
             syncFile(*out);
             out->close();
@@ -209,7 +233,7 @@ void DatabaseFileSet::save(const Writer& write, Carried carried) const
     } catch (...) {
         // The old set is still the current one: drop the new files and the marker, if any.
         QFile::remove(marker());
-        for (const QString* name : Names)
+        for (const QString* name : SetNames)
             QFile::remove(pending(*name));
         throw;
     }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QIODevice;
 
@@ -17,22 +18,25 @@ public:
     using OrganizerError::OrganizerError;
 };
 
-// The three database files as one set. A save writes the new set beside the old one
+// The three database files, and the sync state where there is one, as one set. A save writes the new set beside the old
+// one
 // ("Database.dat.new" ..., beside the file a symbolic link leads to), flushes it to disk, commits it by creating a
 // marker file, then renames each file into place and removes the marker. After a crash at any moment the next start
 // finds the old set (no marker: the new files are dropped) or the new one (marker: the renames are completed).
 class DatabaseFileSet
 {
 public:
-    static const QString DatabaseName; // "Database.dat"
-    static const QString PhotoName;    // "Photo.dat"
-    static const QString NotesName;    // "Notes.dat"
+    static const QString DatabaseName;  // "Database.dat"
+    static const QString PhotoName;     // "Photo.dat"
+    static const QString NotesName;     // "Notes.dat"
+    static const QString SyncStateName; // "Sync.json"
 
     struct Paths
     {
         QString database;
         QString photos;
         QString notes;
+        QString syncState;
     };
 
     explicit DatabaseFileSet(const QString& folder);
@@ -63,7 +67,10 @@ public:
     // The same, with carried files left where they are: the commit only renames the files
     // written, so the new set is the new files plus the carried ones, and a crash still leaves
     // the old set or the new one whole.
-    void save(const Writer& write, Carried carried) const;
+    // The sync state is written beside them when given: an empty one removes the file in place
+    // with the commit, and none is made for a folder that never had one. Without one, the state
+    // in place stays as it is.
+    void save(const Writer& write, Carried carried, const std::optional<QByteArray>& syncState = std::nullopt) const;
 
     // Copies the files of the current set, byte for byte, to "<name>.damaged-YYYYMMDD-HHMM"
     // (with "-2", "-3" ... when such copies exist already); returns the copies made.

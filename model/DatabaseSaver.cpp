@@ -35,9 +35,10 @@ DatabaseSaver::~DatabaseSaver()
         m_thread.join();
 }
 
-DatabaseContents DatabaseSaver::snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers)
+DatabaseContents DatabaseSaver::snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers,
+                                         std::optional<QByteArray> syncState)
 {
-    return {data.sharedCopy(), std::move(stickers)};
+    return {data.sharedCopy(), std::move(stickers), std::move(syncState)};
 }
 
 void DatabaseSaver::queue(DatabaseContents contents)
@@ -151,7 +152,7 @@ DatabaseSaver::Outcome DatabaseSaver::write(const DatabaseContents& contents)
             [&](QIODevice& database, QIODevice* photos, QIODevice* notes) {
                 m_writer.write(contents.data, contents.stickers, database, photos, notes);
             },
-            carried);
+            carried, contents.syncState);
         const std::lock_guard lock(m_mutex);
         m_unchanged.mark(contents.data, m_files.paths());
         return {true, {}};

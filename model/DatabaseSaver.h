@@ -29,7 +29,8 @@ public:
     ~DatabaseSaver();
 
     // A copy that shares the records, for a save to work from.
-    static DatabaseContents snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers);
+    static DatabaseContents snapshot(const OrganizerData& data, std::vector<StickerRecord> stickers,
+                                     std::optional<QByteArray> syncState = std::nullopt);
 
     // Asks for a save of contents and returns at once.
     void queue(DatabaseContents contents);

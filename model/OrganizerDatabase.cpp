@@ -54,9 +54,8 @@ struct Outcome
 };
 
 // notice receives what the user is to be told of how the dates were read.
-Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, OrganizerData& data,
-                  std::vector<StickerRecord>& stickers, std::optional<LoadError>& error, QString& notice,
-                  const DatabaseReader::Progress& progress)
+Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, DatabaseContents& contents,
+                  std::optional<LoadError>& error, QString& notice, const DatabaseReader::Progress& progress)
 {
     const platform::FilePresence presence = platform::FilePresence::of(paths.database);
     if (presence.problem)
@@ -87,9 +86,16 @@ Outcome readFiles(const DatabaseFileSet::Paths& paths, DatabaseReader& reader, O
         photoDevice = &noPhotos;
         notesDevice = &noNotes;
     }
+    QFile state(paths.syncState);
+    QBuffer noState;
+    QIODevice* stateDevice = nullptr;
+    if (!problem)
+        problem = openBinary(state, noState, stateDevice);
     if (problem)
         return {Outcome::Kind::Unreadable, *problem};
-    error = reader.read(*databaseDevice, *photoDevice, *notesDevice, data, stickers, &notice, progress);
+    error =
+        reader.read(*databaseDevice, *photoDevice, *notesDevice, contents.data, contents.stickers, &notice, progress);
+    contents.syncState = stateDevice->readAll();
     return {Outcome::Kind::Read, {}};
 }
 
@@ -160,6 +166,7 @@ void OrganizerDatabase::finishLoad(ReadOnlyLoad read, OrganizerData& data, Stick
 void OrganizerDatabase::finishLoad(ReadOnlyLoad read, OrganizerData& data, std::vector<StickerRecord>& stickers)
 {
     QStringList told = std::exchange(m_toldAtLoad, {});
+    m_syncState = std::move(read.contents.syncState);
     const bool nothingRead = recordCount(read.contents.data, read.contents.stickers) == 0;
     data.DayPlanList.takeAll(std::move(read.contents.data.DayPlanList));
     data.AddressList.takeAll(std::move(read.contents.data.AddressList));
@@ -228,7 +235,7 @@ bool OrganizerDatabase::save(const OrganizerData& data, const std::vector<Sticke
     // The user was told at the load why saving is off; no timer or close writes over the set.
     if (!m_saver->refusal().isEmpty())
         return false;
-    m_saver->queue(DatabaseSaver::snapshot(data, stickers));
+    m_saver->queue(DatabaseSaver::snapshot(data, stickers, m_syncState));
     return m_saver->finish();
 }
 
@@ -241,7 +248,7 @@ void OrganizerDatabase::queue(const OrganizerData& data, std::vector<StickerReco
 {
     if (!m_saver->refusal().isEmpty())
         return;
-    m_saver->queue(DatabaseSaver::snapshot(data, std::move(stickers)));
+    m_saver->queue(DatabaseSaver::snapshot(data, std::move(stickers), m_syncState));
 }
 
 void OrganizerDatabase::finishSaving()
@@ -267,8 +274,7 @@ ReadOnlyLoad::Reading ReadOnlyLoad::reading(const DatabaseFileSet::Paths& paths,
         DatabaseReader reader(formats, platform::TextEncoding(codePage), currentYear);
         reader.makeMissingUids(uids == Uids::MadeWhereMissing);
         reader.readAppointmentsOnly(onlyAppointments);
-        const Outcome outcome = readFiles(paths, reader, result.contents.data, result.contents.stickers, result.error,
-                                          result.notice, progress);
+        const Outcome outcome = readFiles(paths, reader, result.contents, result.error, result.notice, progress);
         if (outcome.kind == Outcome::Kind::Unreadable)
             result.unreadable = outcome.problem;
         return result;

@@ -103,6 +103,11 @@ public:
     // back to; the next start that reads the set without a fault removes it. Throws OrganizerError.
     QStringList keepBeforeImport();
 
+    // The sync state's bytes as the load found them; every later save writes these with the set,
+    // so a sync's outcome and its state are kept together by the same save.
+    QByteArray syncState() const { return m_syncState.value_or(QByteArray()); }
+    void setSyncState(QByteArray state) { m_syncState = std::move(state); }
+
     // For a window that could not lock the folder, before the load: the files are read as they
     // stand and never written, not even to finish an interrupted save or to copy damaged files
     // aside. why is the refusal every later save meets, without telling anyone again.
@@ -126,4 +131,5 @@ private:
     std::unique_ptr<DatabaseSaver> m_saver;
     bool m_readOnly = false;
     QStringList m_toldAtLoad;
+    std::optional<QByteArray> m_syncState; // none until a load read it: saves leave the file as it is
 };

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Builds the tests that share records or objects between threads (the save thread, the network
-# walk, the search index, the DAV client on a worker) with ThreadSanitizer and runs them.
+# walk, the search index, the DAV client on a worker, a sync run) with ThreadSanitizer and runs them.
 # Usage: tests/tsan.sh [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${QOV_TSAN_BUILD:-build-tsan}}
-tests=(model_tests planner_tests addressbook_tests notes_tests stickers_tests search_tests app_tests dav_tests)
+tests=(model_tests planner_tests addressbook_tests notes_tests stickers_tests search_tests app_tests dav_tests sync_tests)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOV_TSAN=ON -DQOV_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${tests[@]}"
 # The programs under test start others (second starts, ordinary-user runs), which the tool allows

@@ -521,3 +521,54 @@ TEST(ICalendar, ImportKeepsShowableRulesAndExpandsOnlyTheRest)
     EXPECT_EQ(shown(read.events[2]), "2026-12-09 18:00:00-19:00:00 Yoga (moved)||open|0");
     EXPECT_TRUE(read.events[3].RRule.isEmpty()) << "an hourly rule is expanded";
 }
+
+TEST(ICalendar, OneResourceGivesTheOneAppointmentItStandsForUnderTheEventsUid)
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray ics;
+        std::optional<QString> expected; // shown(), then "|" and the UID
+    };
+    const auto calendar = [](const char* event) {
+        return QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VEVENT\r\n") + event +
+               "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    };
+    const Case cases[] = {
+        {"one day", calendar("UID:day-1\r\nDTSTART:20261214T090000\r\nDTEND:20261214T100000\r\nSUMMARY:Dentist\r\n"),
+         QStringLiteral("2026-12-14 09:00:00-10:00:00 Dentist||open|0|day-1")},
+        {"over three days: the first day",
+         calendar("UID:trip\r\nDTSTART;VALUE=DATE:20261214\r\nDTEND;VALUE=DATE:20261217\r\nSUMMARY:Trip\r\n"),
+         QStringLiteral("2026-12-14 00:00:00-23:59:59 Trip||open|0|trip")},
+        {"a rule the planner expands: the first instance",
+         calendar("UID:twice\r\nDTSTART:20261214T090000\r\nDTEND:20261214T100000\r\nRRULE:FREQ=DAILY;COUNT=2\r\n"
+                  "RRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:Two rules\r\n"),
+         QStringLiteral("2026-12-14 09:00:00-10:00:00 Two rules||open|0|twice")},
+        {"no event", QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nEND:VCALENDAR\r\n"), std::nullopt},
+        {"not a calendar", QByteArray("hello"), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<TDayPlan> read = ICalendar::readOne(c.ics, Today);
+        ASSERT_EQ(read.has_value(), c.expected.has_value());
+        if (read)
+            EXPECT_EQ(shown(*read) + QLatin1Char('|') + read->UID, *c.expected);
+    }
+
+    // A series stays one record with its rule, left-out days and the rest.
+    TDayPlanList list;
+    TDayPlan series = plan(QStringLiteral("Choir"), QDate(2026, 12, 16), QTime(19, 0), QTime(21, 0), {}, false,
+                           platform::Colours::clRed);
+    series.UID = QStringLiteral("choir");
+    series.RRule = QStringLiteral("FREQ=WEEKLY;BYDAY=WE");
+    series.ExDates = {QDate(2026, 12, 23)};
+    series.Alarm = 15;
+    list.append(series);
+    const std::optional<TDayPlan> read = ICalendar::readOne(ICalendar::write(list), Today);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(shown(*read), shown(series));
+    EXPECT_EQ(read->UID, series.UID);
+    EXPECT_EQ(read->RRule, series.RRule);
+    EXPECT_EQ(read->ExDates, series.ExDates);
+    EXPECT_EQ(read->Alarm, series.Alarm);
+}

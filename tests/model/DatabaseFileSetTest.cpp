@@ -57,7 +57,8 @@ protected:
     {
         OrganizerData data;
         std::vector<StickerRecord> stickers;
-        database().load(data, stickers);
+        OrganizerDatabase loading = database();
+        loading.load(data, stickers);
         EXPECT_TRUE(prompts.messages.empty());
         if (data.NoteList.isEmpty())
             return -1;
@@ -68,6 +69,9 @@ protected:
             expected.AddressList = first.AddressList.sharedCopy();
         expectEqual(expected, data);
         EXPECT_EQ(sampleStickers(tag), stickers);
+        // A sync state, where the set has one, is the one saved with it.
+        if (!loading.syncState().isEmpty())
+            EXPECT_EQ(loading.syncState(), sampleSyncState(tag));
         return tag;
     }
 
@@ -182,6 +186,7 @@ TEST_F(DatabaseFileSetTest, SavingKilledAtRandomMomentsAlwaysLeavesACompleteSet)
             ASSERT_TRUE(child.waitForFinished());
             const QList<QByteArray> saved = child.readAllStandardOutput().trimmed().split('\n');
             const int tag = loadedTag(keepContacts);
+            EXPECT_EQ(readFile(path("Sync.json")), sampleSyncState(tag));
             // The set found is the last one reported saved or the one after it, never a mix.
             const int lastSaved = saved.last().toInt();
             EXPECT_TRUE(tag == lastSaved || tag == lastSaved + 1) << "round " << round << ": found " << tag;
@@ -273,14 +278,18 @@ TEST_F(DatabaseFileSetTest, NewFilesArePrivateAndASaveKeepsTheModeOfTheFileItRep
         EXPECT_EQ(::stat(QFile::encodeName(path(QLatin1String(name))).constData(), &status), 0) << name;
         return status.st_mode & 07777;
     };
-    ASSERT_TRUE(database().save(sampleData(1), sampleStickers(1)));
-    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"})
+    OrganizerDatabase synced = database();
+    synced.setSyncState(sampleSyncState(1));
+    ASSERT_TRUE(synced.save(sampleData(1), sampleStickers(1)));
+    for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat", "Sync.json"})
         EXPECT_EQ(mode(name), 0600u) << name;
 
-    const std::pair<const char*, mode_t> chosen[] = {{"Database.dat", 0640}, {"Photo.dat", 0600}, {"Notes.dat", 0604}};
+    const std::pair<const char*, mode_t> chosen[] = {
+        {"Database.dat", 0640}, {"Photo.dat", 0600}, {"Notes.dat", 0604}, {"Sync.json", 0640}};
     for (const auto& [name, bits] : chosen)
         ASSERT_EQ(::chmod(QFile::encodeName(path(QLatin1String(name))).constData(), bits), 0);
-    ASSERT_TRUE(database().save(sampleData(2), sampleStickers(2)));
+    synced.setSyncState(sampleSyncState(2));
+    ASSERT_TRUE(synced.save(sampleData(2), sampleStickers(2)));
     for (const auto& [name, bits] : chosen)
         EXPECT_EQ(mode(name), bits) << name;
     ::umask(usualMask);
@@ -420,4 +429,98 @@ TEST_F(DatabaseFileSetTest, TheSetFromBeforeAnImportIsKeptUntilTheNextStartThatR
     EXPECT_EQ(loadedTag(), 3);
     for (const char* name : {"Database.dat", "Photo.dat", "Notes.dat"})
         EXPECT_FALSE(QFile::exists(path(QLatin1String(name) + suffix))) << name;
+}
+
+TEST_F(DatabaseFileSetTest, TheSyncStateIsSavedAndReadWithTheSetOnlyWhereThereIsOne)
+{
+    OrganizerDatabase first = database();
+    ASSERT_TRUE(first.save(sampleData(1), sampleStickers(1)));
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+
+    first.setSyncState(sampleSyncState(1));
+    ASSERT_TRUE(first.save(sampleData(1), sampleStickers(1)));
+    EXPECT_EQ(readFile(path("Sync.json")), sampleSyncState(1));
+
+    // A start reads it with the set, and its saves keep it.
+    OrganizerDatabase second = database();
+    OrganizerData data;
+    std::vector<StickerRecord> stickers;
+    second.load(data, stickers);
+    EXPECT_EQ(second.syncState(), sampleSyncState(1));
+    EXPECT_EQ(ReadOnlyLoad::run(folder(), formats, encoding, 2026).contents.syncState, sampleSyncState(1));
+    second.queue(data, stickers);
+    second.finishSaving();
+    EXPECT_EQ(readFile(path("Sync.json")), sampleSyncState(1));
+
+    // A save that knows nothing of it (as an import from the command line) leaves it as it is.
+    const Files files = save(data, stickers);
+    DatabaseFileSet(folder()).save([&](QIODevice& database, QIODevice& photos, QIODevice& notes) {
+        database.write(files.database);
+        photos.write(files.photos);
+        notes.write(files.notes);
+    });
+    EXPECT_EQ(readFile(path("Sync.json")), sampleSyncState(1));
+
+    // No state any more: the file goes with the next save.
+    second.setSyncState({});
+    ASSERT_TRUE(second.save(data, stickers));
+    EXPECT_EQ(entries(), QStringList({"Database.dat", "Notes.dat", "Photo.dat"}));
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(DatabaseFileSetTest, AStartAfterAnInterruptedSaveFindsTheSyncStateOfTheSetItFinds)
+{
+    struct Moment
+    {
+        const char* what;
+        bool databasePending;                   // the database files still wait as "<name>.new"
+        std::optional<QByteArray> pendingState; // "Sync.json.new", when it still waits
+        bool committed;
+        int expectedTag;
+        QByteArray expectedState; // empty: no state file
+    };
+    const Moment moments[] = {
+        {"all written, not committed", true, sampleSyncState(2), false, 1, sampleSyncState(1)},
+        {"committed, nothing renamed", true, sampleSyncState(2), true, 2, sampleSyncState(2)},
+        {"committed, the state not yet renamed", false, sampleSyncState(2), true, 2, sampleSyncState(2)},
+        {"committed, the state's removal not yet done", false, QByteArray(), true, 2, QByteArray()},
+        {"committed, all renamed but the marker", false, std::nullopt, true, 2, sampleSyncState(2)},
+    };
+    const Files newSet = save(sampleData(2), sampleStickers(2));
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.what);
+        QDir(folder()).removeRecursively();
+        QDir().mkpath(folder());
+        OrganizerDatabase old = database();
+        old.setSyncState(sampleSyncState(1));
+        ASSERT_TRUE(old.save(sampleData(1), sampleStickers(1)));
+        const std::pair<QString, const QByteArray*> files[] = {
+            {"Database.dat", &newSet.database}, {"Photo.dat", &newSet.photos}, {"Notes.dat", &newSet.notes}};
+        for (const auto& [name, bytes] : files) {
+            QFile file(path(name + (moment.databasePending ? ".new" : "")));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(*bytes);
+        }
+        // Without a state waiting, the new one is in place already.
+        QFile state(path(moment.pendingState ? "Sync.json.new" : "Sync.json"));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        state.write(moment.pendingState.value_or(sampleSyncState(2)));
+        state.close();
+        if (moment.committed)
+            QFile(path("Database.dat.commit")).open(QIODevice::WriteOnly);
+
+        // The command-line modes read the same pair without changing anything.
+        const QStringList before = entries();
+        EXPECT_EQ(ReadOnlyLoad::run(folder(), formats, encoding, 2026).contents.syncState, moment.expectedState);
+        EXPECT_EQ(entries(), before);
+
+        OrganizerDatabase start = database();
+        OrganizerData data;
+        std::vector<StickerRecord> stickers;
+        start.load(data, stickers);
+        EXPECT_EQ(data.NoteList.at(0).Caption, QStringLiteral("Recette %1").arg(moment.expectedTag));
+        EXPECT_EQ(start.syncState(), moment.expectedState);
+        EXPECT_EQ(QFileInfo::exists(path("Sync.json")), !moment.expectedState.isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(path("Sync.json.new")));
+    }
 }

@@ -250,4 +250,9 @@ std::vector<StickerRecord> sampleStickers(int tag)
     return {plain, coloured};
 }
 
+QByteArray sampleSyncState(int tag)
+{
+    return "{\"tag\": " + QByteArray::number(tag) + "}\n";
+}
+
 } // namespace databasetest

@@ -58,5 +58,7 @@ namespace databasetest {
 // without bodies; tag names as its own set.
 OrganizerData sampleData(int tag = 0);
 std::vector<StickerRecord> sampleStickers(int tag = 0);
+// Sync state bytes that name the set they belong to.
+QByteArray sampleSyncState(int tag);
 
 } // namespace databasetest

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
         OrganizerData data = databasetest::sampleData(tag);
         if (keepContacts)
             data.AddressList = first.AddressList.sharedCopy();
+        database.setSyncState(databasetest::sampleSyncState(tag));
         database.queue(data, databasetest::sampleStickers(tag));
         database.finishSaving();
         if (!prompts.messages.empty())
