@@ -3,7 +3,10 @@
 #include "app/CommandLine.h"
 #include "app/MakerInfo.h"
 #include "exchange/ExchangeCommands.h"
+#include "model/DatabaseFileSet.h"
+#include "model/DatabaseWriter.h"
 #include "model/JsonExport.h"
+#include "model/OrganizerDatabase.h"
 #include "planner/AgendaText.h"
 #include "platform/Clock.h"
 #include "platform/DataFolder.h"
@@ -12,6 +15,7 @@
 #include "richtext/RtfReader.h"
 #include "sync/SecretStore.h"
 #include "sync/SyncAccount.h"
+#include "sync/SyncSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -187,7 +191,7 @@ int runSync(const Context& context)
         }
         password = *stored;
     }
-    const SyncOutcome outcome = context.syncRun(folder, account, password);
+    const SyncOutcome outcome = context.syncRun(folder, account, password, context.clock.today());
     std::fprintf(outcome.status == 0 ? context.out : context.err, "%s\n", qPrintable(outcome.summary));
     return outcome.status;
 }
@@ -257,15 +261,37 @@ int runExports(const Context& context)
 
 } // namespace
 
-SyncOutcome syncOnce(const QString& dataFolder, const davsync::SyncAccount& account, const QString& password)
+SyncOutcome syncOnce(const QString& dataFolder, const davsync::SyncAccount& account, const QString& password,
+                     const QDate& today)
 {
-    (void)dataFolder;
-    (void)password;
     if (account.calendarHref.isEmpty() && account.addressBookHref.isEmpty())
         return {1, QStringLiteral("Nothing to synchronise: the account has no calendar and no address book chosen. "
                                   "Choose them with Tools > Synchronise... in the window, or with --sync-account and "
                                   "--sync-calendar or --sync-addressbook.")};
-    return {1, QStringLiteral("This build of Qov Organizer can't synchronise yet: nothing was changed.")};
+    // The records are saved with the sync, so those without a UID get theirs now.
+    ReadOnlyLoad load = ReadOnlyLoad::runForUser(dataFolder, today, ReadOnlyLoad::Uids::MadeWhereMissing);
+    if (load.unreadable || load.error)
+        return {2, QStringLiteral("Nothing was synchronised: %1. Start the organizer once to keep the damaged files "
+                                  "aside, then synchronise again.")
+                       .arg(load.unreadable ? *load.unreadable : load.error->text())};
+    OrganizerData& data = load.contents.data;
+    davsync::SyncOutcome outcome = davsync::synchroniseOnce(
+        account, password, data.DayPlanList.sharedCopy(), data.AddressList.sharedCopy(),
+        load.contents.syncState.value_or(QByteArray()), today, platform::TextEncoding::fromSettings());
+    if (outcome.failed())
+        return {1, outcome.summary};
+    outcome.applyTo(data);
+    try {
+        const DatabaseWriter writer(platform::RegionalFormats::fromSystem(), MakerInfo::homePage());
+        DatabaseFileSet(dataFolder)
+            .save([&](QIODevice& database, QIODevice* photos,
+                      QIODevice* notes) { writer.write(data, load.contents.stickers, database, photos, notes); },
+                  {}, outcome.state.toBytes());
+    } catch (const platform::OrganizerError& error) {
+        // What reached the server is matched by UID at the next sync.
+        return {2, QStringLiteral("Can't save project: %1. The files saved before are unchanged.").arg(error.text())};
+    }
+    return {0, outcome.summary};
 }
 
 int run(const CommandLine& commandLine, const platform::Clock& clock, const QString& executableDir, std::FILE* in,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <cstdio>
 #include <functional>
@@ -28,9 +29,10 @@ struct SyncOutcome
 
 // One sync of the data folder with its account, the folder's lock held: what --sync runs once
 // the account and its password are known.
-SyncOutcome syncOnce(const QString& dataFolder, const davsync::SyncAccount& account, const QString& password);
-using SyncRun =
-    std::function<SyncOutcome(const QString& dataFolder, const davsync::SyncAccount& account, const QString& password)>;
+SyncOutcome syncOnce(const QString& dataFolder, const davsync::SyncAccount& account, const QString& password,
+                     const QDate& today);
+using SyncRun = std::function<SyncOutcome(const QString& dataFolder, const davsync::SyncAccount& account,
+                                          const QString& password, const QDate& today)>;
 
 // Runs the mode the command line asks for (or reports its fault) and gives the exit status.
 // The data folder is --data-dir, else the executable's folder when writable, else the

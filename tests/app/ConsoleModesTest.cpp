@@ -236,9 +236,11 @@ protected:
         std::FILE* out = std::tmpfile();
         std::FILE* err = std::tmpfile();
         ran = false;
-        const auto sync = [this](const QString& folder, const davsync::SyncAccount& given, const QString& password) {
+        const auto sync = [this](const QString& folder, const davsync::SyncAccount& given, const QString& password,
+                                 const QDate& today) {
             ran = true;
             EXPECT_EQ(folder, dir.path());
+            EXPECT_EQ(today, Today);
             EXPECT_EQ(given, account);
             receivedPassword = password;
             return ConsoleModes::SyncOutcome{0, QStringLiteral("Synchronised.")};
@@ -376,7 +378,8 @@ TEST(SyncOnce, AnAccountWithoutCollectionsHasNothingToSynchronise)
     davsync::SyncAccount account;
     account.serverUrl = QStringLiteral("https://dav.example/");
     account.userName = QStringLiteral("ann");
-    const ConsoleModes::SyncOutcome outcome = ConsoleModes::syncOnce(QStringLiteral("/nonexistent"), account, "pw");
+    const ConsoleModes::SyncOutcome outcome =
+        ConsoleModes::syncOnce(QStringLiteral("/nonexistent"), account, "pw", QDate(2026, 12, 15));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_TRUE(outcome.summary.startsWith(QLatin1String("Nothing to synchronise"))) << outcome.summary.toStdString();
 }

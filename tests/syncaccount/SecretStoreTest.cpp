@@ -39,7 +39,7 @@ ModeRun run(const QStringList& arguments, const QByteArray& input = {}, QString*
     std::rewind(in);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    const auto sync = [syncPassword](const QString&, const SyncAccount&, const QString& password) {
+    const auto sync = [syncPassword](const QString&, const SyncAccount&, const QString& password, const QDate&) {
         if (syncPassword)
             *syncPassword = password;
         return ConsoleModes::SyncOutcome{0, QStringLiteral("Synchronised.")};
