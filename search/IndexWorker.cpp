@@ -32,7 +32,7 @@ IndexWorker::~IndexWorker()
 
 void IndexWorker::add(Job job)
 {
-    if (job.items.empty() && job.walk.count == 0)
+    if (job.items.empty() && job.walk.count == 0 && !job.release)
         return;
     {
         const std::lock_guard lock(m_mutex);

@@ -38,6 +38,9 @@ public:
             int count = 0;
             quint64 tag = 0;
         } walk;
+        // Let go of on the worker's thread once the job is done: a copy of a long list takes as
+        // long to release as to make.
+        std::shared_ptr<const void> release;
     };
     struct Built
     {

@@ -9,7 +9,7 @@ namespace {
 
 // Entries taken in at one turn of the event loop: a walk's each make a slot, and a worker ahead
 // of the window would otherwise hand over tens of thousands at once.
-constexpr std::size_t kDeliveredAtOnce = 1024;
+constexpr std::size_t kDeliveredAtOnce = 256;
 
 } // namespace
 
@@ -145,8 +145,12 @@ template <typename Record> bool SearchIndex::takeWalked(Shelf<Record>& shelf, In
     auto cell = std::make_shared<EntryCell>();
     cell->entry = std::move(built.entry);
     shelf.places.push_back({&walk.records->at(built.index), walk.records->handle(built.index), std::move(cell)});
-    if (int(shelf.places.size()) == walk.records->count())
+    if (int(shelf.places.size()) == walk.records->count()) {
+        IndexWorker::Job done;
+        done.release = std::move(walk.records);
+        m_worker->add(std::move(done));
         walk = {};
+    }
     return true;
 }
 
