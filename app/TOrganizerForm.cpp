@@ -262,7 +262,8 @@ void TOrganizerForm::createDayPlanner()
 void TOrganizerForm::createStickerPage()
 {
     m_stickerPage = std::make_unique<StickerPage>(
-        StickerPageWidgets{m_widgets.scbSticker, m_widgets.stickerBoard, m_widgets.shSticker}, m_commands, m_prompts);
+        StickerPageWidgets{m_widgets.scbSticker, m_widgets.stickerBoard, m_widgets.shSticker}, m_commands, m_prompts,
+        m_history);
 }
 
 void TOrganizerForm::createNotesPage()

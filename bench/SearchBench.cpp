@@ -2,7 +2,8 @@
 // stickers), beside a floor from the same run: one pass over the records' plain texts looking for
 // the query's first word as it was typed. And the indexing of the folder, note bodies included,
 // with a timer on the window's thread ticking every millisecond: the longest time between two
-// ticks is the longest the window would freeze meanwhile.
+// ticks is the longest the window would freeze meanwhile, beside the same timer's longest gap while
+// a thread only spins (the machine's own scheduling).
 //
 // Usage: search_bench
 #include "LargeFolder.h"
@@ -13,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -69,10 +72,37 @@ int main(int argc, char** argv)
     });
     app.exec();
     ticker.stop();
+    QElapsedTimer copying;
+    copying.start();
+    const OrganizerData copy = contents.data.sharedCopy();
+    const double copyMs = copying.nsecsElapsed() / 1e6;
     std::printf("indexing %lld appointments, %lld contacts, %lld notes: %.0f ms, the window's thread held at most "
-                "%.1f ms at a time (handing the records over: %.1f ms)\n",
+                "%.1f ms at a time (handing the records over: %.1f ms; a copy of the lists that shares the records, "
+                "as each save makes: %.1f ms, %.2fx)\n",
                 qlonglong(contents.data.DayPlanList.count()), qlonglong(contents.data.AddressList.count()),
-                qlonglong(contents.data.NoteList.count()), elapsed.nsecsElapsed() / 1e6, longest / 1e6, updateMs);
+                qlonglong(contents.data.NoteList.count()), elapsed.nsecsElapsed() / 1e6, longest / 1e6, updateMs,
+                copyMs, updateMs / copyMs);
+
+    // The floor: the same timer for a while beside a thread that only spins, as the worker keeps
+    // a core busy; what the machine's scheduling alone leaves between two ticks.
+    {
+        std::atomic<bool> spinning = true;
+        std::thread spinner([&spinning] {
+            while (spinning.load(std::memory_order_relaxed)) {
+            }
+        });
+        const qint64 indexing = longest;
+        longest = 0;
+        last = elapsed.nsecsElapsed();
+        ticker.start();
+        QTimer::singleShot(5000, &app, &QCoreApplication::quit);
+        app.exec();
+        ticker.stop();
+        spinning = false;
+        spinner.join();
+        std::printf("floor: the same timer beside a spinning thread for 5 s held at most %.1f ms (indexing %.2fx)\n",
+                    longest / 1e6, double(indexing) / double(longest));
+    }
 
     const std::vector<QString> texts = plainTexts(contents);
     const char* queries[] = {"equipe", "brulee", "paragraph 23 note 9999", "Springfield release", "zzz"};

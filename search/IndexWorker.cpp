@@ -32,7 +32,7 @@ IndexWorker::~IndexWorker()
 
 void IndexWorker::add(Job job)
 {
-    if (job.items.empty())
+    if (job.items.empty() && job.walk.count == 0 && !job.release)
         return;
     {
         const std::lock_guard lock(m_mutex);
@@ -41,10 +41,28 @@ void IndexWorker::add(Job job)
     m_wake.notify_one();
 }
 
-IndexWorker::Delivered IndexWorker::take()
+IndexWorker::Delivered IndexWorker::take(std::size_t most)
 {
-    const std::lock_guard lock(m_mutex);
-    return std::exchange(m_built, Delivered());
+    Delivered taken;
+    bool more = false;
+    {
+        const std::lock_guard lock(m_mutex);
+        const std::size_t count = std::min(most, m_built.size());
+        taken.reserve(count);
+        std::move(m_built.begin(), m_built.begin() + std::ptrdiff_t(count), std::back_inserter(taken));
+        m_built.erase(m_built.begin(), m_built.begin() + std::ptrdiff_t(count));
+        more = !m_built.empty();
+    }
+    if (more)
+        tellReceiver();
+    return taken;
+}
+
+void IndexWorker::tellReceiver()
+{
+    // A receiver gone by then drops the call.
+    QMetaObject::invokeMethod(
+        &m_receiver, [ready = m_ready] { ready(); }, Qt::QueuedConnection);
 }
 
 void IndexWorker::run()
@@ -59,10 +77,9 @@ void IndexWorker::run()
             std::move(batch.begin(), batch.end(), std::back_inserter(m_built));
         }
         batch.clear();
-        // The receiver's event loop takes what waits; a receiver gone by then drops the call.
+        // The receiver's event loop takes what waits.
         if (!told)
-            QMetaObject::invokeMethod(
-                &m_receiver, [ready = m_ready] { ready(); }, Qt::QueuedConnection);
+            tellReceiver();
     };
     for (;;) {
         Job job;
@@ -74,17 +91,27 @@ void IndexWorker::run()
             job = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        for (auto& [index, cell] : job.items) {
+        const auto build = [&](Built built) {
             {
                 const std::lock_guard lock(m_mutex);
                 if (m_stopping)
-                    return;
+                    return false;
             }
             if (batch.empty())
                 age.start();
-            batch.emplace_back(std::move(cell), std::make_shared<const Entry>(job.build(index)));
+            built.entry = std::make_shared<const Entry>(job.build(built.index));
+            batch.push_back(std::move(built));
             if (batch.size() >= kBatchSize || age.elapsed() >= kBatchMs)
                 send();
+            return true;
+        };
+        for (auto& [index, cell] : job.items) {
+            if (!build({std::move(cell), 0, index, nullptr}))
+                return;
+        }
+        for (int index = 0; index < job.walk.count; ++index) {
+            if (!build({{}, job.walk.tag, index, nullptr}))
+                return;
         }
         if (!batch.empty())
             send();

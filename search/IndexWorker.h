@@ -26,13 +26,30 @@ struct EntryCell
 class IndexWorker
 {
 public:
-    // One group of records to read: build makes the entry of the record at an index, into its cell.
+    // One group of records to read: build makes the entry of the record at an index, into its
+    // cell; or, for a walk, of every index below walk.count in order, each delivered with its index
+    // and the walk's tag (the receiver makes the cells as the entries come).
     struct Job
     {
         std::function<Entry(int index)> build;
         std::vector<std::pair<int, std::weak_ptr<EntryCell>>> items;
+        struct Walk
+        {
+            int count = 0;
+            quint64 tag = 0;
+        } walk;
+        // Let go of on the worker's thread once the job is done: a copy of a long list takes as
+        // long to release as to make.
+        std::shared_ptr<const void> release;
     };
-    using Delivered = std::vector<std::pair<std::weak_ptr<EntryCell>, std::shared_ptr<const Entry>>>;
+    struct Built
+    {
+        std::weak_ptr<EntryCell> cell; // empty for a walk's entry
+        quint64 walk = 0;              // the walk's tag, or 0
+        int index = -1;                // in the walk
+        std::shared_ptr<const Entry> entry;
+    };
+    using Delivered = std::vector<Built>;
 
     // ready runs on receiver's thread when built entries wait to be taken.
     IndexWorker(QObject& receiver, std::function<void()> ready);
@@ -44,19 +61,21 @@ public:
     // Once a job's last entry is built, what was built goes back, without waiting for the jobs
     // after it (the note bodies take long).
     void add(Job job);
-    // The entries built since the last call, with their cells.
-    Delivered take();
+    // The entries built since the last call, with their cells, at most most of them: the rest
+    // are offered again on a later turn of the receiver's event loop, which stays free meanwhile.
+    Delivered take(std::size_t most);
 
 private:
     void run();
+    void tellReceiver();
 
     QObject& m_receiver;
     std::function<void()> m_ready;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::deque<Job> m_queue; // guarded by m_mutex
-    bool m_stopping = false; // guarded by m_mutex
-    Delivered m_built;       // guarded by m_mutex
+    std::deque<Job> m_queue;   // guarded by m_mutex
+    bool m_stopping = false;   // guarded by m_mutex
+    std::deque<Built> m_built; // guarded by m_mutex
     std::thread m_thread;
 };
 

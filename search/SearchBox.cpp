@@ -11,6 +11,32 @@ namespace search {
 namespace {
 
 constexpr int kAgainMs = 200;
+// The results never take more of the height they share with the pages than this part: the page
+// a result opens stays in sight below them.
+constexpr int kMostOfHeight = 3;
+
+// As tall as its rows, so that a few results leave the pages their room; the panel holding it
+// caps it, and it scrolls beyond that.
+class FittedList : public QListView
+{
+public:
+    using QListView::QListView;
+
+    QSize sizeHint() const override
+    {
+        QSize hint = QListView::sizeHint();
+        const int rows = model() ? std::max(model()->rowCount(), 1) : 1;
+        const int rowHeight = model() && model()->rowCount() > 0 ? sizeHintForRow(0) : fontMetrics().height();
+        hint.setHeight(rows * rowHeight + 2 * frameWidth());
+        return hint;
+    }
+    // A window too small for a third still shows a few rows.
+    QSize minimumSizeHint() const override
+    {
+        const QSize least = QListView::minimumSizeHint();
+        return {least.width(), std::min(least.height(), sizeHint().height())};
+    }
+};
 
 } // namespace
 
@@ -115,11 +141,13 @@ SearchBox::Widgets SearchBox::build(QWidget* fieldParent, QWidget* panelParent)
 
     w.SearchPanel = new QWidget(panelParent);
     w.SearchPanel->setObjectName(QStringLiteral("SearchPanel"));
+    w.SearchPanel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     auto* layout = new QVBoxLayout(w.SearchPanel);
     layout->setContentsMargins(0, 0, 0, 0);
     w.lbSearchState = new QLabel(w.SearchPanel);
     w.lbSearchState->setObjectName(QStringLiteral("lbSearchState"));
-    w.lwSearchResults = new QListView(w.SearchPanel);
+    w.lwSearchResults = new FittedList(w.SearchPanel);
+    w.lwSearchResults->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     w.lwSearchResults->setObjectName(QStringLiteral("lwSearchResults"));
     w.lwSearchResults->setAccessibleName(QStringLiteral("Search results"));
     w.lwSearchResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -154,6 +182,15 @@ SearchBox::SearchBox(const Widgets& widgets, SearchIndex& index, std::function<b
     });
     m_widgets.edSearch->installEventFilter(this);
     m_widgets.lwSearchResults->installEventFilter(this);
+    if (QWidget* shared = m_widgets.SearchPanel->parentWidget()) {
+        shared->installEventFilter(this);
+        capPanel();
+    }
+}
+
+void SearchBox::capPanel()
+{
+    m_widgets.SearchPanel->setMaximumHeight(m_widgets.SearchPanel->parentWidget()->height() / kMostOfHeight);
 }
 
 void SearchBox::focusField()
@@ -175,6 +212,7 @@ void SearchBox::runSearch()
     const bool complete = haveData && results.complete;
     const bool none = results.hits.empty();
     m_model->setResults(std::move(results));
+    m_widgets.lwSearchResults->updateGeometry();
     m_widgets.lbSearchState->setText(!complete ? NotReady : none ? NothingFound : QString());
     m_widgets.lbSearchState->setVisible(!complete || none);
     m_widgets.SearchPanel->show();
@@ -207,6 +245,8 @@ void SearchBox::openRow(int row)
 
 bool SearchBox::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::Resize && watched == m_widgets.SearchPanel->parentWidget())
+        capPanel();
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto* key = static_cast<const QKeyEvent*>(event);

@@ -50,8 +50,9 @@ private:
 };
 
 // The window's search: the field, and under it the panel with what the search says and the
-// results. The search runs as the text changes; Enter or a double click on a result asks for it
-// to be opened, Escape puts the focus back where it was before the search.
+// results, as tall as they are up to a third of the height it shares with the pages. The search
+// runs as the text changes; Enter or a double click on a result asks for it to be opened, Escape
+// puts the focus back where it was before the search.
 class SearchBox : public QObject
 {
     Q_OBJECT
@@ -89,6 +90,8 @@ protected:
 
 private:
     void openRow(int row);
+    // The panel's height follows the window's.
+    void capPanel();
 
     Widgets m_widgets;
     SearchIndex& m_index;

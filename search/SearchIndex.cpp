@@ -5,10 +5,17 @@
 #include <QHash>
 
 namespace search {
+namespace {
+
+// Entries taken in at one turn of the event loop: a walk's each make a slot, and a worker ahead
+// of the window would otherwise hand over tens of thousands at once.
+constexpr std::size_t kDeliveredAtOnce = 256;
+
+} // namespace
 
 SearchIndex::SearchIndex(ReadBody readBody, QObject* parent)
     : QObject(parent), m_readBody(std::move(readBody)),
-      m_worker(std::make_unique<IndexWorker>(*this, [this] { deliver(m_worker->take()); }))
+      m_worker(std::make_unique<IndexWorker>(*this, [this] { deliver(m_worker->take(kDeliveredAtOnce)); }))
 {
 }
 
@@ -18,10 +25,28 @@ SearchIndex::~SearchIndex()
     m_worker.reset();
 }
 
+template <typename Record> bool SearchIndex::walkStillHolds(Shelf<Record>& shelf, const RecordList<Record>& list)
+{
+    const std::shared_ptr<const RecordList<Record>>& walked = shelf.walking.records;
+    if (!walked)
+        return false;
+    bool same = walked->count() == list.count();
+    for (int i = 0; same && i < list.count(); ++i)
+        same = &walked->at(i) == &list.at(i);
+    if (same)
+        return true;
+    // The list changed under the walk: what came so far stays, the rest is read as for any change.
+    m_pending -= walked->count() - int(shelf.places.size());
+    shelf.walking = {};
+    return false;
+}
+
 template <typename Record, typename Build>
 void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& list, const Build& build)
 {
     using Slot = typename Shelf<Record>::Slot;
+    if (walkStillHolds(shelf, list))
+        return;
     std::vector<Slot>& old = shelf.places;
     // Unchanged lists, the usual case, are told by one comparison per record.
     bool same = int(old.size()) == list.count();
@@ -29,6 +54,20 @@ void SearchIndex::updateShelf(Shelf<Record>& shelf, const RecordList<Record>& li
         same = old[std::size_t(i)].key == &list.at(i);
     if (same)
         return;
+    // Nothing indexed yet, as at the first look at the data: the worker reads a copy of the list
+    // whole, so handing a hundred thousand records over costs the window's thread one copy.
+    if (old.empty()) {
+        auto snapshot = std::make_shared<const RecordList<Record>>(list.sharedCopy());
+        IndexWorker::Job job;
+        job.build = [snapshot, build](int at) { return build(snapshot->at(at)); };
+        job.walk = {list.count(), ++m_lastWalk};
+        shelf.walking = {std::move(snapshot), job.walk.tag};
+        // Growing the slots as the entries come would move them all now and then, at once.
+        shelf.places.reserve(std::size_t(list.count()));
+        m_pending += list.count();
+        m_worker->add(std::move(job));
+        return;
+    }
 
     // Records that moved (a removal before them) are found by identity.
     QHash<const Record*, std::size_t> known;
@@ -97,12 +136,35 @@ void SearchIndex::update(const OrganizerData& data, const std::vector<StickerRec
     m_stickerEntries = std::move(entries);
 }
 
+template <typename Record> bool SearchIndex::takeWalked(Shelf<Record>& shelf, IndexWorker::Built& built)
+{
+    auto& walk = shelf.walking;
+    // The entries of a walk come in order.
+    if (!walk.records || walk.tag != built.walk || built.index != int(shelf.places.size()))
+        return false;
+    auto cell = std::make_shared<EntryCell>();
+    cell->entry = std::move(built.entry);
+    shelf.places.push_back({&walk.records->at(built.index), walk.records->handle(built.index), std::move(cell)});
+    if (int(shelf.places.size()) == walk.records->count()) {
+        IndexWorker::Job done;
+        done.release = std::move(walk.records);
+        m_worker->add(std::move(done));
+        walk = {};
+    }
+    return true;
+}
+
 void SearchIndex::deliver(IndexWorker::Delivered batch)
 {
-    for (auto& [weakCell, entry] : batch) {
+    for (IndexWorker::Built& built : batch) {
+        if (built.walk != 0) {
+            if (takeWalked(m_appointments, built) || takeWalked(m_contacts, built) || takeWalked(m_notes, built))
+                --m_pending;
+            continue;
+        }
         // A cell gone was for a record changed or removed since.
-        if (const std::shared_ptr<EntryCell> cell = weakCell.lock(); cell && !cell->entry) {
-            cell->entry = std::move(entry);
+        if (const std::shared_ptr<EntryCell> cell = built.cell.lock(); cell && !cell->entry) {
+            cell->entry = std::move(built.entry);
             --m_pending;
         }
     }
@@ -112,6 +174,8 @@ void SearchIndex::deliver(IndexWorker::Delivered batch)
 template <typename Record>
 void SearchIndex::searchShelf(const Shelf<Record>& shelf, Kind kind, const QStringList& words, Results& results) const
 {
+    if (shelf.walking.records)
+        results.complete = false;
     for (std::size_t i = 0; i < shelf.places.size(); ++i) {
         const auto& slot = shelf.places[i];
         const std::shared_ptr<const Entry>& entry = slot.cell->entry;

@@ -72,11 +72,21 @@ private:
             std::shared_ptr<EntryCell> cell;
         };
         std::vector<Slot> places; // in list order
+        // A copy of the list the worker is reading whole, its slots made as the entries come;
+        // records null when there is none.
+        struct Walk
+        {
+            std::shared_ptr<const RecordList<Record>> records;
+            quint64 tag = 0;
+        } walking;
     };
     template <typename Record, typename Build>
     void updateShelf(Shelf<Record>& shelf, const RecordList<Record>& list, const Build& build);
     template <typename Record>
     void searchShelf(const Shelf<Record>& shelf, Kind kind, const QStringList& words, Results& results) const;
+    template <typename Record> bool walkStillHolds(Shelf<Record>& shelf, const RecordList<Record>& list);
+    // Puts a walk's entry into its shelf; false when it is not that shelf's or its walk was given up.
+    template <typename Record> bool takeWalked(Shelf<Record>& shelf, IndexWorker::Built& built);
     void deliver(IndexWorker::Delivered batch);
 
     ReadBody m_readBody;
@@ -85,7 +95,8 @@ private:
     Shelf<TNote> m_notes;
     std::vector<StickerRecord> m_stickers;
     std::vector<std::shared_ptr<const Entry>> m_stickerEntries;
-    int m_pending = 0; // cells handed to the worker and not filled yet
+    int m_pending = 0; // entries asked of the worker and not come yet
+    quint64 m_lastWalk = 0;
     std::unique_ptr<IndexWorker> m_worker;
 };
 

@@ -35,24 +35,56 @@ StickerBoard::StickerBoard(QWidget* parent) : QWidget(parent)
     connect(&m_sightTimer, &QTimer::timeout, this, &StickerBoard::showStickersInSight);
 }
 
-TSticker* StickerBoard::newSticker()
+TSticker* StickerBoard::newSticker(std::size_t position, const StickerRecord& record)
 {
     auto* sticker = new TSticker(this);
-    sticker->setColor(platform::Colours::clBtnFace);
     connect(sticker, &TSticker::entered, this, &StickerBoard::stickerEntered);
-    m_stickers.push_back(sticker);
+    m_stickers.insert(m_stickers.begin() + std::ptrdiff_t(position), sticker);
+    sticker->setCaption(record.Caption);
+    sticker->setBodyText(record.Text.join(QLatin1Char('\n')));
+    // A sticker stored smaller than its caption is shown at that least size, so it can be found.
+    QRect geometry = safeGeometry(record);
+    geometry.setSize(geometry.size().expandedTo(sticker->minimumSizeHint()));
+    sticker->setGeometry(geometry);
+    sticker->setColor(record.Color);
+    sticker->setIdentity(record.UID, record.LastModified);
     return sticker;
 }
 
 TSticker* StickerBoard::createSticker()
 {
-    TSticker* sticker = newSticker();
-    sticker->setIdentity(RecordIdentity::newUid(), {});
-    sticker->setGeometry(0, 0, TSticker::DefaultWidth, TSticker::DefaultHeight);
+    StickerRecord record;
+    record.Width = TSticker::DefaultWidth;
+    record.Height = TSticker::DefaultHeight;
+    record.Color = platform::Colours::clBtnFace;
+    record.UID = RecordIdentity::newUid();
+    return insertSticker(int(m_stickers.size()), record);
+}
+
+TSticker* StickerBoard::insertSticker(int position, const StickerRecord& record)
+{
+    const auto at = std::size_t(std::clamp(position, 0, int(m_stickers.size())));
+    TSticker* sticker = newSticker(at, record);
+    // Drawn under those after it in the order, as the next start layers them.
+    if (at + 1 < m_stickers.size())
+        sticker->stackUnder(m_stickers[at + 1]);
     sticker->show();
     grow(sticker->geometry());
     scheduleSight();
     return sticker;
+}
+
+TSticker* StickerBoard::find(const QString& uid) const
+{
+    const auto found = std::find_if(m_stickers.begin(), m_stickers.end(),
+                                    [&uid](const TSticker* sticker) { return sticker->uid() == uid; });
+    return found == m_stickers.end() ? nullptr : *found;
+}
+
+int StickerBoard::position(const TSticker* sticker) const
+{
+    const auto found = std::find(m_stickers.begin(), m_stickers.end(), sticker);
+    return found == m_stickers.end() ? -1 : int(found - m_stickers.begin());
 }
 
 std::vector<StickerRecord> StickerBoard::stickerRecords() const
@@ -68,17 +100,9 @@ void StickerBoard::createStickers(const std::vector<StickerRecord>& records)
 {
     m_stickers.reserve(m_stickers.size() + records.size());
     for (const StickerRecord& record : records) {
-        TSticker* sticker = newSticker();
+        TSticker* sticker = newSticker(m_stickers.size(), record);
         // Hidden until it comes into sight: showing the board then shows only those.
         sticker->hide();
-        sticker->setCaption(record.Caption);
-        sticker->setBodyText(record.Text.join(QLatin1Char('\n')));
-        // A sticker stored smaller than its caption is shown at that least size, so it can be found.
-        QRect geometry = safeGeometry(record);
-        geometry.setSize(geometry.size().expandedTo(sticker->minimumSizeHint()));
-        sticker->setGeometry(geometry);
-        sticker->setColor(record.Color);
-        sticker->setIdentity(record.UID, record.LastModified);
     }
     growToFit();
     scheduleSight();

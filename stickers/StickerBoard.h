@@ -27,6 +27,11 @@ public:
     std::vector<StickerRecord> stickerRecords() const override;
     // A new sticker at 0,0, 200 x 150, colour clBtnFace, its focus tied to the board's selection.
     TSticker* createSticker();
+    // A sticker made from record at position in the order (clamped), shown.
+    TSticker* insertSticker(int position, const StickerRecord& record);
+    TSticker* find(const QString& uid) const;
+    // The sticker's place in the order, or -1.
+    int position(const TSticker* sticker) const;
     void createStickers(const std::vector<StickerRecord>& records) override;
     // Destroys the sticker with its fields.
     void removeSticker(TSticker* sticker);
@@ -50,7 +55,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    TSticker* newSticker();
+    TSticker* newSticker(std::size_t position, const StickerRecord& record);
     void growToFit();
     void grow(const QRect& rect);
     void scheduleSight();

@@ -5,10 +5,13 @@
 #include <QColor>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 
 class PageCommands;
 class QAction;
 class QScrollArea;
+class QUndoCommand;
+class QUndoStack;
 class StickerBoard;
 class TStretchHandle;
 namespace platform {
@@ -30,8 +33,9 @@ class StickerPage : public QObject
     Q_OBJECT
 
 public:
-    // Serves the six sticker commands.
-    StickerPage(const StickerPageWidgets& widgets, PageCommands& commands, platform::Prompts& prompts);
+    // Serves the six sticker commands; adds, deletions, colours, moves and resizes go into history.
+    StickerPage(const StickerPageWidgets& widgets, PageCommands& commands, platform::Prompts& prompts,
+                QUndoStack& history);
 
     void scbStickerMouseUp(Qt::MouseButton button, const QPoint& at);
     void SelectSticker(TSticker* sticker);
@@ -57,12 +61,20 @@ private:
     };
 
     void attachHandle(TSticker* sticker);
+    void change(const QString& text, const std::function<void(QUndoCommand&)>& makes);
+    // After an undo or redo: the handle and the commands follow what the step left.
+    void showChange();
+    // The handle moved or resized the sticker it holds.
+    void handleMoved();
     // The selected sticker, or the message that there is none.
     TSticker* selectedOrTell() const;
 
     StickerPageWidgets m_widgets;
     Actions m_actions;
     platform::Prompts& m_prompts;
+    QUndoStack& m_history;
     QPointer<TSticker> m_selected;
+    // Where the handle's sticker lay before the handle's last change.
+    QRect m_handledGeometry;
     QColor m_lastColour{Qt::black}; // the colour dialog opens on the colour last chosen in it
 };

@@ -46,6 +46,7 @@ public:
     StickerRecord record() const;
     // The identity the record keeps: its UID and last change.
     void setIdentity(const QString& uid, const QDateTime& lastModified);
+    const QString& uid() const { return m_uid; }
 
     // Caption, " : " and the whole body text, as the delete question shows it.
     QString Summary() const;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -189,3 +190,58 @@ TEST_F(SearchFixture, AChangedNoteIsFoundByItsNewText)
 }
 
 } // namespace
+
+// A few results take only the room their rows need, so the page a result opens keeps the rest;
+// many take a third of the height the panel shares with the pages, and scroll. A window too small
+// for that (the first start's, not maximised) still shows a few rows above the pages' least height.
+TEST_F(SearchFixture, TheResultsTakeTheRoomTheyNeedUpToAThird)
+{
+    for (int day = 1; day <= 40; ++day)
+        form->data().DayPlanList.append(appointment("Standup", QDate(2026, 11, day % 28 + 1), QTime(8, 0)));
+    const QWidget* shared = s().SearchPanel->parentWidget();
+    const QListView* list = s().lwSearchResults;
+    enum class Height
+    {
+        Rows,
+        Third,
+        Least
+    };
+    struct Case
+    {
+        Qt::WindowState state;
+        const char* words;
+        Height height;
+    };
+    const Case cases[] = {{Qt::WindowMaximized, "anna", Height::Rows},
+                          {Qt::WindowMaximized, "standup", Height::Third},
+                          {Qt::WindowNoState, "standup", Height::Least}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.words);
+        SCOPED_TRACE(c.state);
+        form->setWindowState(c.state);
+        type(QString::fromLatin1(c.words));
+        QTest::qWait(20);
+        const int rows = list->model()->rowCount();
+        const int needed = rows * list->sizeHintForRow(0) + 2 * list->frameWidth();
+        const int pages = w().BodyControl->height();
+        switch (c.height) {
+        case Height::Rows:
+            EXPECT_EQ(list->height(), needed);
+            EXPECT_EQ(s().SearchPanel->height(), needed) << "the state line is hidden";
+            EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(pages, shared->height() - needed - shared->layout()->spacing());
+            break;
+        case Height::Third:
+            EXPECT_EQ(s().SearchPanel->height(), shared->height() / 3);
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+            EXPECT_GE(pages, shared->height() * 2 / 3 - shared->layout()->spacing());
+            break;
+        case Height::Least:
+            EXPECT_GT(pages, shared->height() * 2 / 3) << "the pages need more than two thirds";
+            EXPECT_EQ(pages, w().BodyControl->minimumSizeHint().height());
+            EXPECT_GE(list->height(), 3 * list->sizeHintForRow(0));
+            EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
+            break;
+        }
+    }
+}

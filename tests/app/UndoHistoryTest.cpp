@@ -5,7 +5,9 @@
 #include "planner/PlannerRows.h"
 #include "planner/TEditAppointmentForm.h"
 #include "planner/TSelectDateTimeForm.h"
+#include "stickers/StickerBoard.h"
 #include "tests/app/FormFixture.h"
+#include "tests/support/MouseDrag.h"
 
 #include <QAction>
 #include <QDir>
@@ -95,6 +97,19 @@ public:
         list->setCurrentItem(found.front());
         found.front()->setSelected(true);
     }
+    // The sticker read from the file, clicked into on the "Stickers" page (design mode when design).
+    void selectSticker(bool design)
+    {
+        form->widgets().BodyControl->setCurrentIndex(kStickersPage);
+        if (design)
+            trigger("acDesign");
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        const QPoint caption(40, 15);
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, board()->mapTo(form.get(), caption));
+    }
+    StickerBoard* board() { return form->widgets().stickerBoard; }
+    static constexpr int kStickersPage = 3;
+
     template <typename Form> void answer(std::function<void(Form&)> fill)
     {
         prompts.modalAnswers.push_back([fill](QDialog& dialog) {
@@ -215,6 +230,34 @@ const Change kChanges[] = {
      [](UndoFixture& t) {
          UndoFixture::select(t.form->widgets().twNotesCategory, QStringLiteral("Home"));
          t.trigger("acNoteCategoryDelete");
+     }},
+    {"Add sticker",
+     [](UndoFixture& t) {
+         t.form->widgets().BodyControl->setCurrentIndex(UndoFixture::kStickersPage);
+         t.trigger("acStickerAdd");
+         QTest::mouseClick(t.board(), Qt::LeftButton, {}, QPoint(300, 200));
+     }},
+    {"Delete sticker",
+     [](UndoFixture& t) {
+         t.selectSticker(false);
+         t.trigger("acDeleteSticker");
+     }},
+    {"Sticker color",
+     [](UndoFixture& t) {
+         t.selectSticker(false);
+         t.prompts.colorAnswers.push_back(QColor(0x40, 0x80, 0xC0));
+         t.trigger("acStickerColor");
+     }},
+    // However many moves the pointer makes, a drag is one step.
+    {"Move sticker",
+     [](UndoFixture& t) {
+         t.selectSticker(true);
+         testsupport::drag(t.board(), {100, 80}, {150, 120});
+     }},
+    {"Resize sticker",
+     [](UndoFixture& t) {
+         t.selectSticker(true);
+         testsupport::drag(t.board(), {201, 151}, {260, 190});
      }},
     // Two files at once are one import, and one step.
     {"Import",

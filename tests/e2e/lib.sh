@@ -13,6 +13,7 @@
 #                            e2e_wait_exit and fail unless the status is STATUS.
 #   e2e_key WINDOW KEYS...   activates the window and types keys (xdotool names, "ctrl+s") into it.
 #   e2e_fail MESSAGE         reports and ends the test with status 1.
+#   e2e_shot NAME            when E2E_SHOTS names a folder, keeps the screen there as NAME.png.
 #   e2e_own_session_bus "$@" runs the script again under a session bus of its own
 #                            (dbus-run-session); call first, with the script's arguments.
 #
@@ -24,6 +25,13 @@ e2e_fail()
 {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+e2e_shot()
+{
+    [ -n "${E2E_SHOTS:-}" ] || return 0
+    mkdir -p "$E2E_SHOTS"
+    import -window root "$E2E_SHOTS/$1.png" || e2e_fail "no screenshot $1"
 }
 
 e2e_own_session_bus()

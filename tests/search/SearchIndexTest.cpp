@@ -267,3 +267,44 @@ TEST(SearchIndexNotReadyTest, AnIndexDestroyedWhileIndexingDropsWhatIsQueued)
 }
 
 } // namespace
+
+// The first look at the lists is read whole on the worker. Lists that change before that is done
+// are followed all the same, and a list read whole is followed as always after it.
+TEST(SearchIndexNotReadyTest, ListsChangedWhileTheFirstReadingRunsAreFollowed)
+{
+    const auto gate = std::make_shared<Gate>();
+    SearchIndex index([gate](const QByteArray& body) {
+        gate->wait();
+        return RtfReader::plainText(body);
+    });
+    OrganizerData data = fixture();
+    index.update(data, {});
+    // The appointments and contacts are in; the notes wait for the first body.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return index.search(QStringLiteral("anna")).hits.size() == 2; }));
+
+    data.DayPlanList.replace(1, appointment("Dentist with Zoe", {}));
+    data.NoteList.replace(2, note("Call Zoe", "", "about the tea"));
+    data.NoteList.removeAt(0);
+    data.NoteList.append(note("Garden", "Home", "tulips"));
+    index.update(data, {});
+    EXPECT_FALSE(index.search(QStringLiteral("zoe")).complete);
+    gate->open();
+    ASSERT_TRUE(waitReady(index));
+
+    struct Case
+    {
+        const char* words;
+        QStringList found;
+    };
+    const Case cases[] = {
+        {"zoe", {"appointment 1: Dentist with Zoe | Dentist with Zoe", "note 1: Call Zoe | Call Zoe"}},
+        {"anna", {"appointment 2: Lunch with Anna | Lunch with Anna", "contact 0: Anna Schmidt | Anna"}},
+        {"tulips", {"note 2: Garden | tulips"}},
+        {"brulee", {}},
+    };
+    for (const Case& c : cases) {
+        const Results results = index.search(QString::fromUtf8(c.words));
+        EXPECT_TRUE(results.complete) << c.words;
+        EXPECT_EQ(described(results), c.found) << c.words;
+    }
+}

@@ -4,6 +4,7 @@
 #include "stickers/StickerPage.h"
 #include "stickers/TSticker.h"
 #include "stickers/TStretchHandle.h"
+#include "tests/support/MouseDrag.h"
 #include "tests/support/PageActions.h"
 #include "tests/support/ScriptedPrompts.h"
 
@@ -37,7 +38,8 @@ protected:
         edit->setChecked(true);
         modes.addAction(edit);
         modes.addAction(design);
-        page = std::make_unique<StickerPage>(StickerPageWidgets{area, board, handle}, actions.commands, prompts);
+        page = std::make_unique<StickerPage>(StickerPageWidgets{area, board, handle}, actions.commands, prompts,
+                                             actions.history);
         window.show();
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -49,14 +51,7 @@ protected:
     {
         QTest::mouseClick(window.windowHandle(), button, {}, onWindow(boardPoint));
     }
-    void drag(QPoint from, QPoint to)
-    {
-        QTest::mouseMove(window.windowHandle(), onWindow(from));
-        QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, onWindow(from));
-        QTest::mouseMove(window.windowHandle(), onWindow((from + to) / 2));
-        QTest::mouseMove(window.windowHandle(), onWindow(to));
-        QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, onWindow(to));
-    }
+    void drag(QPoint from, QPoint to) { testsupport::drag(board, from, to); }
 
     TSticker* stickerAt(QPoint topLeft)
     {

@@ -312,3 +312,39 @@ TEST_F(StickerFixture, StickersAreAccessibleObjectsWithCaptionAndTextAndTabGoesT
 }
 
 } // namespace
+
+// Stickers are widgets made again from their records on an undo: a deleted one comes back at
+// its place in the order, under the ones after it, and undoing a move leaves what the steps
+// since it did (here a colour chosen before the move) alone.
+TEST_F(StickerFixture, UndoPutsStickersBackWhereTheyLayAndKeepsLaterSteps)
+{
+    TSticker* under = stickerAt({20, 20});
+    under->setCaption(QStringLiteral("Under"));
+    under->appendBodyLine(QStringLiteral("typed"));
+    TSticker* over = stickerAt({100, 60});
+    page->SelectSticker(under);
+    remove->trigger();
+    ASSERT_EQ(board->stickers(), std::vector<TSticker*>{over});
+    actions.history.undo();
+    ASSERT_EQ(board->stickers().size(), 2u);
+    const TSticker* back = board->stickers()[0];
+    EXPECT_EQ(back->Caption(), QStringLiteral("Under"));
+    EXPECT_EQ(back->bodyText(), QStringLiteral("typed"));
+    EXPECT_EQ(back->geometry(), QRect(20, 20, 200, 150));
+    EXPECT_EQ(board->stickers()[1], over);
+    const QWidget* seen = board->childAt(150, 100);
+    EXPECT_TRUE(seen == over || over->isAncestorOf(seen)) << "the one back lies under the other";
+
+    design->trigger();
+    page->SelectSticker(over);
+    prompts.colorAnswers = {QColor(Qt::red)};
+    colour->trigger();
+    drag({150, 100}, {170, 110});
+    ASSERT_EQ(over->pos(), QPoint(120, 70));
+    ASSERT_EQ(actions.history.undoText(), QStringLiteral("Move sticker"));
+    actions.history.undo();
+    EXPECT_EQ(over->pos(), QPoint(100, 60));
+    EXPECT_EQ(over->Color(), platform::Colours::fromQColor(Qt::red));
+    EXPECT_EQ(handle->geometry(), QRect(98, 58, 205, 155)) << "the handle follows the sticker back";
+    EXPECT_EQ(actions.history.undoText(), QStringLiteral("Sticker color"));
+}
