@@ -57,6 +57,8 @@ const std::vector<ActionRow>& actionTable()
          44},
         {"SyncAction", "Tools", "S&ynchronise...",
          "Choose the server the appointments and contacts are synchronised with", 44},
+        {"SyncNowAction", "Tools", "Synchronise &now", "Synchronise the appointments and contacts with the server now",
+         44},
         {"HelpHowUseAction", "Help", "&How to use program", "How to use program", 1},
         {"HomePageAction", "Help", "H&ome page", "Qov Software Labs home page", 3},
         {"EMailToUsAction", "Help", "&E-Mail to us", "E-Mail to us", 4},

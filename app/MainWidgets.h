@@ -56,6 +56,7 @@ struct MainWidgets
     StickerBoard* stickerBoard = nullptr;
     TStretchHandle* shSticker = nullptr;
 
-    QLabel* StatusPanel1 = nullptr; // first status panel, never written
-    QLabel* StatusPanel2 = nullptr; // the current hint
+    QLabel* StatusPanel1 = nullptr;    // first status panel, never written
+    QLabel* StatusPanel2 = nullptr;    // the current hint
+    QLabel* SyncStatusPanel = nullptr; // when the last sync ran and how it went
 };

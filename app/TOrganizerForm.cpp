@@ -15,6 +15,7 @@
 #include "app/PictureTable.h"
 #include "app/RecordSearch.h"
 #include "app/SecondaryWindows.h"
+#include "app/SyncRunner.h"
 #include "app/SyncSetup.h"
 #include "app/TAboutForm.h"
 #include "app/TCustomizeDialog.h"
@@ -34,6 +35,7 @@
 #include "platform/TextEncoding.h"
 #include "stickers/StickerBoard.h"
 #include "stickers/StickerPage.h"
+#include "sync/HttpDavClient.h"
 
 #include <QAction>
 #include <QApplication>
@@ -127,6 +129,7 @@ TOrganizerForm::TOrganizerForm(platform::Clock& clock, platform::Prompts& prompt
     createNotesPage();
     createStickerPage();
     createFileExchange();
+    createSyncRunner();
     createRecordSearch();
     m_prompts.setParentWidget(this);
 }
@@ -158,6 +161,9 @@ void TOrganizerForm::bindOwnActions()
     m_ownCommands.serve(QStringLiteral("SyncAction"), [this] {
         if (m_syncSetup->SyncActionExecute())
             Q_EMIT syncAccountChanged();
+    });
+    m_syncSetup->setClientFactory([](const QUrl& server, const QString& user, const QString& password) {
+        return std::make_unique<davsync::HttpDavClient>(server, user, password);
     });
     // The start-up puts the stored toolbar layout in place: a change waits for it.
     bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
@@ -324,6 +330,32 @@ void TOrganizerForm::createStatusBar()
     m_widgets.StatusPanel2->setMinimumWidth(50);
     bar->addWidget(m_widgets.StatusPanel1);
     bar->addWidget(m_widgets.StatusPanel2, 1);
+    m_widgets.SyncStatusPanel = new QLabel(bar);
+    m_widgets.SyncStatusPanel->setObjectName(QStringLiteral("SyncStatusPanel"));
+    bar->addPermanentWidget(m_widgets.SyncStatusPanel);
+}
+
+void TOrganizerForm::createSyncRunner()
+{
+    m_syncRunner = std::make_unique<SyncRunner>(
+        SyncRunner::Services{*m_syncSetup, m_data, m_clock, m_prompts,
+                             platform::TextEncoding::fromSettings(*m_settings), *m_widgets.SyncStatusPanel,
+                             [this] { return m_dataLoaded && !m_readOnly; }, [this] { return m_database->syncState(); },
+                             [this](QByteArray state) { m_database->setSyncState(std::move(state)); },
+                             [this] {
+                                 // The history's steps name records by position, which the sync's changes move.
+                                 m_history.clear();
+                                 RefreshAddressList();
+                                 RefreshUncompleted();
+                                 WelcomeMonthCalendarClick();
+                                 m_dayPlanner->alarms().reschedule();
+                             },
+                             [this] { SaveDatabase(); }});
+    m_ownCommands.serve(QStringLiteral("SyncNowAction"), [this] { m_syncRunner->SyncNowActionExecute(); });
+    connect(this, &TOrganizerForm::syncAccountChanged, m_syncRunner.get(), &SyncRunner::accountChanged);
+    connect(&m_history, &QUndoStack::indexChanged, m_syncRunner.get(), &SyncRunner::localChange);
+    // The first sync once the data is in; the account's interval from then on.
+    connect(this, &TOrganizerForm::started, m_syncRunner.get(), &SyncRunner::accountChanged);
 }
 
 void TOrganizerForm::FormCreate()

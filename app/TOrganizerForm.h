@@ -29,6 +29,7 @@ class QAction;
 class QTimer;
 class RecordSearch;
 class StickerPage;
+class SyncRunner;
 class SyncSetup;
 class WindowLayoutSettings;
 
@@ -188,6 +189,7 @@ private:
     void createStickerPage();
     void createNotesPage();
     void createFileExchange();
+    void createSyncRunner();
     void createRecordSearch();
     AutostartEntry autostartEntry() const;
     // Closes the window once no modal window is open below the event loop.
@@ -226,6 +228,8 @@ private:
     std::unique_ptr<StickerPage> m_stickerPage;
     std::unique_ptr<NotesPage> m_notesPage;
     std::unique_ptr<SyncSetup> m_syncSetup;
+    // Goes before what it uses: a sync under way is waited for, and no signal reaches it after.
+    std::unique_ptr<SyncRunner> m_syncRunner;
     std::unique_ptr<DatabaseLoad> m_load;
     std::unique_ptr<LoadingState> m_loadingState;
     FileExchange* m_fileExchange = nullptr;

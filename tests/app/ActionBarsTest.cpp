@@ -73,7 +73,8 @@ TEST_F(FormFixture, MainMenuStandsAsDesigned)
          {"&Add sticker", "&Delete sticker", "-", "Ed&it mode", "D&esign mode", "-", "&Print sticker",
           "&Sticker color"}},
         {"&Tools",
-         {"&Customize", "-", "&Start with the desktop session", "Default &reminder...", "-", "S&ynchronise..."}},
+         {"&Customize", "-", "&Start with the desktop session", "Default &reminder...", "-", "S&ynchronise...",
+          "Synchronise &now"}},
         {"&Help", {"&How to use program", "-", "H&ome page", "&E-Mail to us", "-", "&About program"}},
     };
     const QList<QAction*> menus = form->menuBar()->actions();
@@ -224,6 +225,7 @@ const CommandRow kCommands[] = {
     {"DefaultReminderAction", "Tools", "Default reminder...", "Choose the reminder new appointments start with", 44},
     {"SyncAction", "Tools", "Synchronise...", "Choose the server the appointments and contacts are synchronised with",
      44},
+    {"SyncNowAction", "Tools", "Synchronise now", "Synchronise the appointments and contacts with the server now", 44},
     {"HelpHowUseAction", "Help", "How to use program", "How to use program", 1},
     {"HomePageAction", "Help", "Home page", "Qov Software Labs home page", 3},
     {"EMailToUsAction", "Help", "E-Mail to us", "E-Mail to us", 4},
