@@ -65,7 +65,7 @@ TEST_F(FormFixture, TheDataIsReadOffTheWindowsThreadAndHandedOverWithTheCommands
     EXPECT_EQ(form->data().AddressList.count(), 1);
     EXPECT_EQ(form->data().NoteList.count(), 1);
     EXPECT_EQ(form->widgets().stickerBoard->stickers().size(), 1u);
-    EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+    EXPECT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
     EXPECT_EQ(form->stepLog().size(), 10);
     EXPECT_TRUE(form->widgets().StatusPanel1->text().isEmpty());
     EXPECT_EQ(form->findChild<QProgressBar*>("LoadProgress"), nullptr);
