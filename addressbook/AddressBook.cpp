@@ -15,7 +15,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QTabBar>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <algorithm>
 
 using platform::Prompts;
@@ -33,7 +33,8 @@ AddressBook::AddressBook(const AddressBookWidgets& widgets, PageCommands& comman
                                              commands.action(QStringLiteral("SendEMailAction")),
                                              commands.action(QStringLiteral("NETMessageAction"))},
       m_addressList(addressList), m_history(commands.history()), m_prompts(prompts), m_editForm(std::move(editForm)),
-      m_dates(dates), m_pages(new PersonPages(*widgets.PersonPageControl, dates))
+      m_dates(dates), m_pages(new PersonPages(*widgets.PersonPageControl, dates)),
+      m_contacts(new ContactListModel(addressList, widgets.contactIcon, this))
 {
     commands.serve(QStringLiteral("AddAddressAction"), [this] { AddAddressActionExecute(); });
     m_editForm.whenFirstUsed([selectDateForm](TEditAddressForm& form) { form.setSelectDateForm(selectDateForm); });
@@ -43,11 +44,9 @@ AddressBook::AddressBook(const AddressBookWidgets& widgets, PageCommands& comman
 
 void AddressBook::setUpList()
 {
-    QTreeWidget* list = m_widgets.lwAddresses;
+    QTreeView* list = m_widgets.lwAddresses;
+    list->setModel(m_contacts);
     RecordListView::setUp(list, StoredIndexColumn, RecordListView::Grid::Cells);
-    list->setHeaderLabels({QStringLiteral("First name"), QStringLiteral("Last name"), QStringLiteral("E-mail"),
-                           QStringLiteral("WEB address"), QStringLiteral("Home phone"), QStringLiteral("Mibile Phone"),
-                           QString()});
 
     QHeaderView* header = list->header();
     header->setSectionsClickable(false);
@@ -56,12 +55,12 @@ void AddressBook::setUpList()
         header->setSectionResizeMode(column, QHeaderView::Interactive);
     fitColumns();
 
-    // The pages follow the item the user selects, never the current item the view sets by
-    // itself when the keyboard comes back to a rebuilt list.
-    connect(list, &QTreeWidget::itemSelectionChanged, this, [this, list] {
-        const QList<QTreeWidgetItem*> selected = list->selectedItems();
+    // The pages follow the row the user selects, never the current row the view sets by
+    // itself when the keyboard comes back to a refilled list.
+    connect(list->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this, list] {
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
         if (!selected.isEmpty())
-            m_errors.run([&] { lwAddressesChange(selected.front()); });
+            m_errors.run([&] { lwAddressesChange(m_contacts->recordAt(selected.front().row())); });
     });
     list->installEventFilter(this);
     list->viewport()->installEventFilter(this);
@@ -114,41 +113,30 @@ bool AddressBook::passesFilter(const QString& tabText, const QString& firstName)
 
 void AddressBook::RefreshAddressList()
 {
-    QTreeWidget* list = m_widgets.lwAddresses;
     const int tab = m_widgets.AlphabetTabSet->currentIndex();
     const QString tabText = tab <= 0 ? QStringLiteral("All") : m_widgets.AlphabetTabSet->tabText(tab);
-
-    // One batch: the list repaints once, and rebuilding is no item change for the detail pages.
-    const QSignalBlocker quiet(list);
-    list->setUpdatesEnabled(false);
-    list->clear();
-    QList<QTreeWidgetItem*> items;
-    for (int i = 0; i < m_addressList.count(); ++i) {
-        const TAddress& rec = m_addressList.at(i);
-        if (!passesFilter(tabText, rec.FirstName))
-            continue;
-        auto* item = new QTreeWidgetItem(QStringList{rec.FirstName, rec.LastName, rec.EMail1, rec.WEB, rec.HomePhone,
-                                                     rec.MobilePhone, QString::number(i)});
-        item->setIcon(0, m_widgets.contactIcon);
-        items.append(item);
-    }
-    list->addTopLevelItems(items);
+    // A refill is no row change for the detail pages: the selection goes without a signal.
+    m_contacts->refill([&tabText](const TAddress& rec) { return passesFilter(tabText, rec.FirstName); });
     fitColumns();
-    list->setUpdatesEnabled(true);
 }
 
 // Every column as wide as its widest value (a phone number or an address is never cut), and at
-// least its designed width in the list's font, whatever the font's size.
+// least its designed width in the list's font, whatever the font's size. Measuring every row of a
+// large list holds the window for long; in running text the width follows the number of
+// characters closely, so the longest values of each column are the ones measured.
 void AddressBook::fitColumns()
 {
-    QTreeWidget* list = m_widgets.lwAddresses;
+    constexpr int measuredPerColumn = 16;
+    QTreeView* list = m_widgets.lwAddresses;
+    QHeaderView* header = list->header();
     // The designed widths, in average characters of the designed font.
     constexpr int designed[StoredIndexColumn] = {27, 27, 20, 20, 18, 18};
     const int character = list->fontMetrics().averageCharWidth();
     for (int column = 0; column < StoredIndexColumn; ++column) {
-        list->resizeColumnToContents(column);
-        list->header()->resizeSection(column,
-                                      std::max(list->header()->sectionSize(column), designed[column] * character));
+        int width = std::max(designed[column] * character, header->sectionSizeHint(column));
+        for (const int row : m_contacts->longestRows(column, measuredPerColumn))
+            width = std::max(width, list->sizeHintForIndex(m_contacts->index(row, column)).width());
+        header->resizeSection(column, width);
     }
 }
 
@@ -157,24 +145,12 @@ void AddressBook::AlphabetTabSetClick()
     RefreshAddressList();
 }
 
-int AddressBook::storedIndex(const QTreeWidgetItem* item, int count)
+void AddressBook::lwAddressesChange(int index)
 {
-    if (!item || item->columnCount() <= StoredIndexColumn)
-        return -1;
-    bool ok = false;
-    const int index = item->text(StoredIndexColumn).toInt(&ok);
-    return ok && index >= 0 && index < count ? index : -1;
-}
-
-void AddressBook::lwAddressesChange(QTreeWidgetItem* item)
-{
-    if (!item) {
+    if (index < 0) {
         EnableAddressCommands(false);
         return;
     }
-    const int index = storedIndex(item, m_addressList.count());
-    if (index < 0)
-        return;
     const TAddress& rec = m_addressList.at(index);
     EnableAddressCommands(true);
     disableWhenEmpty(m_actions.NETMessageAction, rec.NetAddr);
@@ -203,8 +179,8 @@ void AddressBook::lwAddressesDblClick()
 
 int AddressBook::selectedIndex() const
 {
-    const QList<QTreeWidgetItem*> selected = m_widgets.lwAddresses->selectedItems();
-    return selected.isEmpty() ? -1 : storedIndex(selected.front(), m_addressList.count());
+    const QModelIndexList selected = m_widgets.lwAddresses->selectionModel()->selectedRows();
+    return selected.isEmpty() ? -1 : m_contacts->recordAt(selected.front().row());
 }
 
 int AddressBook::requireSelection()
@@ -269,14 +245,8 @@ void AddressBook::showContact(int index)
 
 void AddressBook::selectListed(int index)
 {
-    QTreeWidget* list = m_widgets.lwAddresses;
-    for (int row = 0; index >= 0 && row < list->topLevelItemCount(); ++row) {
-        QTreeWidgetItem* item = list->topLevelItem(row);
-        if (storedIndex(item, m_addressList.count()) == index) {
-            list->setCurrentItem(item);
-            return;
-        }
-    }
+    if (const int row = m_contacts->rowOf(index); row >= 0)
+        m_widgets.lwAddresses->setCurrentIndex(m_contacts->index(row, 0));
 }
 
 void AddressBook::DeleteAddressActionExecute()

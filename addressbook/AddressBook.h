@@ -1,5 +1,6 @@
 #pragma once
 
+#include "addressbook/ContactListModel.h"
 #include "addressbook/ShortDateFormat.h"
 #include "controls/OnFirstUse.h"
 #include "model/RecordList.h"
@@ -13,8 +14,7 @@ class PersonPages;
 class QAction;
 class QTabBar;
 class QTabWidget;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class QUndoCommand;
 class QUndoStack;
 class TEditAddressForm;
@@ -28,7 +28,7 @@ class Prompts;
 // The widgets of the "Address book" page, created by the main window.
 struct AddressBookWidgets
 {
-    QTreeWidget* lwAddresses;
+    QTreeView* lwAddresses;
     QTabWidget* PersonPageControl; // empty; the five detail pages are built here
     QTabBar* AlphabetTabSet;       // empty; the 27 letter tabs are added here
     QIcon contactIcon;             // every contact item's image
@@ -42,7 +42,7 @@ class AddressBook : public QObject
     Q_OBJECT
 public:
     // Column of the hidden stored index: the record's position in AddressList.
-    static constexpr int StoredIndexColumn = 6;
+    static constexpr int StoredIndexColumn = ContactListModel::StoredIndexColumn;
 
     AddressBook(const AddressBookWidgets& widgets, PageCommands& commands, TAddressList& addressList,
                 platform::Prompts& prompts, OnFirstUse<TEditAddressForm> editForm,
@@ -53,7 +53,8 @@ public:
 
     void RefreshAddressList();
     void AlphabetTabSetClick();
-    void lwAddressesChange(QTreeWidgetItem* item);
+    // Shows the contact at this position in AddressList on the detail pages; -1 for none.
+    void lwAddressesChange(int index);
     void EnableAddressCommands(bool enabled);
     void lwAddressesDblClick();
 
@@ -91,7 +92,6 @@ private:
     void setUpList();
     void fitColumns();
     void setUpAlphabet();
-    static int storedIndex(const QTreeWidgetItem* item, int count);
     // Selects the listed item of the record at this position in AddressList, if it is listed.
     void selectListed(int index);
     // Pushes the step that makes adds its list changes to; an undo or redo of it lists the
@@ -107,4 +107,5 @@ private:
     OnFirstUse<TEditAddressForm> m_editForm;
     ShortDateFormat m_dates;
     PersonPages* m_pages;
+    ContactListModel* m_contacts;
 };

@@ -44,9 +44,9 @@ QVBoxLayout* pageLayout(QWidget* page)
 }
 
 // The list views show records as rows; the record's index rides in a hidden column.
-QTreeWidget* listView(const char* name)
+template <typename View = QTreeWidget> View* listView(const char* name)
 {
-    auto* list = named(new QTreeWidget, name);
+    auto* list = named(new View, name);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -209,7 +209,7 @@ QWidget* buildAddressPage(MainWidgets& w, const ActionManager& actions)
     w.AddressToolBar = actions.toolBar(QStringLiteral("AddressToolBar"));
     layout->addWidget(w.AddressToolBar);
     w.Splitter2 = named(new QSplitter(Qt::Horizontal), "Splitter2");
-    w.lwAddresses = listView("lwAddresses");
+    w.lwAddresses = listView<QTreeView>("lwAddresses");
     w.lwAddresses->setAccessibleName(QStringLiteral("Contacts"));
     attachPopup(w.lwAddresses, actions.popup(QStringLiteral("pabAddress")));
     w.PersonPageControl = named(new QTabWidget, "PersonPageControl");

@@ -10,6 +10,7 @@ class QTableWidget;
 class QTextEdit;
 class RichEdit;
 class QToolBar;
+class QTreeView;
 class QTreeWidget;
 class QWidget;
 class StickerBoard;
@@ -38,7 +39,7 @@ struct MainWidgets
 
     // "Address book"
     QToolBar* AddressToolBar = nullptr;
-    QTreeWidget* lwAddresses = nullptr;
+    QTreeView* lwAddresses = nullptr;
     QSplitter* Splitter2 = nullptr;
     QTabWidget* PersonPageControl = nullptr;
     QTabBar* AlphabetTabSet = nullptr;

@@ -378,45 +378,85 @@ void TOrganizerForm::FormShow()
         showData();
 }
 
+// The steps that show the data, one per turn of the event loop: together they hold the window's
+// thread for longer than a frame. The unnamed ones are not start-up steps of their own.
+const TOrganizerForm::Step TOrganizerForm::HandOver[] = {
+    {nullptr, &TOrganizerForm::takeData},
+    {"SelectGeneralPage", &TOrganizerForm::SelectGeneralPage},
+    {"InstallHintHandler", &TOrganizerForm::InstallHintHandler},
+    {"SetCustomizationFile", &TOrganizerForm::SetCustomizationFile},
+    {"LoadSettings", &TOrganizerForm::LoadSettings},
+    {"WelcomeMonthCalendarClick", &TOrganizerForm::ShowToday},
+    {"RefreshAddressList", &TOrganizerForm::RefreshAddressList},
+    {"RefreshUncompleted", &TOrganizerForm::RefreshUncompleted},
+    {"LoadCategories", &TOrganizerForm::LoadCategories},
+    {nullptr, &TOrganizerForm::checkBirthdays},
+};
+
 void TOrganizerForm::showData()
 {
     // The reading's report comes after a command took the data over already, or after a close.
-    if (m_started || m_closed)
+    if (m_started || m_closed || m_handOverNext >= 0)
         return;
-    static const Step steps[] = {
-        {"SelectGeneralPage", &TOrganizerForm::SelectGeneralPage},
-        {"InstallHintHandler", &TOrganizerForm::InstallHintHandler},
-        {"SetCustomizationFile", &TOrganizerForm::SetCustomizationFile},
-        {"LoadSettings", &TOrganizerForm::LoadSettings},
-        {"WelcomeMonthCalendarClick", &TOrganizerForm::ShowToday},
-        {"RefreshAddressList", &TOrganizerForm::RefreshAddressList},
-        {"RefreshUncompleted", &TOrganizerForm::RefreshUncompleted},
-        {"LoadCategories", &TOrganizerForm::LoadCategories},
-    };
+    m_handOverNext = 0;
+    continueHandOver();
+}
+
+void TOrganizerForm::continueHandOver()
+{
+    if (runHandOverStep())
+        QMetaObject::invokeMethod(this, &TOrganizerForm::continueHandOver, Qt::QueuedConnection);
+}
+
+bool TOrganizerForm::runHandOverStep()
+{
+    // A step that waits in a window of its own lets the loop run; the rest waits for it.
+    if (m_handOverNext < 0 || m_inHandOverStep)
+        return false;
+    if (m_closed) {
+        m_handOverNext = -1;
+        return false;
+    }
+    const Step& step = HandOver[m_handOverNext++];
+    m_inHandOverStep = true;
+    // One error ends the hand-over where it happened; the window still starts.
+    const bool done = m_errorBox.run([this, &step] { runSteps(&step, &step + 1); });
+    m_inHandOverStep = false;
+    if (done && m_handOverNext < int(std::size(HandOver)))
+        return true;
+    m_handOverNext = -1;
+    // A window without the folder's lock leaves the alarms to the one that has it.
+    if (!m_readOnly && !m_closed)
+        m_errorBox.run([this] { m_dayPlanner->startAlarms(); });
+    if (!m_closed)
+        markStarted();
+    return false;
+}
+
+void TOrganizerForm::takeData()
+{
     const std::unique_ptr<DatabaseLoad> load = std::move(m_load);
     m_loadingState.reset();
-    m_errorBox.run([this, &load] {
-        if (load) {
-            // What the load has to tell (a damaged file, saving turned off) comes here, over the window.
-            m_database->finishLoad(load->take(), m_data, *m_widgets.stickerBoard);
-            m_dataLoaded = true;
-            ShowAllNotesActionExecute();
-        }
-        runSteps(std::begin(steps), std::end(steps));
-        // The planner grid, not the page tabs, takes the keys first.
-        m_widgets.PlannerEditor->setFocus(Qt::OtherFocusReason);
-        m_birthdays->check();
-    });
-    // A window without the folder's lock leaves the alarms to the one that has it.
-    if (!m_readOnly)
-        m_errorBox.run([this] { m_dayPlanner->startAlarms(); });
-    markStarted();
+    if (!load)
+        return;
+    // What the load has to tell (a damaged file, saving turned off) comes here, over the window.
+    m_database->finishLoad(load->take(), m_data, *m_widgets.stickerBoard);
+    m_dataLoaded = true;
+    ShowAllNotesActionExecute();
+}
+
+void TOrganizerForm::checkBirthdays()
+{
+    // The planner grid, not the page tabs, takes the keys first.
+    m_widgets.PlannerEditor->setFocus(Qt::OtherFocusReason);
+    m_birthdays->check();
 }
 
 void TOrganizerForm::runSteps(const Step* begin, const Step* end)
 {
     for (const Step* step = begin; step != end; ++step) {
-        m_stepLog << QLatin1String(step->name);
+        if (step->name)
+            m_stepLog << QLatin1String(step->name);
         (this->*step->run)();
     }
 }
@@ -738,9 +778,11 @@ void TOrganizerForm::runPendingStartUp()
 void TOrganizerForm::waitForData()
 {
     runPendingStartUp();
-    // Taking the records over waits for the reading to end.
+    // Taking the records over waits for the reading to end; the rest of the hand-over runs now.
     if (m_load)
         showData();
+    while (runHandOverStep()) {
+    }
 }
 
 void TOrganizerForm::abandonLoad()

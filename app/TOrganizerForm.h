@@ -155,9 +155,10 @@ protected:
 private:
     struct Step
     {
-        const char* name;
+        const char* name; // in the step log; none for a part of a step
         void (TOrganizerForm::*run)();
     };
+    static const Step HandOver[];
 
     void CreateLists();
     void SelectGeneralPage();
@@ -175,8 +176,14 @@ private:
     void runPendingStartUp();
     void waitForData();
     void abandonLoad();
-    // Takes the records over from the reading and runs the start-up steps after the load.
+    // Takes the records over from the reading and runs the start-up steps after the load, one
+    // step per turn of the event loop.
     void showData();
+    void continueHandOver();
+    // Runs the next step of the hand-over; whether one is left.
+    bool runHandOverStep();
+    void takeData();
+    void checkBirthdays();
     void runSteps(const Step* begin, const Step* end);
     void markStarted();
     static bool isUserInput(QEvent::Type type);
@@ -241,6 +248,9 @@ private:
     // The lists hold what the files held: before that, nothing may save them over the files.
     bool m_dataLoaded = false;
     bool m_startPending = false;
+    // The next step of the hand-over; -1 when none is under way.
+    int m_handOverNext = -1;
+    bool m_inHandOverStep = false;
     bool m_startScheduled = false;
     bool m_closed = false;
     bool m_quitting = false;

@@ -1,5 +1,6 @@
 // Rebuilding the contact list and decoding a contact photo, each beside a baseline from the
-// same run: making the same list items without a view, and copying the decoded pixels.
+// same run: making list items for the same contacts without a view (what the list once made),
+// and copying the decoded pixels.
 #include "../tests/addressbook/JpegWriter.h"
 #include "Timing.h"
 #include "addressbook/AddressBook.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     platform::QtPrompts prompts;
     TAddressList list = contacts(count);
     QWidget window;
-    auto* view = new QTreeWidget(&window);
+    auto* view = new QTreeView(&window);
     auto* pages = new QTabWidget(&window);
     auto* tabs = new QTabBar(&window);
     const platform::ErrorBox errors(prompts);
@@ -101,7 +102,7 @@ int main(int argc, char** argv)
     int shownRow = 0;
     const double showing = bench::nanosecondsPer(20, [&] {
         shownRow = 1 - shownRow;
-        view->setCurrentItem(view->topLevelItem(shownRow));
+        view->setCurrentIndex(view->model()->index(shownRow, 0));
     });
 
     std::printf("%d contacts, median of 7 rounds\n", count);

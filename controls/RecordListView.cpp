@@ -2,7 +2,7 @@
 
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace {
 
@@ -40,9 +40,8 @@ private:
 
 } // namespace
 
-void RecordListView::setUp(QTreeWidget* list, int storedIndexColumn, Grid grid)
+void RecordListView::setUp(QTreeView* list, int storedIndexColumn, Grid grid)
 {
-    list->setColumnCount(storedIndexColumn + 1);
     list->setColumnHidden(storedIndexColumn, true);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);

@@ -52,6 +52,7 @@ void NotesPage::setUpList()
 {
     QTreeWidget* list = m_widgets.lwNotes;
     list->setAccessibleName(QStringLiteral("Notes"));
+    list->setColumnCount(StoredIndexColumn + 1);
     RecordListView::setUp(list, StoredIndexColumn, RecordListView::Grid::Rows);
     list->setHeaderHidden(true);
     list->header()->setSectionResizeMode(0, QHeaderView::Stretch);

@@ -115,7 +115,7 @@ QString followLinks(const QString& path)
     throw FileWriteError(path, systemError(ELOOP));
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes)
+void replaceFile(const QString& path, const QByteArray& bytes, Durability durability)
 {
     const QString target = followLinks(path);
     const QByteArray targetName = QFile::encodeName(target);
@@ -127,12 +127,13 @@ void replaceFile(const QString& path, const QByteArray& bytes)
     if (replacing && ::fchmod(file.fd(), old.st_mode & 07777) != 0)
         throw FileWriteError(path, systemError(errno));
     writeAll(file.fd(), bytes, path);
-    if (::fsync(file.fd()) != 0 || file.close() != 0)
+    if ((durability == Durability::Synced && ::fsync(file.fd()) != 0) || file.close() != 0)
         throw FileWriteError(path, systemError(errno));
     if (::rename(file.name().constData(), targetName.constData()) != 0)
         throw FileWriteError(path, systemError(errno));
     file.placed();
-    syncFolderOf(targetName);
+    if (durability == Durability::Synced)
+        syncFolderOf(targetName);
 }
 
 #else
@@ -143,7 +144,7 @@ QString followLinks(const QString& path)
     return info.isSymLink() ? info.symLinkTarget() : path;
 }
 
-void replaceFile(const QString& path, const QByteArray& bytes)
+void replaceFile(const QString& path, const QByteArray& bytes, Durability)
 {
     QSaveFile file(followLinks(path));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() ||

@@ -25,8 +25,14 @@ private:
 // checked, and only then is it renamed over the old one: so a full disk or any other failure
 // leaves the old file as it was and raises FileWriteError. A save-file class's own success flag
 // is not enough for this (Qt 6.4's reports success on a full disk for small files). A new file
-// is private to the user (0600); a replaced one keeps its mode.
-void replaceFile(const QString& path, const QByteArray& bytes);
+// is private to the user (0600); a replaced one keeps its mode. A scratch copy, read back and
+// dropped, is checked the same way but skips the trips to the disk (Durability::Scratch).
+enum class Durability
+{
+    Synced,
+    Scratch
+};
+void replaceFile(const QString& path, const QByteArray& bytes, Durability durability = Durability::Synced);
 
 // The file that path leads to once symbolic links are followed, also when the last one leads
 // nowhere yet; path itself when it is no link.

@@ -49,7 +49,8 @@ QByteArray withValues(const QString& target, const QString& group, const QHash<Q
         throw FileWriteError(target, scratch.errorString());
     const QString made = scratch.filePath(QStringLiteral("made.ini"));
     try {
-        replaceFile(made, readAll(target));
+        // Only its bytes are kept: no trip to the disk, which a busy disk makes the longest part.
+        replaceFile(made, readAll(target), Durability::Scratch);
     } catch (const FileWriteError& error) {
         throw FileWriteError(target, error.cause());
     }

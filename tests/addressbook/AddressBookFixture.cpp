@@ -23,7 +23,7 @@ ShortDateFormat usShortDate()
 }
 
 AddressBookFixture::AddressBookFixture()
-    : list(new QTreeWidget(&window)), pages(new QTabWidget(&window)), tabs(new LetterTabBar(&window)),
+    : list(new QTreeView(&window)), pages(new QTabWidget(&window)), tabs(new LetterTabBar(&window)),
       selectDateForm(QDate(2026, 12, 13)), editForm(prompts, errors, usShortDate())
 {
     list->setObjectName(QStringLiteral("lwAddresses"));
@@ -55,14 +55,14 @@ void AddressBookFixture::selectTab(const QString& text)
 
 void AddressBookFixture::selectRow(int row)
 {
-    list->setCurrentItem(list->topLevelItem(row));
+    testsupport::selectRow(list, row);
 }
 
 QStringList AddressBookFixture::listedFirstNames() const
 {
     QStringList names;
-    for (int i = 0; i < list->topLevelItemCount(); ++i)
-        names << list->topLevelItem(i)->text(0);
+    for (int row = 0; row < testsupport::rowCount(list); ++row)
+        names << testsupport::cellText(list, row);
     return names;
 }
 

@@ -6,12 +6,13 @@
 #include "addressbook/TSelectDateForm.h"
 #include "tests/support/PageActions.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/ViewRows.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
     testsupport::ScriptedPrompts prompts;
     TAddressList addressList;
     QWidget window;
-    QTreeWidget* list;
+    QTreeView* list;
     QTabWidget* pages;
     QTabBar* tabs;
     platform::ErrorBox errors{prompts};

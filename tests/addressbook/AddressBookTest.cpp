@@ -11,6 +11,9 @@
 
 using platform::Prompts;
 using platform::TDateTime;
+using testsupport::cellText;
+using testsupport::rowCount;
+using testsupport::selectedTexts;
 
 namespace {
 
@@ -51,7 +54,7 @@ TEST_F(AddressBookTest, ListHasItsColumnsTabsAndStartState)
 {
     QStringList headers;
     for (int i = 0; i < 6; ++i)
-        headers << list->headerItem()->text(i);
+        headers << list->model()->headerData(i, Qt::Horizontal).toString();
     EXPECT_EQ(headers, (QStringList{"First name", "Last name", "E-mail", "WEB address", "Home phone", "Mibile Phone"}));
     EXPECT_TRUE(list->isColumnHidden(AddressBook::StoredIndexColumn));
     EXPECT_FALSE(list->header()->sectionsClickable());
@@ -68,7 +71,7 @@ TEST_F(AddressBookTest, ListHasItsColumnsTabsAndStartState)
     window.show(); // the detail rows are made when the pages are first shown
     EXPECT_EQ(shown("lbFirstName"), " ");
     book->RefreshAddressList();
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(rowCount(list), 0);
     for (QAction* a : list->parentWidget()->findChildren<QAction*>())
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
@@ -98,13 +101,68 @@ TEST_F(AddressBookTest, ColumnsFitTheirValuesAndTheLettersFitAtEveryScale)
         book->RefreshAddressList();
         const QFontMetrics metrics(font);
         for (int column = 0; column < AddressBook::StoredIndexColumn; ++column) {
-            const int needed = std::max(metrics.horizontalAdvance(list->topLevelItem(0)->text(column)),
-                                        metrics.horizontalAdvance(list->headerItem()->text(column)));
+            const int needed =
+                std::max(metrics.horizontalAdvance(cellText(list, 0, column)),
+                         metrics.horizontalAdvance(list->model()->headerData(column, Qt::Horizontal).toString()));
             EXPECT_GE(list->header()->sectionSize(column), needed) << "column " << column;
         }
         // Larger letters need no more room than the padded ones at the usual size.
         EXPECT_LE(tabs->sizeHint().width(), usualStrip * scale / 1.5);
     }
+}
+
+// A large list: every contact is listed, and each column is as wide as its longest value, which
+// stands far from the rows in sight and in a different row for each column.
+TEST_F(AddressBookTest, EveryContactIsListedAndEachColumnFitsItsLongestValueWhereverItStands)
+{
+    const int count = 1500;
+    const struct
+    {
+        int row;
+        std::function<void(TAddress&)> lengthen;
+    } longest[] = {
+        {1499, [](TAddress& a) { a.FirstName = QStringLiteral("Maximiliana-Konstantina Alexandrovna"); }},
+        {1200, [](TAddress& a) { a.LastName = QStringLiteral("Featherstonehaugh-Cholmondeley-Marjoribanks"); }},
+        {700, [](TAddress& a) { a.EMail1 = QStringLiteral("a.very.long.mailbox.name@subdomain.example-company.org"); }},
+        {3, [](TAddress& a) { a.WEB = QStringLiteral("https://www.example-company.org/people/contacts/long-page"); }},
+        {900, [](TAddress& a) { a.HomePhone = QStringLiteral("+44 (0) 20 7946 0958 extension 12345 or 12346"); }},
+        {1000,
+         [](TAddress& a) { a.MobilePhone = QStringLiteral("+1 (602) 555-8713 weekdays, +1 (602) 555-8714 else"); }},
+    };
+    for (int i = 0; i < count; ++i) {
+        add(QStringLiteral("N%1").arg(i), QStringLiteral("L%1").arg(i), [&](TAddress& a) {
+            for (const auto& l : longest) {
+                if (l.row == i)
+                    l.lengthen(a);
+            }
+        });
+    }
+    list->setGeometry(0, 0, 700, 300);
+    book->RefreshAddressList();
+
+    ASSERT_EQ(rowCount(list), count);
+    EXPECT_EQ(cellText(list, count - 1, AddressBook::StoredIndexColumn), QString::number(count - 1));
+    const QFontMetrics metrics(list->font());
+    for (int column = 0; column < AddressBook::StoredIndexColumn; ++column) {
+        const QString value = cellText(list, longest[column].row, column);
+        EXPECT_GE(list->header()->sectionSize(column), metrics.horizontalAdvance(value)) << value.toStdString();
+    }
+}
+
+// The contact list may change before the rows are refilled (an undo lists them again only after
+// it changed the list): a row of a contact that is gone shows and selects nothing.
+TEST_F(AddressBookTest, RowsOfContactsGoneBeforeTheRefillShowAndSelectNothing)
+{
+    add("Anna");
+    add("Bob");
+    book->RefreshAddressList();
+    addressList.removeAt(1);
+    EXPECT_EQ(cellText(list, 1, 0), "");
+    EXPECT_EQ(cellText(list, 1, AddressBook::StoredIndexColumn), "");
+    selectRow(1);
+    EXPECT_EQ(book->selectedIndex(), -1);
+    book->RefreshAddressList();
+    EXPECT_EQ(listedFirstNames(), QStringList{"Anna"});
 }
 
 TEST_F(AddressBookTest, LongValuesOnTheDetailPagesEndInAnEllipsisWithTheWholeAsTooltip)
@@ -142,11 +200,11 @@ TEST_F(AddressBookTest, TabsFilterTheListInAddressListOrder)
     selectTab(" B ");
     EXPECT_EQ(listedFirstNames(), (QStringList{"bob", "Bob"}));
     // The hidden column carries each record's position in the list.
-    EXPECT_EQ(list->topLevelItem(1)->text(AddressBook::StoredIndexColumn), "4");
+    EXPECT_EQ(cellText(list, 1, AddressBook::StoredIndexColumn), "4");
     selectTab(" E ");
     EXPECT_TRUE(listedFirstNames().isEmpty());
     selectTab("All");
-    EXPECT_EQ(list->topLevelItemCount(), 6);
+    EXPECT_EQ(rowCount(list), 6);
 }
 
 TEST_F(AddressBookTest, ItemsCarryTheListedFields)
@@ -160,7 +218,7 @@ TEST_F(AddressBookTest, ItemsCarryTheListedFields)
     book->RefreshAddressList();
     QStringList texts;
     for (int i = 0; i <= AddressBook::StoredIndexColumn; ++i)
-        texts << list->topLevelItem(0)->text(i);
+        texts << cellText(list, 0, i);
     EXPECT_EQ(texts, (QStringList{"Anna", "Smith", "anna@example.org", "example.org", "111", "222", "0"}));
 }
 
@@ -238,7 +296,7 @@ TEST_F(AddressBookTest, CommandsFollowTheShownContact)
     };
     for (const auto& c : cases) {
         if (c.row < 0)
-            book->lwAddressesChange(nullptr);
+            book->lwAddressesChange(-1);
         else
             selectRow(c.row);
         for (int i = 0; i < 6; ++i)
@@ -299,7 +357,7 @@ TEST_F(AddressBookTest, AddStartsEmptyAndCancelChangesNothing)
     EXPECT_TRUE(emptyWindow);
     EXPECT_EQ(addressList.count(), 1);
     // Not rebuilt: the selection is still there.
-    EXPECT_EQ(list->selectedItems().size(), 1);
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 1);
     EXPECT_TRUE(addressList.at(0).Photo.has_value());
 }
 
@@ -345,7 +403,7 @@ TEST_F(AddressBookTest, EditFillsTheWindowAndTakesItBackOnOk)
     book->EditAddressActionExecute();
     EXPECT_EQ(addressList.at(0).LastName, "Jones");
     EXPECT_TRUE(addressList.at(0).Remind);
-    EXPECT_EQ(list->topLevelItem(0)->text(1), "Jones");
+    EXPECT_EQ(cellText(list, 0, 1), "Jones");
 }
 
 TEST_F(AddressBookTest, FirstNameChangeMovesTheContactOutOfTheFilteredList)
@@ -360,7 +418,7 @@ TEST_F(AddressBookTest, FirstNameChangeMovesTheContactOutOfTheFilteredList)
     });
     book->EditAddressActionExecute();
     EXPECT_EQ(listedFirstNames(), QStringList{"Alice"});
-    EXPECT_EQ(list->topLevelItem(0)->text(AddressBook::StoredIndexColumn), "1");
+    EXPECT_EQ(cellText(list, 0, AddressBook::StoredIndexColumn), "1");
 }
 
 TEST_F(AddressBookTest, BirthdayInputWrongEmptiedOrPicked)
@@ -438,7 +496,7 @@ TEST_F(AddressBookTest, DeleteAsksWithTheFirstNameAndKeepsThePages)
     EXPECT_EQ(prompts.messages[1].text, "Are you really want to delete the selected address: Anna");
     ASSERT_EQ(addressList.count(), 1);
     EXPECT_EQ(addressList.at(0).FirstName, "");
-    EXPECT_EQ(list->topLevelItem(0)->text(AddressBook::StoredIndexColumn), "0");
+    EXPECT_EQ(cellText(list, 0, AddressBook::StoredIndexColumn), "0");
     EXPECT_EQ(shown("lbFirstName"), "Anna");
     EXPECT_TRUE(action("EditAddressAction")->isEnabled());
     // The commands answer for the selection, which the rebuild removed.
@@ -485,7 +543,7 @@ TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastRepor
          [&] {
              editTo("Zed", "");
              QTest::mouseDClick(list->viewport(), Qt::LeftButton, {},
-                                list->visualItemRect(list->topLevelItem(1)).center());
+                                list->visualRect(list->model()->index(1, 0)).center());
          }},
     };
     for (const auto& [name, change] : changes) {
@@ -499,7 +557,7 @@ TEST_F(AddressBookTest, RebuiltListHasNothingSelectedAndThePagesKeepTheLastRepor
         ASSERT_EQ(shown("lbFirstName"), "Alice") << name;
 
         change();
-        EXPECT_TRUE(list->selectedItems().isEmpty()) << name;
+        EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty()) << name;
         EXPECT_EQ(shown("lbFirstName"), "Alice") << name;
         // The keyboard comes back to the list, as when a window closes over it.
         elsewhere->setFocus();
@@ -526,8 +584,7 @@ TEST_F(AddressBookTest, EditedContactStaysSelectedWithItsNewValues)
         return int(QDialog::Accepted);
     });
     book->EditAddressActionExecute();
-    ASSERT_EQ(list->selectedItems().size(), 1);
-    EXPECT_EQ(list->selectedItems().front()->text(1), "Jones");
+    EXPECT_EQ(selectedTexts(list, 1), QStringList{"Jones"});
     EXPECT_EQ(book->selectedIndex(), 1);
     EXPECT_EQ(shown("lbLastName"), "Jones");
     EXPECT_TRUE(action("SendEMailAction")->isEnabled());

@@ -30,8 +30,8 @@ TEST_F(FormFixture, AddressBookPageIsBuiltAndItsCommandsAreBound)
     EXPECT_EQ(prompts.modalWindows, QStringList{"EditAddressForm"});
     ASSERT_EQ(form->data().AddressList.count(), 1);
     EXPECT_EQ(form->data().AddressList.at(0).FirstName, "Zoe");
-    ASSERT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
-    EXPECT_EQ(form->widgets().lwAddresses->topLevelItem(0)->text(0), "Zoe");
+    ASSERT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
+    EXPECT_EQ(testsupport::cellText(form->widgets().lwAddresses, 0, 0), "Zoe");
 
     form->action("DeleteAddressAction")->trigger();
     ASSERT_EQ(prompts.messages.size(), 1u);
@@ -50,8 +50,8 @@ TEST_F(FormFixture, ContactCommandsFollowTheShownContactAndOpenItsPages)
         return int(QDialog::Accepted);
     });
     form->action("AddAddressAction")->trigger();
-    ASSERT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
-    form->widgets().lwAddresses->setCurrentItem(form->widgets().lwAddresses->topLevelItem(0));
+    ASSERT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
+    testsupport::selectRow(form->widgets().lwAddresses, 0);
 
     EXPECT_TRUE(form->action("PersonHomePageAction")->isEnabled());
     EXPECT_TRUE(form->action("SendEMailAction")->isEnabled());

@@ -77,7 +77,7 @@ TEST_F(FormFixture, DroppedFilesAreImportedShownAndSaved)
     EXPECT_EQ(prompts.messages[0].text, "Imported 1 appointment and 1 contact from 2 files.");
     ASSERT_EQ(form->data().DayPlanList.count(), 1);
     EXPECT_EQ(form->data().DayPlanList.at(0).Caption, "Review");
-    EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+    EXPECT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
     // Saved at once, as any other change.
     form->finishSaving();
     const ReadOnlyLoad saved = ReadOnlyLoad::runForUser(dir.path(), clock.today());
@@ -141,7 +141,7 @@ TEST_F(FormFixture, FilesGivenAtTheStartAreImportedOnceTheListsAreLoaded)
     EXPECT_EQ(prompts.messages[0].text, "Imported 0 appointments and 1 contact from 2 files.\n"
                                         "Skipped: 1 record the organizer holds already.");
     EXPECT_EQ(form->data().DayPlanList.count(), 1);
-    EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+    EXPECT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
 
     // Handed on later by another start, as the running window gets them.
     form->openFiles({ics});

@@ -4,6 +4,7 @@
 #include "tests/app/FakeTrayIcon.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/ScriptedPrompts.h"
+#include "tests/support/ViewRows.h"
 
 #include <QSettings>
 #include <QTemporaryDir>

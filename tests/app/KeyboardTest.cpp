@@ -48,9 +48,8 @@ TEST_F(FormFixture, DeleteInTheContactListDeletesTheSelectedContactAfterAsking)
         return int(QDialog::Accepted);
     });
     form->action("AddAddressAction")->trigger();
-    QTreeWidget* list = form->widgets().lwAddresses;
-    ASSERT_EQ(list->topLevelItemCount(), 1);
-    list->setCurrentItem(list->topLevelItem(0));
+    QTreeView* list = form->widgets().lwAddresses;
+    testsupport::selectFirst(list);
 
     prompts.messageAnswers.push_back(platform::Prompts::Cancel);
     QTest::keyClick(list, Qt::Key_Delete);
@@ -58,7 +57,7 @@ TEST_F(FormFixture, DeleteInTheContactListDeletesTheSelectedContactAfterAsking)
     EXPECT_EQ(prompts.messages[0].text, "Are you really want to delete the selected address: Zoe");
     EXPECT_EQ(form->data().AddressList.count(), 1) << "Cancel keeps the contact";
 
-    list->setCurrentItem(list->topLevelItem(0));
+    testsupport::selectRow(list, 0);
     QTest::keyClick(list, Qt::Key_Delete);
     EXPECT_EQ(form->data().AddressList.count(), 0);
 }

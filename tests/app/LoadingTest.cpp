@@ -65,13 +65,47 @@ TEST_F(FormFixture, TheDataIsReadOffTheWindowsThreadAndHandedOverWithTheCommands
     EXPECT_EQ(form->data().AddressList.count(), 1);
     EXPECT_EQ(form->data().NoteList.count(), 1);
     EXPECT_EQ(form->widgets().stickerBoard->stickers().size(), 1u);
-    EXPECT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
+    EXPECT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
     EXPECT_EQ(form->stepLog().size(), 10);
     EXPECT_TRUE(form->widgets().StatusPanel1->text().isEmpty());
     EXPECT_EQ(form->findChild<QProgressBar*>("LoadProgress"), nullptr);
     for (const char* command : {"AddAppointmentAction", "AddAddressAction", "AddNoteAction", "acStickerAdd",
                                 "ImportAction", "ExportAction", "CustomizeActionBars1"})
         EXPECT_TRUE(form->action(command)->isEnabled()) << command;
+    EXPECT_TRUE(prompts.messages.empty());
+}
+
+// The steps that show the data run one per turn of the event loop, so the window answers between
+// them; a command asked for meanwhile runs only after the last of them.
+TEST_F(FormFixture, TheHandOverLetsTheWindowRunBetweenItsStepsAndACommandWaitsForItsEnd)
+{
+    writeFile(dir.filePath("Database.dat"), kOneOfEachDatabase);
+    bool loopRanBeforeTheEnd = false;
+    bool startedForTheCommand = false;
+    QStringList stepsBeforeTheCommand;
+    // Both asked for while the contacts are listed, halfway through the hand-over.
+    QObject::connect(
+        form->widgets().lwAddresses->model(), &QAbstractItemModel::modelReset, form.get(),
+        [this, &loopRanBeforeTheEnd] {
+            QMetaObject::invokeMethod(
+                form.get(), [this, &loopRanBeforeTheEnd] { loopRanBeforeTheEnd = !form->isStarted(); },
+                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                form.get(), [this] { form->action("AddAddressAction")->trigger(); }, Qt::QueuedConnection);
+        },
+        Qt::SingleShotConnection);
+    prompts.modalAnswers.push_back([&](QDialog&) {
+        startedForTheCommand = form->isStarted();
+        stepsBeforeTheCommand = form->stepLog();
+        return int(QDialog::Rejected);
+    });
+    showLoading(*form);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->isStarted(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return prompts.modalWindows.size() == 1; }));
+    EXPECT_TRUE(loopRanBeforeTheEnd);
+    EXPECT_TRUE(startedForTheCommand);
+    EXPECT_EQ(stepsBeforeTheCommand, form->stepLog());
+    EXPECT_TRUE(stepsBeforeTheCommand.contains("LoadCategories"));
     EXPECT_TRUE(prompts.messages.empty());
 }
 

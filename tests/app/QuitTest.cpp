@@ -31,6 +31,7 @@ namespace {
 const QByteArray& kDatabase = kOneOfEachDatabase;
 
 using testsupport::readFile;
+using testsupport::selectFirst;
 using testsupport::writeFile;
 
 template <typename T> T* child(QWidget& window, const char* name)
@@ -87,12 +88,6 @@ void selectPlannerRow(TOrganizerForm& form, const QTime& start)
         if (planner::rowStart(row) == start)
             form.widgets().PlannerEditor->setCurrentCell(row, 1);
     }
-}
-
-void selectFirst(QTreeWidget* list)
-{
-    ASSERT_GT(list->topLevelItemCount(), 0);
-    list->setCurrentItem(list->topLevelItem(0));
 }
 
 } // namespace

@@ -22,13 +22,8 @@ namespace {
 const QByteArray& kDatabase = kOneOfEachDatabase;
 
 using testsupport::readFile;
+using testsupport::selectFirst;
 using testsupport::writeFile;
-
-void selectFirst(QTreeWidget* list)
-{
-    ASSERT_GT(list->topLevelItemCount(), 0);
-    list->setCurrentItem(list->topLevelItem(0));
-}
 
 void selectNineOClock(TOrganizerForm& form)
 {

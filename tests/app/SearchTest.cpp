@@ -154,8 +154,7 @@ TEST_F(SearchFixture, EnterOrADoubleClickOpensEachKindInItsPage)
     openRow(rowOf(QString::fromUtf8("Anna Kovač \u2014 Kovač")), true);
     EXPECT_EQ(pages->currentIndex(), 1);
     EXPECT_EQ(w().AlphabetTabSet->currentIndex(), 0) << "the letter shown did not list her";
-    ASSERT_NE(w().lwAddresses->currentItem(), nullptr);
-    EXPECT_EQ(w().lwAddresses->currentItem()->text(0), "Anna");
+    EXPECT_EQ(testsupport::selectedTexts(w().lwAddresses), QStringList{"Anna"});
 
     type(QStringLiteral("review"));
     openRow(rowOf(QStringLiteral("Meeting notes \u2014 Quarterly review with Anna")), false);

@@ -53,8 +53,8 @@ TEST_F(FormFixture, SecondaryWindowsStayHiddenAndTheCommandOnlyOnesAreMadeOnFirs
     });
     form->action("AddAddressAction")->trigger();
     EXPECT_EQ(created(), QStringList({"EditAddressForm:Edit address", "SelectDateForm:Select Date"}));
-    ASSERT_EQ(form->widgets().lwAddresses->topLevelItemCount(), 1);
-    form->widgets().lwAddresses->setCurrentItem(form->widgets().lwAddresses->topLevelItem(0));
+    ASSERT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
+    testsupport::selectRow(form->widgets().lwAddresses, 0);
 
     const struct
     {

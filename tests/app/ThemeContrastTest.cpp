@@ -174,9 +174,8 @@ TEST_P(ThemeContrast, PlannerGridCaptionsAndTimesReadWell)
 TEST_P(ThemeContrast, ContactPagesReadWell)
 {
     form->widgets().BodyControl->setCurrentIndex(1);
-    QTreeWidget& contacts = *form->widgets().lwAddresses;
-    ASSERT_EQ(contacts.topLevelItemCount(), 1);
-    contacts.setCurrentItem(contacts.topLevelItem(0));
+    ASSERT_EQ(testsupport::rowCount(form->widgets().lwAddresses), 1);
+    testsupport::selectRow(form->widgets().lwAddresses, 0);
     QTabWidget& pages = *form->widgets().PersonPageControl;
     pages.setCurrentIndex(0);
     auto* general = qobject_cast<QScrollArea*>(pages.widget(0));

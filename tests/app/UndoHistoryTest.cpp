@@ -90,12 +90,14 @@ public:
 
     void selectRow(const QTime& start) { form->widgets().PlannerEditor->setCurrentCell(planner::rowOf(start), 1); }
     // The first listed item of a list or tree whose text is text.
-    static void select(QTreeWidget* list, const QString& text)
+    static void select(QAbstractItemView* list, const QString& text)
     {
-        const QList<QTreeWidgetItem*> found = list->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        QAbstractItemModel& rows = *list->model();
+        const QModelIndexList found =
+            rows.match(rows.index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly | Qt::MatchRecursive);
         ASSERT_FALSE(found.isEmpty()) << text.toStdString();
-        list->setCurrentItem(found.front());
-        found.front()->setSelected(true);
+        list->setCurrentIndex(found.front());
+        list->selectionModel()->select(found.front(), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     // The sticker read from the file, clicked into on the "Stickers" page (design mode when design).
     void selectSticker(bool design)

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sys/stat.h>
 
+using platform::Durability;
 using platform::FileWriteError;
 using platform::replaceFile;
 
@@ -50,34 +51,40 @@ private:
 } // namespace
 
 // A disk that fills up after some bytes, wherever they are: before the first, inside a small file
-// (where a buffered save-file used to report success and leave an empty file), past 16 KB.
+// (where a buffered save-file used to report success and leave an empty file), past 16 KB. A
+// scratch copy, which skips the sync, is checked the same way.
 TEST(FileReplacement, AFailedWriteKeepsTheOldFileAndNamesTheFileAndTheCause)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("categories.dat"));
     const QByteArray old(40000, 'o');
-    for (const rlim_t room : {rlim_t(0), rlim_t(100), rlim_t(20000)}) {
-        for (const qsizetype size : {qsizetype(200), qsizetype(30000)}) {
-            if (rlim_t(size) <= room)
-                continue;
-            SCOPED_TRACE(testing::Message() << room << " bytes of room for " << size);
-            put(path, old);
-            QString message;
-            {
-                testsupport::FileSizeLimit limit(room);
-                try {
-                    replaceFile(path, QByteArray(size, 'n'));
-                } catch (const FileWriteError& error) {
-                    message = error.text();
-                    EXPECT_EQ(error.path(), path);
-                    EXPECT_EQ(error.cause(), QStringLiteral("File too large"));
+    for (const Durability durability : {Durability::Synced, Durability::Scratch}) {
+        for (const rlim_t room : {rlim_t(0), rlim_t(100), rlim_t(20000)}) {
+            for (const qsizetype size : {qsizetype(200), qsizetype(30000)}) {
+                if (rlim_t(size) <= room)
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << room << " bytes of room for " << size << ", durability " << int(durability));
+                put(path, old);
+                QString message;
+                {
+                    testsupport::FileSizeLimit limit(room);
+                    try {
+                        replaceFile(path, QByteArray(size, 'n'), durability);
+                    } catch (const FileWriteError& error) {
+                        message = error.text();
+                        EXPECT_EQ(error.path(), path);
+                        EXPECT_EQ(error.cause(), QStringLiteral("File too large"));
+                    }
                 }
+                EXPECT_EQ(message, QStringLiteral("Can't write \"%1\": File too large").arg(path));
+                EXPECT_EQ(contents(path), old);
+                EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("categories.dat")})
+                    << "the new file is not left beside";
             }
-            EXPECT_EQ(message, QStringLiteral("Can't write \"%1\": File too large").arg(path));
-            EXPECT_EQ(contents(path), old);
-            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("categories.dat")})
-                << "the new file is not left beside";
         }
+        replaceFile(path, "new", durability);
+        EXPECT_EQ(contents(path), "new") << int(durability);
     }
 }
 
