@@ -13,6 +13,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Settings.h"
 #include "richtext/RtfReader.h"
+#include "sync/HttpDavClient.h"
 #include "sync/SecretStore.h"
 #include "sync/SyncAccount.h"
 #include "sync/SyncSession.h"
@@ -275,8 +276,9 @@ SyncOutcome syncOnce(const QString& dataFolder, const davsync::SyncAccount& acco
                                   "aside, then synchronise again.")
                        .arg(load.unreadable ? *load.unreadable : load.error->text())};
     OrganizerData& data = load.contents.data;
+    davsync::HttpDavClient client(QUrl(account.serverUrl), account.userName, password);
     davsync::SyncOutcome outcome = davsync::synchroniseOnce(
-        account, password, data.DayPlanList.sharedCopy(), data.AddressList.sharedCopy(),
+        client, account, data.DayPlanList.sharedCopy(), data.AddressList.sharedCopy(),
         load.contents.syncState.value_or(QByteArray()), today, platform::TextEncoding::fromSettings());
     if (outcome.failed())
         return {1, outcome.summary};

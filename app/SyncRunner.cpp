@@ -56,7 +56,8 @@ QString SyncRunner::run()
         return {};
     }
     const davsync::SyncAccount account = m_services.setup.account();
-    if (!account.isSetUp() || (account.calendarHref.isEmpty() && account.addressBookHref.isEmpty()))
+    if (!account.isSetUp() || (account.calendarHref.isEmpty() && account.addressBookHref.isEmpty()) ||
+        !m_services.setup.clientFactory())
         return NotSetUp;
     if (const QString problem = account.problem(); !problem.isEmpty())
         return problem;
@@ -70,10 +71,13 @@ QString SyncRunner::run()
     m_soon.stop();
     m_services.status.setText(QStringLiteral("Synchronising..."));
     // Only shared, unchanging records and copies cross to the thread.
-    m_thread.reset(QThread::create([this, account, password, appointments = m_services.data.DayPlanList.sharedCopy(),
+    m_thread.reset(QThread::create([this, account, password, factory = m_services.setup.clientFactory(),
+                                    appointments = m_services.data.DayPlanList.sharedCopy(),
                                     contacts = m_services.data.AddressList.sharedCopy(), state = m_services.state(),
                                     today = m_services.clock.today(), legacy = m_services.legacy]() mutable {
-        davsync::SyncOutcome outcome = davsync::synchroniseOnce(account, password, std::move(appointments),
+        // Made here, so that the client belongs to this thread.
+        const std::unique_ptr<davsync::DavClient> client = factory(account.serverUrl, account.userName, password);
+        davsync::SyncOutcome outcome = davsync::synchroniseOnce(*client, account, std::move(appointments),
                                                                 std::move(contacts), state, today, legacy);
         QMetaObject::invokeMethod(
             this, [this, outcome = std::move(outcome)]() mutable { apply(std::move(outcome)); }, Qt::QueuedConnection);

@@ -162,8 +162,8 @@ void TOrganizerForm::bindOwnActions()
         if (m_syncSetup->SyncActionExecute())
             Q_EMIT syncAccountChanged();
     });
-    m_syncSetup->setClientFactory([](const QUrl& server, const QString& user, const QString& password) {
-        return std::make_unique<davsync::HttpDavClient>(server, user, password);
+    m_syncSetup->setClientFactory([](const QString& server, const QString& user, const QString& password) {
+        return std::make_unique<davsync::HttpDavClient>(QUrl(server), user, password);
     });
     // The start-up puts the stored toolbar layout in place: a change waits for it.
     bindAction(QStringLiteral("CustomizeActionBars1"), [this] { CustomizeActionBars1Execute(); });
@@ -350,7 +350,8 @@ void TOrganizerForm::createSyncRunner()
                                  WelcomeMonthCalendarClick();
                                  m_dayPlanner->alarms().reschedule();
                              },
-                             [this] { SaveDatabase(); }});
+                             [this] { SaveDatabase(); }},
+        this);
     m_ownCommands.serve(QStringLiteral("SyncNowAction"), [this] { m_syncRunner->SyncNowActionExecute(); });
     connect(this, &TOrganizerForm::syncAccountChanged, m_syncRunner.get(), &SyncRunner::accountChanged);
     connect(&m_history, &QUndoStack::indexChanged, m_syncRunner.get(), &SyncRunner::localChange);

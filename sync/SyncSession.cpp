@@ -1,9 +1,5 @@
 #include "sync/SyncSession.h"
 
-#include "sync/HttpDavClient.h"
-
-#include <QUrl>
-
 namespace davsync {
 namespace {
 
@@ -35,7 +31,7 @@ SyncOutcome failedWith(const QString& error, const SyncState& known)
 
 } // namespace
 
-SyncOutcome synchroniseOnce(const SyncAccount& account, const QString& password, TDayPlanList appointments,
+SyncOutcome synchroniseOnce(DavClient& client, const SyncAccount& account, TDayPlanList appointments,
                             TAddressList contacts, const QByteArray& state, const QDate& today,
                             const platform::TextEncoding& legacy)
 {
@@ -46,7 +42,6 @@ SyncOutcome synchroniseOnce(const SyncAccount& account, const QString& password,
     } catch (const platform::OrganizerError& error) {
         afresh = error.text();
     }
-    HttpDavClient client(QUrl(account.serverUrl), account.userName, password);
     DavCollection calendar;
     DavCollection addressBook;
     try {

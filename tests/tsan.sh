@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-${QOV_TSAN_BUILD:-build-tsan}}
-tests=(model_tests planner_tests addressbook_tests notes_tests stickers_tests search_tests app_tests dav_tests sync_tests)
+tests=(model_tests planner_tests addressbook_tests notes_tests stickers_tests search_tests app_tests dav_tests sync_tests
+       syncaccount_tests)
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQOV_TSAN=ON -DQOV_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${tests[@]}"
 # The programs under test start others (second starts, ordinary-user runs), which the tool allows

@@ -1,10 +1,12 @@
 // The account window on the offscreen platform, with a small fake server behind the client
 // factory. ctest runs it with the session bus address leading nowhere: no secret service, so the
 // main window's account command keeps the password for the session only.
+#include "app/SyncRunner.h"
 #include "app/SyncSetup.h"
 #include "app/TSyncForm.h"
 #include "platform/Settings.h"
 #include "tests/app/FormFixture.h"
+#include "tests/sync/FakeDavServer.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -348,6 +350,88 @@ TEST_F(FormFixture, TheSyncCommandKeepsTheAccountAndThePasswordForTheSession)
     settingsFile.close();
     ASSERT_TRUE(settingsFile.open(QIODevice::ReadOnly));
     EXPECT_FALSE(settingsFile.readAll().contains("s3cret"));
+}
+
+} // namespace
+
+namespace {
+
+// The window's sync, through the client the account window's factory makes: the first one runs
+// once the account is set, records come and go both ways, and the status bar says how it went.
+TEST_F(FormFixture, TheWindowSynchronisesOnceTheAccountIsSetAndOnDemand)
+{
+    showStarted(*form);
+    synctest::FakeDavServer server;
+    server.store(synctest::FakeDavServer::Calendar + QStringLiteral("dentist.ics"),
+                 "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:dentist\r\n"
+                 "DTSTAMP:20261201T090000Z\r\nLAST-MODIFIED:20261201T090000Z\r\nDTSTART:20261216T090000\r\n"
+                 "DTEND:20261216T100000\r\nSUMMARY:Dentist\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+    form->syncSetup().setClientFactory([&server](const QString&, const QString&, const QString&) {
+        // The runner owns what it is given: a client that passes every request on to the one server.
+        struct Forward : davsync::DavClient
+        {
+            synctest::FakeDavServer& to;
+            explicit Forward(synctest::FakeDavServer& server) : to(server) {}
+            std::vector<DavCollection> collections(CollectionKind kind) override { return to.collections(kind); }
+            DavCollection makeCollection(CollectionKind kind, const QString& name) override
+            {
+                return to.makeCollection(kind, name);
+            }
+            davsync::DavChanges changesSince(const QString& c, const QByteArray& t) override
+            {
+                return to.changesSince(c, t);
+            }
+            std::vector<davsync::DavResource> list(const QString& c) override { return to.list(c); }
+            std::vector<davsync::DavResource> fetch(const QString& c, const std::vector<QString>& h) override
+            {
+                return to.fetch(c, h);
+            }
+            std::optional<QByteArray> put(const QString& h, const QByteArray& b, const QByteArray& t,
+                                          const QByteArray& m) override
+            {
+                return to.put(h, b, t, m);
+            }
+            bool remove(const QString& h, const QByteArray& m) override { return to.remove(h, m); }
+            davsync::DavTraffic traffic() const override { return to.traffic(); }
+        };
+        return std::make_unique<Forward>(server);
+    });
+    prompts.modalAnswers.push_back([&](QDialog& dialog) {
+        child<QLineEdit>(dialog, "ServerEdit")->setText(QStringLiteral("http://127.0.0.1:5232/"));
+        child<QLineEdit>(dialog, "UserEdit")->setText(QStringLiteral("ann"));
+        child<QLineEdit>(dialog, "PasswordEdit")->setText(QStringLiteral("s3cret"));
+        QTest::mouseClick(child<QPushButton>(dialog, "FindButton"), Qt::LeftButton);
+        child<QComboBox>(dialog, "CalendarBox")->setCurrentIndex(1);
+        dialog.accept();
+        return dialog.result();
+    });
+    auto* status = form->findChild<QLabel*>(QStringLiteral("SyncStatusPanel"));
+    ASSERT_NE(status, nullptr);
+    SyncRunner* runner = form->findChild<SyncRunner*>();
+    ASSERT_NE(runner, nullptr);
+    QSignalSpy finished(runner, &SyncRunner::finished);
+    form->action(QStringLiteral("SyncAction"))->trigger();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(status->text().endsWith(QLatin1String("Synchronised: 1 received."))) << status->text().toStdString();
+    ASSERT_EQ(form->data().DayPlanList.count(), 1);
+    EXPECT_EQ(form->data().DayPlanList.at(0).Caption, QStringLiteral("Dentist"));
+
+    // A change here goes on demand.
+    TDayPlan lunch = form->data().DayPlanList.at(0);
+    lunch.UID.clear();
+    lunch.Caption = QStringLiteral("Lunch");
+    form->data().DayPlanList.append(lunch);
+    form->action(QStringLiteral("SyncNowAction"))->trigger();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(status->text().endsWith(QLatin1String("Synchronised: 1 sent."))) << status->text().toStdString();
+    EXPECT_EQ(server.members(synctest::FakeDavServer::Calendar).size(), 2u);
+
+    // A server that fails: said in the status bar, nothing changed here.
+    server.failAt = int(server.requests.size()) + 1;
+    form->action(QStringLiteral("SyncNowAction"))->trigger();
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_TRUE(status->text().contains(QLatin1String("failed"))) << status->text().toStdString();
+    EXPECT_EQ(form->data().DayPlanList.count(), 2);
 }
 
 } // namespace
