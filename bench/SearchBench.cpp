@@ -1,9 +1,9 @@
 // The search over the large folder (100,000 appointments, 10,000 contacts, 10,000 notes, 200
-// stickers), beside a floor from the same run: one pass over the records' plain texts looking for
-// the query's first word as it was typed. And the indexing of the folder, note bodies included,
-// with a timer on the window's thread ticking every millisecond: the longest time between two
-// ticks is the longest the window would freeze meanwhile, beside the same timer's longest gap while
-// a thread only spins (the machine's own scheduling).
+// stickers), beside a floor from the same run: one pass over the records' plain texts answering
+// the query as it was typed (a text holding every word, without folding). And the indexing of the folder, note bodies
+// included, with a timer on the window's thread ticking every millisecond: the longest time between two ticks is the
+// longest the window would freeze meanwhile, beside the same timer's longest gap while a thread only spins (the
+// machine's own scheduling).
 //
 // Usage: search_bench
 #include "LargeFolder.h"
@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
@@ -108,14 +109,15 @@ int main(int argc, char** argv)
     const char* queries[] = {"equipe", "brulee", "paragraph 23 note 9999", "Springfield release", "zzz"};
     for (const char* query : queries) {
         const QString typed = QString::fromUtf8(query);
-        const QString first = typed.section(u' ', 0, 0);
+        const QStringList words = typed.split(u' ', Qt::SkipEmptyParts);
         std::size_t hits = 0, floorHits = 0;
         const std::vector<double> ns = bench::nanosecondsPerInTurn({
             {3,
              [&] {
                  floorHits = 0;
                  for (const QString& text : texts)
-                     floorHits += text.contains(first) ? 1 : 0;
+                     floorHits += std::all_of(words.cbegin(), words.cend(),
+                                              [&text](const QString& word) { return text.contains(word); });
              }},
             {3, [&] { hits = index.search(typed).hits.size(); }},
             {3,
