@@ -128,3 +128,25 @@ e2e_key()
     xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window"
     xdotool key --clearmodifiers "$@"
 }
+
+# The data folder as --export-json prints it.
+e2e_exported()
+{
+    "$E2E_PROGRAM" --data-dir "$E2E_DATA" --export-json || e2e_fail "the export failed"
+}
+
+# Waits until the saved files hold (there) or no longer hold (gone) the appointment with that
+# caption: the window saves each change at once, off its own thread.
+e2e_wait_for_saved()
+{
+    local caption=$1 want=$2 i
+    for i in $(seq 100); do
+        if e2e_exported | grep -q "\"Caption\": *\"$caption\""; then
+            [ "$want" = there ] && return 0
+        else
+            [ "$want" = gone ] && return 0
+        fi
+        sleep 0.1
+    done
+    e2e_fail "the saved \"$caption\" is not $want: $(e2e_exported)"
+}

@@ -23,25 +23,7 @@ appointment()
     printf '<CONTACT>\r\n<UID>00000000-0000-4000-8000-000000000005</UID>\r\n<FIRSTNAME>Harbour master</FIRSTNAME>\r\n</CONTACT>\r\n</ORGANIZER>\r\n'
 } >"$E2E_DATA/Database.dat"
 
-exported()
-{
-    "$E2E_PROGRAM" --data-dir "$E2E_DATA" --export-json || e2e_fail "the export failed"
-}
-# The planner saves each change at once, off the window's thread.
-wait_for_saved()
-{
-    local want=$1 i
-    for i in $(seq 100); do
-        if exported | grep -q '"Caption": *"Boat repair"'; then
-            [ "$want" = there ] && return 0
-        else
-            [ "$want" = gone ] && return 0
-        fi
-        sleep 0.1
-    done
-    e2e_fail "the saved \"Boat repair\" is not $want: $(exported)"
-}
-before=$(exported)
+before=$(e2e_exported)
 
 e2e_start
 main=$(e2e_wait_window "Qov Organizer")
@@ -61,20 +43,20 @@ for i in $(seq 100); do
     xdotool search --onlyvisible --name "^Warning!\$" >/dev/null 2>&1 || break
     sleep 0.1
 done
-wait_for_saved gone
+e2e_wait_for_saved "Boat repair" gone
 e2e_shot deleted
-deleted=$(exported)
+deleted=$(e2e_exported)
 for kept in Ferry Dentist "Harbour walk" "Harbour master"; do
     printf '%s\n' "$deleted" | grep -q "\"$kept\"" || e2e_fail "\"$kept\" went too: $deleted"
 done
 
 e2e_key "$main" ctrl+z
-wait_for_saved there
+e2e_wait_for_saved "Boat repair" there
 e2e_shot undone
 
 e2e_close_window "Qov Organizer"
 e2e_expect_exit 0
-[ "$(exported)" = "$before" ] || e2e_fail "the data is not as it was: $(exported)"
+[ "$(e2e_exported)" = "$before" ] || e2e_fail "the data is not as it was: $(e2e_exported)"
 agenda=$("$E2E_PROGRAM" --data-dir "$E2E_DATA" --agenda 2026-03-16) || e2e_fail "--agenda failed"
 printf '%s\n' "$agenda" | grep -Eq $'^0?2:00 PM\tBoat repair$' || e2e_fail "\"Boat repair\" is not back in its row: $agenda"
 echo "PASS"

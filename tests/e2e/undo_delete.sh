@@ -8,25 +8,6 @@ mkdir -p "$E2E_DATA"
 printf '<ORGANIZER>\r\n<DAYPLAN>\r\n<CAPTION>Dentist visit</CAPTION>\r\n<START_DATE>%s</START_DATE>\r\n<START_TIME>12:30:00 AM</START_TIME>\r\n<END_TIME>1:00:00 AM</END_TIME>\r\n</DAYPLAN>\r\n</ORGANIZER>\r\n' \
     "$(date +%-m/%-d/%Y)" >"$E2E_DATA/Database.dat"
 
-exported()
-{
-    "$E2E_PROGRAM" --data-dir "$E2E_DATA" --export-json || e2e_fail "the export failed"
-}
-# The planner saves each change at once, off the window's thread.
-wait_for_saved()
-{
-    local want=$1
-    for i in $(seq 100); do
-        if exported | grep -q '"Caption": *"Dentist visit"'; then
-            [ "$want" = there ] && return 0
-        else
-            [ "$want" = gone ] && return 0
-        fi
-        sleep 0.1
-    done
-    e2e_fail "the saved appointment is not $want: $(exported)"
-}
-
 e2e_start
 main=$(e2e_wait_window "Qov Organizer")
 sleep 1
@@ -38,10 +19,10 @@ for i in $(seq 100); do
     xdotool search --onlyvisible --name "^Warning!\$" >/dev/null 2>&1 || break
     sleep 0.1
 done
-wait_for_saved gone
+e2e_wait_for_saved "Dentist visit" gone
 
 e2e_key "$main" ctrl+z
-wait_for_saved there
+e2e_wait_for_saved "Dentist visit" there
 
 e2e_close_window "Qov Organizer"
 e2e_expect_exit 0
